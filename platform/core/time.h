@@ -1,0 +1,27 @@
+#pragma once
+// The game clock (scaled by the time scale) and the real clock (not scaled).
+// The engine advances both once per frame; everything else only reads them.
+#include <cstdint>
+
+namespace rl {
+
+class Time {
+public:
+    static constexpr double kFixedDeltaTime = 0.02;  // one physics step, in game seconds
+
+    static double time();                 // game seconds since start
+    static double deltaTime();            // game seconds of this frame (during a fixed step: the step)
+    static double unscaledDeltaTime();    // real seconds of this frame
+    static double realtimeSinceStartup(); // real seconds since start, not scaled
+    static double timeScale();
+    static void SetTimeScale(double scale);  // traced as `timescale` {value} on change
+    static std::int64_t frameCount();
+    static double fixedDeltaTime() { return kFixedDeltaTime; }
+
+    // Engine side: the one place where a frame's deltas are computed.
+    static void BeginFrame(double realDelta);
+    static void SetFixedStep(bool inStep);
+    static void Reset();
+};
+
+}  // namespace rl
