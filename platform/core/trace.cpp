@@ -40,7 +40,7 @@ const TraceValue* TraceEvent::Find(std::string_view key) const {
 }
 
 std::string TraceEvent::ToJson() const {
-    nlohmann::json j;
+    nlohmann::ordered_json j;
     j["f"] = frame;
     j["t"] = time;
     j["ev"] = ev;

@@ -1,0 +1,387 @@
+#include "platform/app/app.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "platform/app/console.h"
+#include "platform/app/script.h"
+#include "platform/core/datetime.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/core/trace.h"
+#include "platform/store/store.h"
+#include "redline_version.h"
+
+namespace rl {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    bool headless = false;
+    bool realtime = false;
+    double dt = 1.0 / 60.0;
+    std::string dataDir;
+    std::string scene;
+    std::uint64_t seed = 0;
+    std::optional<double> until;
+    std::string clock;
+    std::string script;
+    std::string trace;
+    bool dumpStore = false;
+};
+
+struct ExitRun {
+    int code;
+};
+
+fs::path DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "redline";
+    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local/share/redline";
+    return fs::path(".redline");
+}
+
+std::optional<DateTime> ParseClock(const std::string& s) {
+    int y, mo, d, h, mi, se;
+    char tail;
+    if (std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &se, &tail) != 6)
+        return std::nullopt;
+    return DateTime::Make(y, mo, d, h, mi, se);
+}
+
+class TraceWriter {
+public:
+    explicit TraceWriter(const std::string& target) {
+        if (target.empty()) return;
+        if (target == "-") {
+            out_ = stdout;
+        } else {
+            out_ = std::fopen(target.c_str(), "w");
+            owned_ = out_ != nullptr;
+        }
+    }
+    ~TraceWriter() {
+        if (id_) Trace::Unsubscribe(id_);
+        if (owned_) std::fclose(out_);
+        else if (out_) std::fflush(out_);
+    }
+    bool ok(const std::string& target) const { return target.empty() || out_; }
+    void Start() {
+        if (!out_) return;
+        id_ = Trace::Subscribe([this](const TraceEvent& e) {
+            std::string line = e.ToJson();
+            line += '\n';
+            std::fwrite(line.data(), 1, line.size(), out_);
+        });
+    }
+
+private:
+    FILE* out_ = nullptr;
+    bool owned_ = false;
+    int id_ = 0;
+};
+
+class Runner {
+public:
+    Runner(const Options& o, Engine& engine) : opt_(o), engine_(engine) {}
+
+    void Run(const std::vector<ScriptCommand>& script) {
+        RecordEvents(std::any_of(script.begin(), script.end(),
+                                 [](auto& c) { return c.kind == ScriptCommand::Kind::WaitFor; }));
+        StepFrame();  // the first scene's first frame comes before the script
+        for (const ScriptCommand& c : script) Execute(c);
+        if (script.empty() && opt_.script.empty())
+            for (;;) StepFrame();  // no script: until --until, a quit or a kill
+    }
+
+private:
+    void RecordEvents(bool on) {
+        if (!on) return;
+        listener_ = Trace::Subscribe([this](const TraceEvent& e) { recent_.push_back(e); });
+    }
+
+public:
+    ~Runner() {
+        if (listener_) Trace::Unsubscribe(listener_);
+    }
+
+private:
+    void StepFrame() {
+        if (opt_.realtime) {
+            auto due = lastFrame_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(opt_.dt));
+            std::this_thread::sleep_until(due);
+            lastFrame_ = std::max(due, Clock::now() - std::chrono::milliseconds(250));
+        }
+        engine_.Frame(opt_.dt);
+        if (opt_.until && Time::time() >= *opt_.until - 1e-9) throw ExitRun{0};
+    }
+
+    [[noreturn]] void Fail(const ScriptCommand& c, const std::string& msg) {
+        std::cerr << "redline: script line " << c.line << ": " << msg << "\n";
+        throw ExitRun{2};
+    }
+
+    GameObject* FindWith(const std::string& name, auto accepts) {
+        for (auto& o : engine_.objects()) {
+            if (o->IsDestroyed() || o->name != name || !o->activeInHierarchy()) continue;
+            for (auto& c : o->components())
+                if (c->isActiveAndEnabled() && accepts(c.get())) return o.get();
+        }
+        return nullptr;
+    }
+
+    GameObject* Control(const ScriptCommand& c) {
+        GameObject* g = FindWith(c.name, [](Component* comp) {
+            auto* p = dynamic_cast<PointerTarget*>(comp);
+            return p && p->Interactable();
+        });
+        if (!g) Fail(c, "no active, interactable control named '" + c.name + "'");
+        return g;
+    }
+
+    void Push(InputEvent e) { engine_.input().push_back(std::move(e)); }
+
+    void Execute(const ScriptCommand& c) {
+        using K = ScriptCommand::Kind;
+        switch (c.kind) {
+            case K::Wait: {
+                const double until = Time::realtimeSinceStartup() + c.number;
+                while (Time::realtimeSinceStartup() < until - 1e-9) StepFrame();
+                break;
+            }
+            case K::Frames:
+                for (long long i = 0; i < c.count; ++i) StepFrame();
+                break;
+            case K::Tap:
+                Push({.kind = InputEvent::Kind::Click, .target = Ref<GameObject>(Control(c))});
+                break;
+            case K::TapNothing:
+                Push({.kind = InputEvent::Kind::Press});
+                Push({.kind = InputEvent::Kind::Release});
+                break;
+            case K::Drag: {
+                GameObject* g = FindWith(c.name, [](Component*) { return true; });
+                if (!g) g = engine_.Find(c.name, false);
+                if (!g) Fail(c, "no active object named '" + c.name + "'");
+                constexpr int kSteps = 10;
+                Ref<GameObject> target(g);
+                for (int i = 0; i < kSteps; ++i) {
+                    if (i == 0) Push({.kind = InputEvent::Kind::Press, .target = target});
+                    Push({.kind = InputEvent::Kind::Move, .delta = {static_cast<float>(c.number / kSteps), 0}});
+                    if (i == kSteps - 1) Push({.kind = InputEvent::Kind::Release});
+                    StepFrame();
+                }
+                break;
+            }
+            case K::Type: {
+                GameObject* g = FindWith(c.name, [](Component* comp) { return dynamic_cast<TextTarget*>(comp); });
+                if (!g) Fail(c, "no active input field named '" + c.name + "'");
+                Push({.kind = InputEvent::Kind::Type, .target = Ref<GameObject>(g), .text = c.text});
+                break;
+            }
+            case K::Focus:
+                Push({.kind = InputEvent::Kind::Focus, .on = c.on});
+                break;
+            case K::StoreInt:
+                PlayerPrefs::SetInt(c.name, static_cast<std::int32_t>(c.count));
+                break;
+            case K::StoreStr:
+                PlayerPrefs::SetString(c.name, c.text);
+                break;
+            case K::Call:
+                if (auto err = Console::Run(c.words)) Fail(c, *err);
+                break;
+            case K::WaitFor:
+                WaitFor(c);
+                break;
+            case K::Quit:
+                throw ExitRun{0};
+        }
+    }
+
+    bool Matches(const TraceEvent& e, const ScriptCommand& c) const {
+        if (e.ev != c.name) return false;
+        for (auto& [k, v] : c.fields) {
+            const TraceValue* got = e.Find(k);
+            if (!got || TraceValueText(*got) != v) return false;
+        }
+        return true;
+    }
+
+    bool Consume(const ScriptCommand& c) {
+        for (std::size_t i = scanned_; i < recent_.size(); ++i)
+            if (Matches(recent_[i], c)) {
+                recent_.erase(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                scanned_ = 0;
+                return true;
+            }
+        scanned_ = 0;  // a later wait-for with other fields looks at the same events again
+        return false;
+    }
+
+    void WaitFor(const ScriptCommand& c) {
+        const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(c.number));
+        while (!Consume(c)) {
+            if (Clock::now() >= deadline) {
+                std::ostringstream msg;
+                msg << "wait-for " << c.name << " timed out after " << c.number << " s";
+                Fail(c, msg.str());
+            }
+            StepFrame();
+        }
+    }
+
+    const Options& opt_;
+    Engine& engine_;
+    std::vector<TraceEvent> recent_;
+    std::size_t scanned_ = 0;
+    int listener_ = 0;
+    Clock::time_point lastFrame_ = Clock::now();
+};
+
+void DumpStore(const Store& store) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    for (auto& [k, v] : store.All()) {
+        if (const auto* i = std::get_if<std::int32_t>(&v))
+            j[k] = *i;
+        else
+            j[k] = std::get<std::string>(v);
+    }
+    std::cout << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv, const GameDefinition& game) {
+    Options o;
+    CLI::App cli{"Redline: a drag-racing game.", "redline"};
+    cli.set_version_flag("--version", REDLINE_VERSION);
+    cli.add_flag("--headless", o.headless, "Run without a window or sound device");
+    cli.add_flag("--realtime", o.realtime, "Pace headless frames to the wall clock");
+    cli.add_option("--dt", o.dt, "Seconds each headless frame advances (default 1/60)")
+        ->check(CLI::Range(1e-4, 1.0));
+    cli.add_option("--data-dir", o.dataDir, "Folder of the profile store (created if missing)");
+    cli.add_option("--scene", o.scene, "The first scene loaded after the boot");
+    cli.add_option("--seed", o.seed, "Seed of the random source");
+    cli.add_option("--until", o.until, "End the run at this many seconds of game time")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--clock", o.clock, "The device's local date and time at start, \"YYYY-MM-DD HH:MM:SS\"");
+    cli.add_option("--script", o.script, "Script to run (- for stdin)");
+    cli.add_option("--trace", o.trace, "Write the trace as JSON Lines to FILE (- for stdout)");
+    cli.add_flag("--dump-store", o.dumpStore, "At exit, print the whole store as one JSON object on stdout");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = cli.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+
+    std::optional<DateTime> start;
+    if (!o.clock.empty() && !(start = ParseClock(o.clock))) {
+        std::cerr << "redline: --clock takes \"YYYY-MM-DD HH:MM:SS\", not \"" << o.clock << "\"\n";
+        return 2;
+    }
+    std::string scriptText;
+    if (!o.script.empty()) {
+        if (o.script == "-") {
+            scriptText.assign(std::istreambuf_iterator<char>(std::cin), {});
+        } else {
+            std::ifstream in(o.script, std::ios::binary);
+            if (!in) {
+                std::cerr << "redline: cannot read the script " << o.script << "\n";
+                return 2;
+            }
+            scriptText.assign(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    ParsedScript script = ParseScript(scriptText);
+    if (script.error) {
+        std::cerr << "redline: script " << *script.error << "\n";
+        return 2;
+    }
+    if (!o.headless) {
+        std::cerr << "redline: this build has no window yet; run with --headless\n";
+        return 2;
+    }
+
+    TraceWriter traceWriter(o.trace);
+    if (!traceWriter.ok(o.trace)) {
+        std::cerr << "redline: cannot write the trace to " << o.trace << "\n";
+        return 2;
+    }
+
+    std::unique_ptr<Store> store;
+    try {
+        fs::path dir = o.dataDir.empty() ? DefaultDataDir() : fs::path(o.dataDir);
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec) throw StoreError("cannot create the data folder " + dir.string() + ": " + ec.message());
+        traceWriter.Start();  // from here on, every event is traced
+        store = Store::Open(dir / "profile.db");
+    } catch (const StoreError& e) {
+        std::cerr << "redline: the profile store cannot be written: " << e.what() << "\n";
+        return 3;
+    }
+    Store::SetCurrent(store.get());
+    DateTime::SetDeviceClock(start);
+    Random::InitState(o.seed);
+
+    int code = 0;
+    try {
+        Engine engine;
+        engine.AddSystem(Phase::Commit, [&] { store->Commit(); });
+        std::string first = o.scene.empty() ? game.firstScene : o.scene;
+        if (!Engine::HasScene(first)) {
+            std::cerr << "redline: --scene: no scene named \"" << first << "\"\n";
+            throw ExitRun{2};
+        }
+        for (auto& c : script.commands)
+            if (c.kind == ScriptCommand::Kind::Call && !Console::Has(c.words[0])) {
+                std::cerr << "redline: script line " << c.line << ": unknown console command '" << c.words[0]
+                          << "'\n";
+                throw ExitRun{2};
+            }
+        if (game.boot) game.boot();
+        engine.LoadSceneNow(first);
+        Runner runner(o, engine);
+        try {
+            runner.Run(script.commands);
+        } catch (const ExitRun& e) {
+            code = e.code;
+        }
+        Trace::Emit("quit", {});
+        store->Commit();
+    } catch (const ExitRun& e) {
+        code = e.code;
+    } catch (const StoreError& e) {
+        std::cerr << "redline: the profile store cannot be written: " << e.what() << "\n";
+        Store::SetCurrent(nullptr);
+        return 3;
+    }
+    try {
+        store->Commit();
+    } catch (const StoreError& e) {
+        std::cerr << "redline: the profile store cannot be written: " << e.what() << "\n";
+        return 3;
+    }
+    if (o.dumpStore) DumpStore(*store);
+    Store::SetCurrent(nullptr);
+    return code;
+}
+
+}  // namespace rl

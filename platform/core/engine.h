@@ -1,0 +1,142 @@
+#pragma once
+// The engine: owns every game object, runs the frame, loads scenes, keeps the
+// routines and delayed calls. One engine runs at a time (Engine::Current()).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "platform/core/gameobject.h"
+#include "platform/core/input.h"
+#include "platform/core/routine.h"
+
+namespace rl {
+
+using SceneBuilder = std::function<void()>;
+using Template = std::function<GameObject*()>;
+
+// Platform services plug into fixed points of the frame.
+enum class Phase {
+    Input,         // 1: after the frame's input events (window, script, autoshift)
+    FixedStep,     // 2: once per fixed step, after FixedUpdate (physics, trigger callbacks)
+    BeforeWaits,   // 4: before routines resume (network polling)
+    AfterWaits,    // 4: after routines and delayed calls (tweens)
+    EndOfFrame,    // 6: after destruction and the scene load
+    Render,        // 7: drawing (not headless), then the store commits
+    Commit,        // 7: the frame's writes
+};
+
+class Engine {
+public:
+    static constexpr int kMaxFixedStepsPerFrame = 8;
+
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current();
+
+    // Runs one frame of realDelta real seconds (the game delta is scaled by the time scale).
+    void Frame(double realDelta);
+
+    // Objects.
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    void Destroy(GameObject* obj, double delay = 0);
+    void Destroy(Component* c);
+    void DontDestroyOnLoad(GameObject* obj);
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    GameObject* Find(std::string_view name, bool includeInactive) const;
+
+    // Scenes: builders registered by name, loaded at the end of the frame.
+    static void RegisterScene(std::string name, SceneBuilder builder);
+    static bool HasScene(std::string_view name);
+    void LoadScene(std::string_view name);  // unknown names are logged and ignored
+    void LoadSceneNow(std::string_view name);  // before the first frame only (boot)
+    const std::string& sceneName() const { return scene_; }
+
+    // Templates ("prefabs"): functions that build an object tree.
+    static void RegisterTemplate(std::string name, Template build);
+    static bool HasTemplate(std::string_view name);
+    GameObject* Instantiate(std::string_view templateName);
+
+    // Platform services.
+    int AddSystem(Phase phase, std::function<void()> fn);
+    void RemoveSystem(int id);
+
+    // Input and focus events, handled at the start of the next frame.
+    InputQueue& input() { return input_; }
+    bool hasFocus() const { return focus_; }
+
+    // Routines and delayed calls (the component API forwards here).
+    void StartRoutine(Component* owner, Routine r);
+    void StopRoutines(const Component* owner);
+    std::size_t RoutineCount() const { return routines_.size(); }
+    void ScheduleInvoke(Component* owner, std::string_view method, double delay, double repeat);
+    void CancelInvokes(const Component* owner, std::optional<std::string_view> method);
+    bool IsInvoking(const Component* owner, std::optional<std::string_view> method) const;
+
+    // Lifecycle plumbing used by GameObject and Component.
+    void ComponentAdded(Component* c);
+    void ActivationChanged(Component* c);
+
+private:
+    struct Invocation {
+        double due;
+        std::uint64_t seq;
+        Ref<Component> owner;
+        std::string method;
+        double repeat;
+        bool operator<(const Invocation& o) const { return std::tie(due, seq) < std::tie(o.due, o.seq); }
+    };
+    struct Task {
+        Ref<Component> owner;
+        Routine::Handle handle;
+    };
+
+    void HandleInput();
+    void RunFixedSteps();
+    void RunStartAndUpdate();
+    void RunWaits();
+    void RunLateUpdate();
+    void RunDestruction();
+    void RunSceneLoad();
+    void RunSystems(Phase phase);
+    void MarkDestroyed(GameObject* obj);
+    void FreeDestroyed();
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // in creation order; the update order
+    std::vector<Task> routines_;
+    std::set<Invocation> invokes_;
+    std::uint64_t invokeSeq_ = 0;
+    std::vector<std::pair<double, Ref<GameObject>>> delayedDestroys_;
+    bool pendingDestroy_ = false;
+    std::optional<std::string> pendingScene_;
+    std::string scene_;
+    std::vector<std::tuple<int, Phase, std::function<void()>>> systems_;
+    int nextSystemId_ = 1;
+    double fixedAccumulator_ = 0;
+    InputQueue input_;
+    Ref<GameObject> held_;  // the control under a pointer that is down
+    bool focus_ = true;
+    Engine* previous_ = nullptr;
+};
+
+template <class T>
+T* FindObjectOfType() {
+    Engine* e = Engine::Current();
+    if (!e) return nullptr;
+    for (auto& o : e->objects())
+        if (!o->IsDestroyed() && o->activeInHierarchy())
+            if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+}  // namespace rl

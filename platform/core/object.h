@@ -1,0 +1,68 @@
+#pragma once
+// Every game object and component has a slot in one table; a Ref is a weak handle
+// (slot index + generation) that reads as empty once its target is freed, so a
+// holder never sees a dangling pointer.
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+namespace rl {
+
+struct ObjectId {
+    std::uint32_t index = 0;  // 0 is the empty handle
+    std::uint32_t generation = 0;
+    friend bool operator==(ObjectId, ObjectId) = default;
+};
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectId id() const { return id_; }
+    // Destruction was requested; the object is freed at the end of the frame.
+    bool IsDestroyed() const { return destroyed_; }
+
+    static Object* Lookup(ObjectId id);
+
+protected:
+    bool destroyed_ = false;
+
+private:
+    ObjectId id_;
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p) : id_(p ? p->id() : ObjectId{}) {}
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : Ref(other.get()) {}
+
+    // The target, or nullptr once it has been freed.
+    T* get() const { return static_cast<T*>(Object::Lookup(id_)); }
+    // The target, or nullptr once it has been freed or its destruction requested.
+    T* alive() const {
+        T* p = get();
+        return p && !p->IsDestroyed() ? p : nullptr;
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    void reset() { id_ = {}; }
+    ObjectId id() const { return id_; }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.id_ == b.id_; }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return !a; }
+
+private:
+    ObjectId id_;
+};
+
+}  // namespace rl

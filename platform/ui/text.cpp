@@ -1,0 +1,14 @@
+#include "platform/ui/text.h"
+
+#include "platform/core/gameobject.h"
+#include "platform/core/trace.h"
+
+namespace rl {
+
+void Text::SetText(std::string value) {
+    if (value == text_) return;
+    text_ = std::move(value);
+    Trace::Emit("text", {{"obj", gameObject().name}, {"text", text_}});
+}
+
+}  // namespace rl
