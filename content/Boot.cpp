@@ -15,6 +15,8 @@ void Boot() {
     setup->AddComponent<PrefSetUpManager>();
 }
 
-std::string FirstScene() { return "Empty"; }
+std::string FirstScene() {
+    return "Empty";
+}
 
 }  // namespace redline

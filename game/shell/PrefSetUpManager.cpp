@@ -6,7 +6,9 @@ namespace redline {
 
 using rl::PlayerPrefs;
 
-void PrefSetUpManager::Awake() { SetUp(); }
+void PrefSetUpManager::Awake() {
+    SetUp();
+}
 
 void PrefSetUpManager::SetUp() {
     if (PlayerPrefs::GetInt("FirstTime") > 0) return;
@@ -23,9 +25,9 @@ void PrefSetUpManager::SetUp() {
     PlayerPrefs::SetInt("DiamondVideo", 1);
     PlayerPrefs::SetInt("videoMoves", 1);
 
-    for (const char* key : {"RateTime", "CurrentLiveTime", "FreeLootNextTime", "DailyReward", "TrainingNextTime",
-                            "FreePowerNextTime", "FreeCoinsNextTime", "FreeGemsNextTime", "DailyChallengeNextTime",
-                            "CarSessionEnd"})
+    for (const char* key : {"RateTime", "CurrentLiveTime", "FreeLootNextTime", "DailyReward",
+                            "TrainingNextTime", "FreePowerNextTime", "FreeCoinsNextTime", "FreeGemsNextTime",
+                            "DailyChallengeNextTime", "CarSessionEnd"})
         PlayerPrefs::SetString(key, now);
 
     struct Later {
@@ -37,8 +39,8 @@ void PrefSetUpManager::SetUp() {
         PlayerPrefs::SetString(l.key, rl::FormatStamp(rl::DateTime::Now().AddHours(l.hours)));
 
     PlayerPrefs::SetInt("CurrentLives", 4);
-    for (const char* key : {"NoOfFreeLoot", "NoOfDailyLoot", "NoOfTraining", "FreeRewardCoins", "FreeRewardPower",
-                            "FreeRewardGems", "DailyChallenge"})
+    for (const char* key : {"NoOfFreeLoot", "NoOfDailyLoot", "NoOfTraining", "FreeRewardCoins",
+                            "FreeRewardPower", "FreeRewardGems", "DailyChallenge"})
         PlayerPrefs::SetInt(key, 0);
 
     PlayerPrefs::SetString("Sound", "On");

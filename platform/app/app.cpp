@@ -22,6 +22,8 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
+#include "platform/net/http.h"
+#include "platform/net/url_opener.h"
 #include "platform/store/store.h"
 #include "redline_version.h"
 
@@ -76,10 +78,16 @@ public:
     }
     ~TraceWriter() {
         if (id_) Trace::Unsubscribe(id_);
-        if (owned_) std::fclose(out_);
-        else if (out_) std::fflush(out_);
+        if (owned_)
+            std::fclose(out_);
+        else if (out_)
+            std::fflush(out_);
     }
     bool ok(const std::string& target) const { return target.empty() || out_; }
+    // Once a frame: a killed run leaves a trace of every frame it finished.
+    void Flush() {
+        if (out_) std::fflush(out_);
+    }
     void Start() {
         if (!out_) return;
         id_ = Trace::Subscribe([this](const TraceEvent& e) {
@@ -122,7 +130,8 @@ public:
 private:
     void StepFrame() {
         if (opt_.realtime) {
-            auto due = lastFrame_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(opt_.dt));
+            auto due = lastFrame_ +
+                       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(opt_.dt));
             std::this_thread::sleep_until(due);
             lastFrame_ = std::max(due, Clock::now() - std::chrono::milliseconds(250));
         }
@@ -181,14 +190,16 @@ private:
                 Ref<GameObject> target(g);
                 for (int i = 0; i < kSteps; ++i) {
                     if (i == 0) Push({.kind = InputEvent::Kind::Press, .target = target});
-                    Push({.kind = InputEvent::Kind::Move, .delta = {static_cast<float>(c.number / kSteps), 0}});
+                    Push({.kind = InputEvent::Kind::Move,
+                          .delta = {static_cast<float>(c.number / kSteps), 0}});
                     if (i == kSteps - 1) Push({.kind = InputEvent::Kind::Release});
                     StepFrame();
                 }
                 break;
             }
             case K::Type: {
-                GameObject* g = FindWith(c.name, [](Component* comp) { return dynamic_cast<TextTarget*>(comp); });
+                GameObject* g =
+                    FindWith(c.name, [](Component* comp) { return dynamic_cast<TextTarget*>(comp); });
                 if (!g) Fail(c, "no active input field named '" + c.name + "'");
                 Push({.kind = InputEvent::Kind::Type, .target = Ref<GameObject>(g), .text = c.text});
                 break;
@@ -338,13 +349,20 @@ int RunApp(int argc, char** argv, const GameDefinition& game) {
         return 3;
     }
     Store::SetCurrent(store.get());
+    UrlOpener::SetHeadless(o.headless);
     DateTime::SetDeviceClock(start);
     Random::InitState(o.seed);
 
     int code = 0;
     try {
         Engine engine;
-        engine.AddSystem(Phase::Commit, [&] { store->Commit(); });
+        // Replies that arrived since the last frame are seen by the routines waiting for them.
+        engine.AddSystem(Phase::BeforeWaits, [] { Http::Poll(); });
+        engine.AddSystem(Phase::EndOfFrame, [] { UrlOpener::Reap(); });
+        engine.AddSystem(Phase::Commit, [&] {
+            store->Commit();
+            traceWriter.Flush();
+        });
         std::string first = o.scene.empty() ? game.firstScene : o.scene;
         if (!Engine::HasScene(first)) {
             std::cerr << "redline: --scene: no scene named \"" << first << "\"\n";
@@ -365,6 +383,7 @@ int RunApp(int argc, char** argv, const GameDefinition& game) {
             code = e.code;
         }
         Trace::Emit("quit", {});
+        Http::Shutdown();
         store->Commit();
     } catch (const ExitRun& e) {
         code = e.code;

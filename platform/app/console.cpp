@@ -18,7 +18,9 @@ void Console::Register(std::string name, std::string usage, Handler handler) {
     Commands()[std::move(name)] = {std::move(usage), std::move(handler)};
 }
 
-bool Console::Has(std::string_view name) { return Commands().find(name) != Commands().end(); }
+bool Console::Has(std::string_view name) {
+    return Commands().find(name) != Commands().end();
+}
 
 std::optional<std::string> Console::Run(const std::vector<std::string>& words) {
     if (words.empty()) return "call needs a command";

@@ -36,7 +36,8 @@ std::string Rest(std::string_view s, int n) {
 // A trailing comment starts at a `#` that begins a word.
 std::string_view StripComment(std::string_view s) {
     for (std::size_t i = 0; i < s.size(); ++i)
-        if (s[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(s[i - 1])))) return s.substr(0, i);
+        if (s[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(s[i - 1]))))
+            return s.substr(0, i);
     return s;
 }
 
@@ -112,7 +113,8 @@ ParsedScript ParseScript(const std::string& text) {
             c.name = w[1];
             c.number = *d;
         } else if (verb == "focus") {
-            if (n != 2 || (w[1] != "lost" && w[1] != "gained")) return fail("focus takes lost or gained"), out;
+            if (n != 2 || (w[1] != "lost" && w[1] != "gained"))
+                return fail("focus takes lost or gained"), out;
             c.kind = ScriptCommand::Kind::Focus;
             c.on = w[1] == "gained";
         } else if (verb == "store") {

@@ -8,16 +8,29 @@
 namespace rl {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Tap, TapNothing, Drag, Type, Focus, StoreInt, StoreStr, Call, WaitFor, Quit };
+    enum class Kind {
+        Wait,
+        Frames,
+        Tap,
+        TapNothing,
+        Drag,
+        Type,
+        Focus,
+        StoreInt,
+        StoreStr,
+        Call,
+        WaitFor,
+        Quit
+    };
     Kind kind;
     int line = 0;
-    std::string name;    // control, key or event name
-    std::string text;    // typed text, stored string
-    double number = 0;   // seconds, drag distance, wait-for time limit
-    long long count = 0; // frames, stored integer
-    bool on = false;     // focus
-    std::vector<std::string> words;                            // call
-    std::vector<std::pair<std::string, std::string>> fields;   // wait-for
+    std::string name;                                         // control, key or event name
+    std::string text;                                         // typed text, stored string
+    double number = 0;                                        // seconds, drag distance, wait-for time limit
+    long long count = 0;                                      // frames, stored integer
+    bool on = false;                                          // focus
+    std::vector<std::string> words;                           // call
+    std::vector<std::pair<std::string, std::string>> fields;  // wait-for
 };
 
 struct ParsedScript {

@@ -10,8 +10,12 @@ namespace rl {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::name() const { return owner_->name; }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+const std::string& Component::name() const {
+    return owner_->name;
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && owner_ && !owner_->IsDestroyed() && owner_->activeInHierarchy();
@@ -37,7 +41,9 @@ void Component::StopAllCoroutines() {
     if (auto* e = Engine::Current()) e->StopRoutines(this);
 }
 
-void Component::Invoke(std::string_view method, double delay) { InvokeRepeating(method, delay, 0); }
+void Component::Invoke(std::string_view method, double delay) {
+    InvokeRepeating(method, delay, 0);
+}
 
 void Component::InvokeRepeating(std::string_view method, double delay, double repeatRate) {
     if (!HasMethod(method)) {

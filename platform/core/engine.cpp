@@ -40,7 +40,9 @@ Engine::~Engine() {
     g_current = previous_;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
 // The frame, in this order:
 //  1. input and window events (pointer, keys, focus lost/regained);
@@ -75,7 +77,8 @@ void Engine::HandleInput() {
         GameObject* g = r.alive();
         if (!g || !g->activeInHierarchy()) return out;
         for (auto& c : g->components())
-            if (auto* p = dynamic_cast<PointerTarget*>(c.get()); p && c->isActiveAndEnabled()) out.push_back(p);
+            if (auto* p = dynamic_cast<PointerTarget*>(c.get()); p && c->isActiveAndEnabled())
+                out.push_back(p);
         return out;
     };
     while (!input_.empty()) {
@@ -154,7 +157,8 @@ void Engine::RunFixedSteps() {
         Time::SetFixedStep(false);
     }
     // A frame too long to catch up drops the rest rather than spiralling.
-    if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, Time::kFixedDeltaTime);
+    if (steps == kMaxFixedStepsPerFrame)
+        fixedAccumulator_ = std::min(fixedAccumulator_, Time::kFixedDeltaTime);
 }
 
 // ---- 3. Start and Update
@@ -233,8 +237,8 @@ void Engine::RunWaits() {
 }
 
 void Engine::ScheduleInvoke(Component* owner, std::string_view method, double delay, double repeat) {
-    invokes_.insert({Time::time() + std::max(0.0, delay), invokeSeq_++, Ref<Component>(owner), std::string(method),
-                     repeat});
+    invokes_.insert({Time::time() + std::max(0.0, delay), invokeSeq_++, Ref<Component>(owner),
+                     std::string(method), repeat});
 }
 
 void Engine::CancelInvokes(const Component* owner, std::optional<std::string_view> method) {
@@ -294,7 +298,9 @@ void Engine::MarkDestroyed(GameObject* obj) {
     for (Transform* ch : obj->transform().children()) MarkDestroyed(&ch->gameObject());
 }
 
-void Engine::DontDestroyOnLoad(GameObject* obj) { obj->transform().root()->gameObject().kept_ = true; }
+void Engine::DontDestroyOnLoad(GameObject* obj) {
+    obj->transform().root()->gameObject().kept_ = true;
+}
 
 void Engine::RunDestruction() {
     const double now = Time::time();
@@ -377,11 +383,19 @@ void Engine::RunSceneLoad() {
         if (Component* c = r.alive()) c->OnSceneLoaded(name);
 }
 
-void Engine::RegisterScene(std::string name, SceneBuilder builder) { Scenes()[std::move(name)] = std::move(builder); }
-bool Engine::HasScene(std::string_view name) { return Scenes().contains(std::string(name)); }
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+    Scenes()[std::move(name)] = std::move(builder);
+}
+bool Engine::HasScene(std::string_view name) {
+    return Scenes().contains(std::string(name));
+}
 
-void Engine::RegisterTemplate(std::string name, Template build) { Templates()[std::move(name)] = std::move(build); }
-bool Engine::HasTemplate(std::string_view name) { return Templates().contains(std::string(name)); }
+void Engine::RegisterTemplate(std::string name, Template build) {
+    Templates()[std::move(name)] = std::move(build);
+}
+bool Engine::HasTemplate(std::string_view name) {
+    return Templates().contains(std::string(name));
+}
 
 GameObject* Engine::Instantiate(std::string_view templateName) {
     auto it = Templates().find(std::string(templateName));

@@ -23,13 +23,13 @@ using Template = std::function<GameObject*()>;
 
 // Platform services plug into fixed points of the frame.
 enum class Phase {
-    Input,         // 1: after the frame's input events (window, script, autoshift)
-    FixedStep,     // 2: once per fixed step, after FixedUpdate (physics, trigger callbacks)
-    BeforeWaits,   // 4: before routines resume (network polling)
-    AfterWaits,    // 4: after routines and delayed calls (tweens)
-    EndOfFrame,    // 6: after destruction and the scene load
-    Render,        // 7: drawing (not headless), then the store commits
-    Commit,        // 7: the frame's writes
+    Input,        // 1: after the frame's input events (window, script, autoshift)
+    FixedStep,    // 2: once per fixed step, after FixedUpdate (physics, trigger callbacks)
+    BeforeWaits,  // 4: before routines resume (network polling)
+    AfterWaits,   // 4: after routines and delayed calls (tweens)
+    EndOfFrame,   // 6: after destruction and the scene load
+    Render,       // 7: drawing (not headless), then the store commits
+    Commit,       // 7: the frame's writes
 };
 
 class Engine {
@@ -57,7 +57,7 @@ public:
     // Scenes: builders registered by name, loaded at the end of the frame.
     static void RegisterScene(std::string name, SceneBuilder builder);
     static bool HasScene(std::string_view name);
-    void LoadScene(std::string_view name);  // unknown names are logged and ignored
+    void LoadScene(std::string_view name);     // unknown names are logged and ignored
     void LoadSceneNow(std::string_view name);  // before the first frame only (boot)
     const std::string& sceneName() const { return scene_; }
 

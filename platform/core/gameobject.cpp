@@ -55,19 +55,25 @@ Transform* Transform::root() {
     return t;
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+Vec3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+}
 
 void Transform::SetPosition(Vec3 world) {
     localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+Quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
 
 void Transform::SetRotation(Quat world) {
     localRotation = parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world.Normalized();
 }
 
-Vec3 Transform::lossyScale() const { return parent_ ? Scale(parent_->lossyScale(), localScale) : localScale; }
+Vec3 Transform::lossyScale() const {
+    return parent_ ? Scale(parent_->lossyScale(), localScale) : localScale;
+}
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
     Vec3 p = localPosition + localRotation * Scale(localScale, local);

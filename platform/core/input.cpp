@@ -15,9 +15,15 @@ struct State {
 State g_input;
 }  // namespace
 
-bool Input::GetMouseButtonDown(int button) { return button == 0 && g_input.down; }
-bool Input::GetMouseButton(int button) { return button == 0 && g_input.held; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && g_input.up; }
+bool Input::GetMouseButtonDown(int button) {
+    return button == 0 && g_input.down;
+}
+bool Input::GetMouseButton(int button) {
+    return button == 0 && g_input.held;
+}
+bool Input::GetMouseButtonUp(int button) {
+    return button == 0 && g_input.up;
+}
 
 float Input::GetAxis(const std::string& axis) {
     if (axis == "Mouse X") return g_input.move.x;
@@ -31,7 +37,9 @@ bool Input::GetKeyDown(Key key) {
 bool Input::GetKey(Key key) {
     return std::find(g_input.keysHeld.begin(), g_input.keysHeld.end(), key) != g_input.keysHeld.end();
 }
-GameObject* Input::PressedControl() { return g_input.pressed.get(); }
+GameObject* Input::PressedControl() {
+    return g_input.pressed.get();
+}
 
 void Input::BeginFrame() {
     g_input.down = g_input.up = false;
@@ -65,6 +73,8 @@ void Input::Apply(const InputEvent& e) {
     }
 }
 
-void Input::Reset() { g_input = State{}; }
+void Input::Reset() {
+    g_input = State{};
+}
 
 }  // namespace rl

@@ -32,7 +32,23 @@ public:
 };
 
 enum class Key {
-    None, Space, Enter, Escape, Num0, Num1, Num2, Num3, Num4, Num5, N, C, A, Left, Right, Up, Down
+    None,
+    Space,
+    Enter,
+    Escape,
+    Num0,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    N,
+    C,
+    A,
+    Left,
+    Right,
+    Up,
+    Down
 };
 
 struct InputEvent {

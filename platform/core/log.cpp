@@ -15,9 +15,17 @@ void Write(const char* level, std::string_view msg) {
 }
 }  // namespace
 
-void Debug::Log(std::string_view msg) { Write("", msg); }
-void Debug::LogWarning(std::string_view msg) { Write("warning: ", msg); }
-void Debug::LogError(std::string_view msg) { Write("error: ", msg); }
-void Debug::SetEcho(bool echo) { g_echo = echo; }
+void Debug::Log(std::string_view msg) {
+    Write("", msg);
+}
+void Debug::LogWarning(std::string_view msg) {
+    Write("warning: ", msg);
+}
+void Debug::LogError(std::string_view msg) {
+    Write("error: ", msg);
+}
+void Debug::SetEcho(bool echo) {
+    g_echo = echo;
+}
 
 }  // namespace rl

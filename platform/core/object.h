@@ -42,8 +42,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* p) : id_(p ? p->id() : ObjectId{}) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     // The target, or nullptr once it has been freed.
     T* get() const { return static_cast<T*>(Object::Lookup(id_)); }

@@ -12,9 +12,13 @@ std::mt19937_64& Engine() {
 }
 }  // namespace
 
-void Random::InitState(std::uint64_t seed) { Engine().seed(seed); }
+void Random::InitState(std::uint64_t seed) {
+    Engine().seed(seed);
+}
 
-double Random::Value01() { return static_cast<double>(Engine()() >> 11) * 0x1.0p-53; }
+double Random::Value01() {
+    return static_cast<double>(Engine()() >> 11) * 0x1.0p-53;
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
@@ -27,6 +31,8 @@ float Random::Range(float min, float max) {
     return static_cast<float>(min + (static_cast<double>(max) - min) * u);
 }
 
-float Random::value() { return Range(0.0f, 1.0f); }
+float Random::value() {
+    return Range(0.0f, 1.0f);
+}
 
 }  // namespace rl

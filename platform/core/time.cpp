@@ -18,12 +18,24 @@ struct Clock {
 Clock g_clock;
 }  // namespace
 
-double Time::time() { return g_clock.time; }
-double Time::deltaTime() { return g_clock.inFixedStep ? kFixedDeltaTime : g_clock.delta; }
-double Time::unscaledDeltaTime() { return g_clock.realDelta; }
-double Time::realtimeSinceStartup() { return g_clock.real; }
-double Time::timeScale() { return g_clock.scale; }
-std::int64_t Time::frameCount() { return g_clock.frame; }
+double Time::time() {
+    return g_clock.time;
+}
+double Time::deltaTime() {
+    return g_clock.inFixedStep ? kFixedDeltaTime : g_clock.delta;
+}
+double Time::unscaledDeltaTime() {
+    return g_clock.realDelta;
+}
+double Time::realtimeSinceStartup() {
+    return g_clock.real;
+}
+double Time::timeScale() {
+    return g_clock.scale;
+}
+std::int64_t Time::frameCount() {
+    return g_clock.frame;
+}
 
 void Time::SetTimeScale(double scale) {
     scale = std::max(0.0, scale);
@@ -41,8 +53,12 @@ void Time::BeginFrame(double realDelta) {
     g_clock.time += g_clock.delta;
 }
 
-void Time::SetFixedStep(bool inStep) { g_clock.inFixedStep = inStep; }
+void Time::SetFixedStep(bool inStep) {
+    g_clock.inFixedStep = inStep;
+}
 
-void Time::Reset() { g_clock = Clock{}; }
+void Time::Reset() {
+    g_clock = Clock{};
+}
 
 }  // namespace rl

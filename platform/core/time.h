@@ -9,10 +9,10 @@ class Time {
 public:
     static constexpr double kFixedDeltaTime = 0.02;  // one physics step, in game seconds
 
-    static double time();                 // game seconds since start
-    static double deltaTime();            // game seconds of this frame (during a fixed step: the step)
-    static double unscaledDeltaTime();    // real seconds of this frame
-    static double realtimeSinceStartup(); // real seconds since start, not scaled
+    static double time();                  // game seconds since start
+    static double deltaTime();             // game seconds of this frame (during a fixed step: the step)
+    static double unscaledDeltaTime();     // real seconds of this frame
+    static double realtimeSinceStartup();  // real seconds since start, not scaled
     static double timeScale();
     static void SetTimeScale(double scale);  // traced as `timescale` {value} on change
     static std::int64_t frameCount();

@@ -83,7 +83,9 @@ void Trace::Unsubscribe(int id) {
     l.erase(std::remove_if(l.begin(), l.end(), [id](const auto& p) { return p.first == id; }), l.end());
 }
 
-bool Trace::HasListeners() { return !State().listeners.empty(); }
+bool Trace::HasListeners() {
+    return !State().listeners.empty();
+}
 
 void Trace::SetClock(std::function<std::int64_t()> frame, std::function<double()> time) {
     State().frame = std::move(frame);

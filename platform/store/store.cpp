@@ -1,1 +1,371 @@
 #include "platform/store/store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/core/datetime.h"
+#include "platform/core/log.h"
+#include "platform/core/trace.h"
+
+namespace rl {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file holds one table; a value keeps its kind through SQLite's own typing (a column without
+// a declared type stores integers as integers and text as text).
+constexpr const char* kSchema = "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kUpsert =
+    "INSERT INTO entries(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+struct DbClose {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StmtFinalize {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Db = std::unique_ptr<sqlite3, DbClose>;
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
+
+// Thrown while opening when the file turns out not to be a store; Open moves it aside.
+struct NotAStore {
+    std::string why;
+};
+
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+std::string Describe(const fs::path& file) {
+    return file.empty() ? "(in memory)" : "'" + file.string() + "'";
+}
+
+// The error text of the last call, with the OS's reason when SQLite has one.
+std::string Reason(sqlite3* db) {
+    std::string why = sqlite3_errmsg(db);
+    if (int err = sqlite3_system_errno(db)) why += std::string(" (") + std::strerror(err) + ")";
+    return why;
+}
+
+// quick_check reports one problem per line; the log keeps one line per event.
+std::string OneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+bool IsCorruption(int rc) {
+    return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+}
+
+// A failed call while opening: a damaged file is not a store; anything else (no permission,
+// disk full, I/O error) means the store cannot be used here.
+[[noreturn]] void FailOpen(sqlite3* db, int rc, const fs::path& file) {
+    if (IsCorruption(rc)) throw NotAStore{Reason(db)};
+    throw StoreError("cannot open store " + Describe(file) + ": " + Reason(db));
+}
+
+void Exec(sqlite3* db, const char* sql, const fs::path& file) {
+    if (int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK) FailOpen(db, rc, file);
+}
+
+Stmt Prepare(sqlite3* db, const char* sql, const fs::path& file) {
+    sqlite3_stmt* s = nullptr;
+    if (int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr); rc != SQLITE_OK) {
+        // A statement of our own schema that does not compile means the file has another schema.
+        if ((rc & 0xff) == SQLITE_ERROR) throw NotAStore{"not the store's schema: " + Reason(db)};
+        FailOpen(db, rc, file);
+    }
+    return Stmt(s);
+}
+
+std::string ColumnText(sqlite3_stmt* s, int col) {
+    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, col))) : std::string();
+}
+
+// <file>.corrupt-YYYYMMDD-HHMMSS, with -1, -2, ... when a file of that name (or its -wal or -shm) exists.
+fs::path AsideName(const fs::path& file) {
+    DateTime now = DateTime::Now();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, ".corrupt-%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day,
+                  now.hour, now.minute, now.second);
+    std::string base = file.string() + stamp;
+    for (int n = 0;; ++n) {
+        std::string name = n == 0 ? base : base + "-" + std::to_string(n);
+        std::error_code ec;
+        if (!fs::exists(name, ec) && !fs::exists(name + "-wal", ec) && !fs::exists(name + "-shm", ec))
+            return name;
+    }
+}
+
+// Keeps the damaged file and its WAL together under the new name, so it can still be examined.
+fs::path MoveAside(const fs::path& file) {
+    fs::path aside = AsideName(file);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::path from = file.string() + suffix, to = aside.string() + suffix;
+        std::error_code ec;
+        if (!fs::exists(from, ec)) continue;
+        fs::rename(from, to, ec);
+        if (ec)
+            throw StoreError("cannot move damaged store " + Describe(from) + " aside to " + Describe(to) +
+                             ": " + ec.message());
+    }
+    return aside;
+}
+
+}  // namespace
+
+struct Store::Impl {
+    struct Entry {
+        Value value;
+        bool pending = false;
+    };
+    using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+
+    fs::path path;
+    Db db;
+    Stmt upsert, begin, commit, rollback;
+    Map entries;
+    // Entries written since the last commit, once each; map nodes never move, so pointers stay valid.
+    std::vector<Map::value_type*> pending;
+
+    void Load(const fs::path& file) {
+        Stmt q = Prepare(db.get(), "SELECT key, value FROM entries", file);
+        int rc;
+        while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+            Entry e;
+            switch (sqlite3_column_type(q.get(), 1)) {
+                case SQLITE_INTEGER: {
+                    sqlite3_int64 v = sqlite3_column_int64(q.get(), 1);
+                    if (v < INT32_MIN || v > INT32_MAX) throw NotAStore{"an integer out of range"};
+                    e.value = static_cast<std::int32_t>(v);
+                    break;
+                }
+                case SQLITE_TEXT:
+                    e.value = ColumnText(q.get(), 1);
+                    break;
+                default:
+                    throw NotAStore{"a value that is neither an integer nor a text"};
+            }
+            entries.emplace(ColumnText(q.get(), 0), std::move(e));
+        }
+        if (rc != SQLITE_DONE) FailOpen(db.get(), rc, file);
+    }
+
+    // Opens, checks and loads the file. Throws NotAStore for a damaged file, StoreError when it
+    // cannot be opened or written.
+    static std::unique_ptr<Impl> Open(const fs::path& file, const char* name) {
+        auto m = std::make_unique<Impl>();
+        m->path = file;
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(name, &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        m->db.reset(raw);
+        sqlite3* db = raw;
+        if (rc != SQLITE_OK) FailOpen(db, rc, file);
+        if (sqlite3_db_readonly(db, "main") == 1)
+            throw StoreError("cannot open store " + Describe(file) + ": the file is read-only");
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 1000);
+        // Until the file has passed its checks nothing may be written into it, not even the
+        // checkpoint that closing would do: a damaged file is kept as it was found.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+        Stmt check = Prepare(db, "PRAGMA quick_check", file);
+        if (rc = sqlite3_step(check.get()); rc != SQLITE_ROW) FailOpen(db, rc, file);
+        if (std::string verdict = ColumnText(check.get(), 0); verdict != "ok")
+            throw NotAStore{OneLine(verdict)};
+        check.reset();
+
+        Stmt count = Prepare(db, "SELECT count(*) FROM sqlite_schema", file);
+        if (rc = sqlite3_step(count.get()); rc != SQLITE_ROW) FailOpen(db, rc, file);
+        bool fresh = sqlite3_column_int(count.get(), 0) == 0;
+        count.reset();
+        if (!fresh) {
+            m->upsert = Prepare(db, kUpsert, file);
+            m->Load(file);
+        }
+
+        // WAL with synchronous=NORMAL: a commit is one append, and a committed transaction
+        // survives the process being killed at any moment.
+        Exec(db, "PRAGMA journal_mode=WAL", file);
+        Exec(db, "PRAGMA synchronous=NORMAL", file);
+        if (fresh) {
+            Exec(db, kSchema, file);
+            m->upsert = Prepare(db, kUpsert, file);
+        }
+        m->begin = Prepare(db, "BEGIN IMMEDIATE", file);
+        m->commit = Prepare(db, "COMMIT", file);
+        m->rollback = Prepare(db, "ROLLBACK", file);
+        // Taking the write lock proves the folder lets us create the WAL next to the file.
+        m->Step(m->begin.get());
+        m->Step(m->commit.get());
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        return m;
+    }
+
+    void Step(sqlite3_stmt* s) {
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            std::string why = Reason(db.get());
+            if (!sqlite3_get_autocommit(db.get())) {
+                sqlite3_step(rollback.get());
+                sqlite3_reset(rollback.get());
+            }
+            throw StoreError("cannot write store " + Describe(path) + ": " + why);
+        }
+    }
+
+    void Write(const Map::value_type& entry) {
+        sqlite3_stmt* s = upsert.get();
+        sqlite3_bind_text(s, 1, entry.first.data(), static_cast<int>(entry.first.size()), SQLITE_STATIC);
+        if (const auto* i = std::get_if<std::int32_t>(&entry.second.value))
+            sqlite3_bind_int(s, 2, *i);
+        else {
+            const auto& str = std::get<std::string>(entry.second.value);
+            sqlite3_bind_text(s, 2, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
+        }
+        Step(s);
+    }
+
+    void Set(std::string_view key, Value value) {
+        auto it = entries.find(key);
+        if (it == entries.end()) it = entries.emplace(std::string(key), Entry{}).first;
+        it->second.value = std::move(value);
+        if (!it->second.pending) {
+            it->second.pending = true;
+            pending.push_back(&*it);
+        }
+    }
+};
+
+Store::Store(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+std::unique_ptr<Store> Store::Open(const fs::path& file) {
+    std::error_code ec;
+    if (file.has_parent_path() && (fs::create_directories(file.parent_path(), ec), ec))
+        throw StoreError("cannot create the folder of store " + Describe(file) + ": " + ec.message());
+    try {
+        return std::unique_ptr<Store>(new Store(Impl::Open(file, file.c_str())));
+    } catch (const NotAStore& damaged) {
+        fs::path aside = MoveAside(file);
+        Debug::Log("store " + Describe(file) + " is not a readable store (" + damaged.why +
+                   "); moved it to " + Describe(aside) + " and started a fresh store");
+    }
+    try {
+        return std::unique_ptr<Store>(new Store(Impl::Open(file, file.c_str())));
+    } catch (const NotAStore& damaged) {
+        throw StoreError("cannot start a fresh store " + Describe(file) + ": " + damaged.why);
+    }
+}
+
+std::unique_ptr<Store> Store::InMemory() {
+    return std::unique_ptr<Store>(new Store(Impl::Open({}, ":memory:")));
+}
+
+Store::~Store() {
+    try {
+        Commit();
+    } catch (const StoreError& e) {
+        Debug::LogError(e.what());
+    }
+    if (Current() == this) SetCurrent(nullptr);
+}
+
+std::int32_t Store::GetInt(std::string_view key, std::int32_t def) const {
+    auto it = impl_->entries.find(key);
+    if (it == impl_->entries.end()) return def;
+    const auto* v = std::get_if<std::int32_t>(&it->second.value);
+    return v ? *v : def;
+}
+
+std::string Store::GetString(std::string_view key, std::string_view def) const {
+    auto it = impl_->entries.find(key);
+    const std::string* v = it == impl_->entries.end() ? nullptr : std::get_if<std::string>(&it->second.value);
+    return v ? *v : std::string(def);
+}
+
+bool Store::HasKey(std::string_view key) const {
+    return impl_->entries.contains(key);
+}
+
+void Store::SetInt(std::string_view key, std::int32_t value) {
+    impl_->Set(key, value);
+    if (Trace::HasListeners()) Trace::Emit("store", {{"key", key}, {"int", value}});
+}
+
+void Store::SetString(std::string_view key, std::string_view value) {
+    impl_->Set(key, std::string(value));
+    if (Trace::HasListeners()) Trace::Emit("store", {{"key", key}, {"str", value}});
+}
+
+void Store::Commit() {
+    auto& m = *impl_;
+    if (m.pending.empty()) return;
+    // Only the latest value of each key is written; on failure everything stays pending.
+    m.Step(m.begin.get());
+    for (const auto* entry : m.pending) m.Write(*entry);
+    m.Step(m.commit.get());
+    for (auto* entry : m.pending) entry->second.pending = false;
+    m.pending.clear();
+}
+
+bool Store::HasPending() const {
+    return !impl_->pending.empty();
+}
+
+std::vector<std::pair<std::string, Store::Value>> Store::All() const {
+    std::vector<std::pair<std::string, Value>> all;
+    all.reserve(impl_->entries.size());
+    for (const auto& [key, entry] : impl_->entries) all.emplace_back(key, entry.value);
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return all;
+}
+
+const fs::path& Store::Path() const {
+    return impl_->path;
+}
+
+namespace {
+Store* g_current = nullptr;
+
+Store* CurrentOrLog(std::string_view key) {
+    if (!g_current)
+        Debug::LogError("PlayerPrefs: no store is open; the write of '" + std::string(key) + "' is lost");
+    return g_current;
+}
+}  // namespace
+
+Store* Store::Current() {
+    return g_current;
+}
+void Store::SetCurrent(Store* store) {
+    g_current = store;
+}
+
+std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t def) {
+    return g_current ? g_current->GetInt(key, def) : def;
+}
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view def) {
+    return g_current ? g_current->GetString(key, def) : std::string(def);
+}
+bool PlayerPrefs::HasKey(std::string_view key) {
+    return g_current && g_current->HasKey(key);
+}
+void PlayerPrefs::SetInt(std::string_view key, std::int32_t value) {
+    if (Store* s = CurrentOrLog(key)) s->SetInt(key, value);
+}
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    if (Store* s = CurrentOrLog(key)) s->SetString(key, value);
+}
+void PlayerPrefs::Save() {
+    if (g_current) g_current->Commit();
+}
+
+}  // namespace rl

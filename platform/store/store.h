@@ -36,7 +36,7 @@ public:
     std::int32_t GetInt(std::string_view key, std::int32_t def = 0) const;
     std::string GetString(std::string_view key, std::string_view def = {}) const;
     bool HasKey(std::string_view key) const;
-    void SetInt(std::string_view key, std::int32_t value);     // traced as `store` {key, int}
+    void SetInt(std::string_view key, std::int32_t value);         // traced as `store` {key, int}
     void SetString(std::string_view key, std::string_view value);  // traced as `store` {key, str}
 
     // Writes the pending writes in one transaction. Throws StoreError on failure.

@@ -1,0 +1,14 @@
+#pragma once
+// Checks of a configuration text for its maker: things that parse without complaint but rarely mean
+// what was written (ignored items, flags that read as off, links that lost their scheme, missing
+// sections). The game never needs these; the maker's tools print them.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rl {
+
+// One line per finding, in the order of the text.
+std::vector<std::string> LintAdsConfig(std::string_view text);
+
+}  // namespace rl

@@ -1,0 +1,60 @@
+// The store's read path against a plain hash map, and the cost of one frame's commit.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/store/store.h"
+
+namespace {
+
+std::vector<std::string> Keys() {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 64; ++i)
+        keys.push_back((i % 2 ? "engineupgrade" : "IsCarUnlock") + std::to_string(i));
+    return keys;
+}
+
+void BM_MapLookup(benchmark::State& state) {
+    const auto keys = Keys();
+    std::unordered_map<std::string, int> map;
+    for (int i = 0; i < 64; ++i) map[keys[i]] = i;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        auto it = map.find(keys[i++ & 63]);
+        benchmark::DoNotOptimize(it->second);
+    }
+}
+BENCHMARK(BM_MapLookup);
+
+void BM_StoreGetInt(benchmark::State& state) {
+    const auto keys = Keys();
+    auto store = rl::Store::InMemory();
+    for (int i = 0; i < 64; ++i) store->SetInt(keys[i], i);
+    store->Commit();
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(store->GetInt(keys[i++ & 63]));
+}
+BENCHMARK(BM_StoreGetInt);
+
+// 50 writes and their commit, as at the end of a busy frame, into a file store.
+void BM_StoreCommitFrame(benchmark::State& state) {
+    const auto keys = Keys();
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("redline-bench-store-" + std::to_string(getpid()));
+    {
+        auto store = rl::Store::Open(dir / "store.db");
+        int v = 0;
+        for (auto _ : state) {
+            for (int w = 0; w < 50; ++w) store->SetInt(keys[w], ++v);
+            store->Commit();
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_StoreCommitFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include "platform/net/url_opener.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/trace.h"
+
+extern char** environ;
+
+namespace rl {
+namespace {
+
+constexpr std::size_t kMaxLength = 4096;
+
+struct OpenerState {
+    bool headless = true;
+    std::string program = "xdg-open";
+    std::vector<pid_t> children;
+};
+
+OpenerState& S() {
+    static OpenerState s;
+    return s;
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+// A link as it may appear in a log line: control characters spelled out.
+std::string Printable(std::string_view url) {
+    std::string out;
+    for (unsigned char c : url.substr(0, 200)) {
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (url.size() > 200) out += "...";
+    return out;
+}
+
+// A store package name: dot-separated words of letters, digits and underscores.
+bool IsPackageName(std::string_view id) {
+    if (id.empty() || id.front() == '.' || id.back() == '.') return false;
+    if (id.find("..") != std::string_view::npos) return false;
+    return std::all_of(id.begin(), id.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '.'; });
+}
+
+std::string MarketRefusal(CURLU* u) {
+    char* host = nullptr;
+    char* path = nullptr;
+    char* query = nullptr;
+    curl_url_get(u, CURLUPART_HOST, &host, 0);
+    curl_url_get(u, CURLUPART_PATH, &path, 0);
+    curl_url_get(u, CURLUPART_QUERY, &query, 0);
+    std::string err;
+    std::string_view p = path ? path : "";
+    if (!host || Lower(host) != "details" || (!p.empty() && p != "/")) {
+        err = "store link is not an app page";
+    } else {
+        err = "store link has no app id";
+        std::string_view q = query ? query : "";
+        while (!q.empty()) {
+            const auto amp = q.find('&');
+            const auto param = q.substr(0, amp);
+            if (param.substr(0, 3) == "id=")
+                err = IsPackageName(param.substr(3)) ? "" : "store app id is malformed";
+            if (amp == std::string_view::npos) break;
+            q.remove_prefix(amp + 1);
+        }
+    }
+    curl_free(host);
+    curl_free(path);
+    curl_free(query);
+    return err;
+}
+
+std::string ParsedRefusal(const std::string& url) {
+    CURLU* u = curl_url();
+    if (!u) return "out of memory";
+    std::string err;
+    char* scheme = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK ||
+        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
+        err = "malformed";
+    } else if (const std::string s = Lower(scheme); s == "market") {
+        err = MarketRefusal(u);
+    } else if (s != "http" && s != "https") {
+        err = "scheme not allowed";
+    }
+    curl_free(scheme);
+    curl_url_cleanup(u);
+    return err;
+}
+
+bool Spawn(const std::string& program, std::string url) {
+    std::string arg0 = program;
+    char* argv[] = {arg0.data(), url.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // The opener starts with no signal blocked and SIGPIPE back to its default, whatever the game set.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, program.c_str(), &actions, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        Debug::LogWarning("url opener: could not start " + program + ": " + std::strerror(rc));
+        return false;
+    }
+    S().children.push_back(pid);
+    return true;
+}
+
+}  // namespace
+
+std::string UrlOpener::Refusal(std::string_view url) {
+    if (url.empty()) return "empty";
+    if (url.size() > kMaxLength) return "too long";
+    for (unsigned char c : url)
+        if (c < 0x20 || c == 0x7f) return "control characters";
+    return ParsedRefusal(std::string(url));
+}
+
+bool UrlOpener::Open(std::string_view url) {
+    Reap();
+    if (const std::string why = Refusal(url); !why.empty()) {
+        Debug::Log("url opener: refused (" + why + "): " + Printable(url));
+        return false;
+    }
+    Trace::Emit("url", {{"url", url}});
+    if (S().headless) return true;
+    return Spawn(S().program, std::string(url));
+}
+
+void UrlOpener::SetHeadless(bool headless) {
+    S().headless = headless;
+}
+
+bool UrlOpener::Headless() {
+    return S().headless;
+}
+
+void UrlOpener::SetProgram(std::string program) {
+    S().program = std::move(program);
+}
+
+int UrlOpener::Reap() {
+    auto& c = S().children;
+    c.erase(std::remove_if(c.begin(), c.end(),
+                           [](pid_t pid) {
+                               int status = 0;
+                               const pid_t r = waitpid(pid, &status, WNOHANG);
+                               return r == pid || (r < 0 && errno == ECHILD);
+                           }),
+            c.end());
+    return static_cast<int>(c.size());
+}
+
+}  // namespace rl

@@ -1,0 +1,30 @@
+# One run of redline-adconfig, checked: cmake -DTOOL=... -DINPUT=... [-DVERSION=...] [-DEXPECTED=file]
+#   [-DEXPECT_RC=n] [-DSTDERR_MATCH=regex] [-DSTDERR_EMPTY=ON] -P adconfig_check.cmake
+# stdout must equal EXPECTED byte for byte (the field order is part of the output); a failed run
+# must print nothing to stdout.
+set(args "${INPUT}")
+if(DEFINED VERSION)
+  list(APPEND args --version "${VERSION}")
+endif()
+if(NOT DEFINED EXPECT_RC)
+  set(EXPECT_RC 0)
+endif()
+execute_process(COMMAND "${TOOL}" ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+
+if(NOT rc STREQUAL EXPECT_RC)
+  message(FATAL_ERROR "exit code ${rc}, expected ${EXPECT_RC}\nstderr:\n${err}")
+endif()
+if(DEFINED EXPECTED)
+  file(READ "${EXPECTED}" want)
+  if(NOT out STREQUAL want)
+    message(FATAL_ERROR "stdout differs from ${EXPECTED}; got:\n${out}")
+  endif()
+elseif(NOT EXPECT_RC STREQUAL "0" AND NOT out STREQUAL "")
+  message(FATAL_ERROR "a failed run printed to stdout:\n${out}")
+endif()
+if(DEFINED STDERR_MATCH AND NOT err MATCHES "${STDERR_MATCH}")
+  message(FATAL_ERROR "stderr does not match '${STDERR_MATCH}':\n${err}")
+endif()
+if(STDERR_EMPTY AND NOT err STREQUAL "")
+  message(FATAL_ERROR "expected no findings on stderr, got:\n${err}")
+endif()

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "tests/e2e/harness.h"
+
+using namespace e2e;
+using nlohmann::json;
+
+namespace {
+
+std::vector<std::string> Headless(const fs::path& data, std::vector<std::string> more) {
+    std::vector<std::string> a{"--headless", "--data-dir", data.string(), "--clock", "2026-12-23 19:05:09"};
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+}
+
+TEST(RunnerE2E, FirstRunWritesTheProfileDefaultsOnceAndTheSecondRunWritesNothing) {
+    fs::path data = TempDir("first");
+    std::vector<std::string> env{"LC_ALL=en_US.UTF-8"};
+    Result first = RunGame(Headless(data, {"--script", ScriptPath("first_run.script"), "--dump-store"}), env);
+    ASSERT_EQ(first.code, 0) << first.err;
+    json store = json::parse(first.out);
+    EXPECT_EQ(store["FirstTime"], 1);
+    EXPECT_EQ(store["Level"], 1);
+    EXPECT_EQ(store["CurrentLive"], 5);
+    EXPECT_EQ(store["CurrentLives"], 4);
+    EXPECT_EQ(store["DiamondVideo"], 1);
+    EXPECT_EQ(store["Sound"], "On");
+    EXPECT_EQ(store["Music"], "On");
+    EXPECT_EQ(store["RateTime"], "12/23/2026 7:05:09 PM");
+    EXPECT_EQ(store["CarSession"], "12/24/2026 3:05:09 AM");
+    EXPECT_EQ(store["Bonus3NextTime"], "12/25/2026 7:05:09 PM");
+    EXPECT_EQ(store.size(), 33u);
+    EXPECT_EQ(first.Events("store").size(), 33u);
+    EXPECT_EQ(first.Events("scene", {{"name", "Empty"}}).size(), 1u);
+
+    Result second =
+        RunGame(Headless(data, {"--script", ScriptPath("first_run.script"), "--dump-store"}), env);
+    ASSERT_EQ(second.code, 0) << second.err;
+    EXPECT_TRUE(second.Events("store").empty());
+    EXPECT_EQ(json::parse(second.out), store);
+}
+
+TEST(RunnerE2E, StampsFollowTheDeviceCulture) {
+    struct Case {
+        const char* env;
+        const char* stamp;
+    };
+    for (Case c : {Case{"LC_ALL=de_DE.UTF-8", "23.12.2026 19:05:09"},
+                   {"LC_TIME=fr_FR.UTF-8", "23/12/2026 19:05:09"},
+                   {"LANG=en_GB.UTF-8", "23/12/2026 19:05:09"},
+                   {"LANG=C", "12/23/2026 19:05:09"}}) {
+        fs::path data = TempDir("culture");
+        Result r = RunGame(Headless(data, {"--script", ScriptPath("first_run.script"), "--dump-store"}),
+                           {"LC_ALL=", "LC_TIME=", "LANG=", c.env});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(json::parse(r.out)["RateTime"], c.stamp) << c.env;
+    }
+}
+
+TEST(RunnerE2E, WaitsCountFramesAndWaitForMatchesInOrder) {
+    fs::path data = TempDir("waits");
+    Result r = RunGame(Headless(data, {"--script", ScriptPath("clock_and_waits.script"), "--dump-store"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto a = r.Events("store", {{"key", "A"}});
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0]["f"], 61) << "the script starts after frame 1; wait 1 runs 60 frames";
+    EXPECT_EQ(a[1]["f"], 91);
+    EXPECT_NEAR(a[1]["t"].get<double>(), 91.0 / 60.0, 1e-9) << "frame N ends at N x dt";
+    json store = json::parse(r.out);
+    EXPECT_EQ(store["A"], 2);
+    EXPECT_EQ(store["B"], "half a second later");
+    EXPECT_FALSE(store.contains("Never")) << "quit ends the run at once";
+    ASSERT_FALSE(r.trace.empty());
+    EXPECT_EQ(r.trace.back()["ev"], "quit");
+}
+
+TEST(RunnerE2E, ScriptFromStdinAndUntilEndTheRun) {
+    fs::path data = TempDir("stdin");
+    std::string script = "store int X 7\nwait 100\n";
+    Result r = RunGame(Headless(data, {"--script", "-", "--until", "2", "--dt", "0.05"}), {}, &script);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.Events("store", {{"key", "X"}}).size(), 1u);
+    EXPECT_NEAR(r.trace.back()["t"].get<double>(), 2.0, 1e-6);
+}
+
+TEST(RunnerE2E, SameSeedScriptAndClockGiveTheSameTrace) {
+    auto once = [] {
+        Result r = RunGame(
+            Headless(TempDir("det"), {"--seed", "42", "--script", ScriptPath("clock_and_waits.script")}));
+        EXPECT_EQ(r.code, 0) << r.err;
+        return r.trace;
+    };
+    EXPECT_EQ(once(), once());
+}
+
+TEST(RunnerE2E, BadInputStopsWithCode2AndSaysWhere) {
+    struct Case {
+        std::string script;
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"frames 1\nwiat 2\n", {}, "line 2"},
+        {"frames 1\ntap NoSuchButton\n", {}, "line 2: no active, interactable control named 'NoSuchButton'"},
+        {"call nonsense 1\n", {}, "line 1: unknown console command 'nonsense'"},
+        {"wait-for scene name=Nowhere 0.5\n", {}, "line 1: wait-for scene timed out"},
+        {"", {"--no-such-option"}, "no-such-option"},
+        {"", {"--clock", "yesterday"}, "--clock"},
+        {"", {"--dt", "0"}, "--dt"},
+        {"", {"--scene", "Atlantis"}, "Atlantis"},
+    };
+    for (const Case& c : cases) {
+        fs::path dir = TempDir("bad");
+        fs::path script = dir / "s.script";
+        std::ofstream(script) << c.script;
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(),
+                    {"--headless", "--data-dir", (dir / "data").string(), "--script", script.string()});
+        Result r = RunGame(args);
+        EXPECT_EQ(r.code, 2) << c.script << " / " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(RunnerE2E, StoreThatCannotBeWrittenExitsWithCode3) {
+    fs::path dir = TempDir("ro");
+    std::ofstream(dir / "plain-file") << "x";
+    Result r =
+        RunGame({"--headless", "--data-dir", (dir / "plain-file" / "data").string(), "--until", "0.1"});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.err.find("cannot be written"), std::string::npos) << r.err;
+}
+
+TEST(RunnerE2E, CorruptStoreIsSetAsideAndAFreshOneStarts) {
+    fs::path data = TempDir("corrupt");
+    const std::string garbage = "this is not a profile store\n\x01\x02\x03";
+    std::ofstream(data / "profile.db", std::ios::binary) << garbage;
+    Result r = RunGame(Headless(data, {"--script", ScriptPath("first_run.script"), "--dump-store"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    int aside = 0;
+    for (auto& f : fs::directory_iterator(data)) {
+        std::string name = f.path().filename().string();
+        if (name.rfind("profile.db.corrupt-", 0) != 0) continue;
+        ++aside;
+        std::ifstream in(f.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(bytes, garbage);
+    }
+    EXPECT_EQ(aside, 1);
+    EXPECT_EQ(json::parse(r.out)["FirstTime"], 1) << "a fresh profile ran its first-run setup";
+    bool logged = false;
+    for (auto& e : r.Events("log"))
+        logged |= e["msg"].get<std::string>().find("corrupt") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+// The profile survives a kill at any moment: every frame's writes but the current frame's are kept.
+TEST(RunnerE2E, KillAtRandomMomentsLosesAtMostTheCurrentFrame) {
+    constexpr int kWrites = 10000, kPerFrame = 10;
+    fs::path dir = TempDir("kill");
+    fs::path script = dir / "writes.script";
+    {
+        std::ofstream s(script);
+        for (int i = 0; i < kWrites; ++i) {
+            s << "store int k" << i << " " << i << "\n";
+            if (i % kPerFrame == kPerFrame - 1) s << "frames 1\n";
+        }
+    }
+    auto args = [&](const fs::path& data) {
+        return std::vector<std::string>{"--headless",    "--data-dir", data.string(),
+                                        "--scene",       "Empty",      "--script",
+                                        script.string(), "--trace",    (data / "trace").string()};
+    };
+    // How long a whole run takes on this machine, so the kills spread over all of it.
+    auto t0 = std::chrono::steady_clock::now();
+    {
+        fs::path data = dir / "full";
+        fs::create_directories(data);
+        Result r = RunGame(args(data));
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
+    const auto full = std::chrono::steady_clock::now() - t0;
+    std::mt19937 rng(std::random_device{}());
+    for (int round = 0; round < 20; ++round) {
+        fs::path data = dir / ("k" + std::to_string(round));
+        fs::create_directories(data);
+        auto delay = std::chrono::duration_cast<std::chrono::microseconds>(full) *
+                     std::uniform_real_distribution<double>(0.05, 1.0)(rng);
+        int pid = Spawn(args(data), data / "out", data / "err");
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(delay);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+
+        // The trace is written as it happens: the last frame it shows store writes for may not be
+        // committed, but every frame before it must be.
+        auto trace = ReadTrace(data / "trace");
+        long long lastFrame = -1;
+        std::vector<std::pair<long long, int>> writes;  // frame, value
+        for (auto& e : trace) {
+            if (!e.is_object() || e.value("ev", "") != "store" || e.value("key", "").rfind("k", 0) != 0)
+                continue;
+            writes.emplace_back(e["f"].get<long long>(), e["int"].get<int>());
+            lastFrame = std::max(lastFrame, writes.back().first);
+        }
+
+        // Read the store back through the game itself.
+        Result after = RunGame(
+            {"--headless", "--data-dir", data.string(), "--scene", "Empty", "--until", "0", "--dump-store"});
+        ASSERT_EQ(after.code, 0) << "round " << round << ": " << after.err;
+        json store = json::parse(after.out);
+        int present = 0;
+        for (int i = 0; i < kWrites; ++i) present += store.contains("k" + std::to_string(i));
+        for (int i = 0; i < present; ++i) {
+            ASSERT_EQ(store.value("k" + std::to_string(i), -1), i) << "round " << round << ": a gap at " << i;
+        }
+        EXPECT_EQ(present % kPerFrame, 0) << "round " << round << ": a frame was committed in part";
+        for (auto& [frame, value] : writes) {
+            if (frame < lastFrame) {
+                ASSERT_LT(value, present) << "round " << round << ": lost frame " << frame;
+            }
+        }
+    }
+}
+
+}  // namespace

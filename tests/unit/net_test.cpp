@@ -1,0 +1,565 @@
+// The HTTP client against redline-devserver on 127.0.0.1, and the URL opener's rules.
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/trace.h"
+#include "platform/net/http.h"
+#include "platform/net/url_opener.h"
+
+extern char** environ;
+
+namespace rl {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+void WriteFile(const fs::path& p, const std::string& data) {
+    std::ofstream(p, std::ios::binary) << data;
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// One redline-devserver process on a free loopback port, ended when the object goes.
+class DevServer {
+public:
+    ~DevServer() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+
+    // Starts the server and reads the port from its first line; false if it does not come up in time.
+    bool Start(const fs::path& root, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {REDLINE_BINARY_DIR "/redline-devserver", "--root", root.string(),
+                                         "--port", "0"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int out[2];
+        if (pipe(out) != 0) return false;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&fa, out[0]);
+        posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const int rc = posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        close(out[1]);
+        std::string line;
+        const auto start = Clock::now();
+        while (rc == 0 && line.find('\n') == std::string::npos && Since(start) < 10) {
+            pollfd p{out[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char buf[64];
+            const ssize_t n = read(out[0], buf, sizeof buf);
+            if (n <= 0) break;
+            line.append(buf, static_cast<size_t>(n));
+        }
+        close(out[0]);
+        if (rc != 0) pid_ = -1;
+        port_ = line.find('\n') == std::string::npos ? 0 : std::atoi(line.c_str());
+        return port_ > 0;
+    }
+
+    std::string Url(const std::string& path, const std::string& scheme = "http") const {
+        return scheme + "://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// A loopback port that nothing listens on (bound, never listened on, then let go).
+int ClosedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+const std::string kConfig = "ads=on\nbanner_every=3\n";
+const std::string kAppId = "com.redline.game&v=2 beta";  // survives the trip only if the form is encoded
+
+std::string Picture() {
+    std::string p = "\x89PNG\r\n\x1a\n";
+    for (int i = 0; i < 300; ++i) p += static_cast<char>(i * 7);  // NUL bytes included
+    return p;
+}
+
+class NetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Loopback requests never go through a proxy the machine may have configured.
+        setenv("no_proxy", "127.0.0.1", 1);
+        setenv("NO_PROXY", "127.0.0.1", 1);
+    }
+
+    void SetUp() override {
+        Debug::SetEcho(false);
+        Http::SetLimits({});
+        char tmpl[] = "/tmp/redline-net-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+        fs::create_directories(root_ / "images");
+        WriteFile(root_ / "config.txt", kConfig);
+        WriteFile(root_ / "images" / "car.png", Picture());
+        traceId_ = Trace::Subscribe([this](const TraceEvent& e) {
+            if (e.ev == "http") http_.push_back(e);
+            if (e.ev == "url") urls_.push_back(e);
+            if (e.ev == "log") logs_.push_back(e);
+        });
+    }
+
+    void TearDown() override {
+        Http::Shutdown();
+        Http::SetLimits({});
+        Trace::Unsubscribe(traceId_);
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    // Polls like the frame loop until the request is done or `seconds` pass; times every Poll.
+    double Await(const HttpRequest& r, double seconds = 10) {
+        const auto start = Clock::now();
+        while (!r.Done() && Since(start) < seconds) {
+            const auto before = Clock::now();
+            Http::Poll();
+            slowestPoll_ = std::max(slowestPoll_, Since(before));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return Since(start);
+    }
+
+    // Awaits one request and checks that its outcome, and only it, was traced.
+    double AwaitTraced(const HttpRequest& r, const std::string& method, const std::string& url) {
+        const size_t before = http_.size();
+        const double t = Await(r);
+        EXPECT_TRUE(r.Done()) << url;
+        EXPECT_EQ(http_.size(), before + 1) << url;
+        if (http_.size() == before + 1) ExpectTraced(http_.back(), method, url, *r.operator->());
+        return t;
+    }
+
+    static void ExpectTraced(const TraceEvent& e, const std::string& method, const std::string& url,
+                             const HttpResponse& r) {
+        auto text = [&e](const char* key) {
+            const TraceValue* v = e.Find(key);
+            return v ? std::optional<std::string>(TraceValueText(*v)) : std::nullopt;
+        };
+        EXPECT_EQ(text("method"), method);
+        EXPECT_EQ(text("url"), url);
+        if (r.error.empty()) {
+            EXPECT_EQ(text("status"), std::to_string(r.status));
+            EXPECT_EQ(text("error"), std::nullopt);
+        } else {
+            EXPECT_EQ(text("error"), r.error);
+            EXPECT_EQ(text("status"), std::nullopt);
+        }
+    }
+
+    fs::path root_;
+    int traceId_ = 0;
+    std::vector<TraceEvent> http_, urls_, logs_;
+    double slowestPoll_ = 0;
+};
+
+TEST_F(NetTest, ShippedLimitsAreTheDocumentedOnes) {
+    const HttpLimits l = Http::Limits();
+    EXPECT_EQ(l.connectMs, 10'000);
+    EXPECT_EQ(l.totalMs, 30'000);
+    EXPECT_EQ(l.lowSpeedBytesPerSec, 1024);
+    EXPECT_EQ(l.lowSpeedSeconds, 15);
+    EXPECT_EQ(l.maxRedirects, 3);
+    EXPECT_EQ(l.textCap, 1u << 20);
+    EXPECT_EQ(l.bytesCap, 8u << 20);
+}
+
+TEST_F(NetTest, ConfigPostAnswersOnlyTheRightAppId) {
+    DevServer s;
+    ASSERT_TRUE(s.Start(root_, {"--appid", kAppId, "--config-path", "/v1/config"}));
+    struct Row {
+        Http::Fields fields;
+        std::string path;
+        long status;
+    };
+    const std::vector<Row> rows = {
+        {{{"appid", kAppId}, {"lang", "en"}}, "/v1/config", 200},
+        {{{"appid", "com.redline.game"}}, "/v1/config", 404},
+        {{{"lang", "en"}}, "/v1/config", 404},
+        {{{"appid", kAppId}}, "/config", 404},
+    };
+    for (const auto& row : rows) {
+        const std::string url = s.Url(row.path);
+        HttpRequest r = Http::PostForm(url, row.fields);
+        AwaitTraced(r, "POST", url);
+        EXPECT_TRUE(r->error.empty()) << r->error;
+        EXPECT_EQ(r->status, row.status) << row.path;
+        EXPECT_EQ(r->ok, row.status == 200);
+        if (row.status == 200) {
+            EXPECT_EQ(r->body, kConfig);
+        }
+    }
+    EXPECT_EQ(Http::Pending(), 0);
+}
+
+TEST_F(NetTest, PicturesArriveByteForByte) {
+    DevServer s;
+    ASSERT_TRUE(s.Start(root_));
+    HttpRequest r = Http::GetBytes(s.Url("/car.png"));
+    EXPECT_FALSE(r.Done());
+    EXPECT_EQ(Http::Pending(), 1);
+    AwaitTraced(r, "GET", s.Url("/car.png"));
+    EXPECT_TRUE(r->ok);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->body, Picture());
+
+    HttpRequest missing = Http::GetText(s.Url("/nothing.png"));
+    AwaitTraced(missing, "GET", s.Url("/nothing.png"));
+    EXPECT_FALSE(missing->ok);
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_TRUE(missing->error.empty());
+}
+
+TEST_F(NetTest, StatusOptionFailsEveryReply) {
+    DevServer s;
+    ASSERT_TRUE(s.Start(root_, {"--status", "500"}));
+    const std::vector<HttpRequest> rs = {Http::PostForm(s.Url("/config"), {{"appid", "x"}}),
+                                         Http::GetBytes(s.Url("/car.png"))};
+    for (const auto& r : rs) Await(r);
+    ASSERT_EQ(http_.size(), 2u);
+    for (const auto& r : rs) {
+        EXPECT_TRUE(r.Done());
+        EXPECT_FALSE(r->ok);
+        EXPECT_EQ(r->status, 500);
+        EXPECT_TRUE(r->error.empty()) << r->error;
+    }
+    EXPECT_EQ(TraceValueText(*http_[0].Find("status")), "500");
+}
+
+TEST_F(NetTest, BrokenServersAreTransportErrors) {
+    struct Row {
+        std::vector<std::string> args;  // empty: nothing listens
+        std::string error;
+    };
+    const std::vector<Row> rows = {
+        {{"--drop"}, "empty reply"},
+        {{"--garbage", "64"}, "bad reply"},
+        {{}, "connection refused"},
+    };
+    for (const auto& row : rows) {
+        DevServer s;
+        std::string url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/car.png";
+        if (!row.args.empty()) {
+            ASSERT_TRUE(s.Start(root_, row.args));
+            url = s.Url("/car.png");
+        }
+        HttpRequest r = Http::GetBytes(url);
+        const double t = AwaitTraced(r, "GET", url);
+        EXPECT_EQ(r->error, row.error) << url;
+        EXPECT_FALSE(r->ok);
+        EXPECT_EQ(r->status, 0);
+        EXPECT_TRUE(r->body.empty());
+        EXPECT_LT(t, 5) << "a broken server is no timeout";
+    }
+}
+
+TEST_F(NetTest, SilentServersTimeOutWithoutBlockingAFrame) {
+    struct Row {
+        std::vector<std::string> args;
+        HttpLimits limits;
+    };
+    HttpLimits total;  // the whole-request limit ends a reply that never starts
+    total.totalMs = 1000;
+    HttpLimits slow;  // the low-speed limit ends a trickle long before the whole-request limit
+    slow.lowSpeedSeconds = 1;
+    const std::vector<Row> rows = {{{"--delay", "8"}, total}, {{"--endless"}, slow}};
+    for (const auto& row : rows) {
+        DevServer s;
+        ASSERT_TRUE(s.Start(root_, row.args));
+        Http::SetLimits(row.limits);
+        slowestPoll_ = 0;
+        HttpRequest r = Http::GetText(s.Url("/car.png"));
+        const double t = AwaitTraced(r, "GET", s.Url("/car.png"));
+        EXPECT_EQ(r->error, "timeout") << row.args[0];
+        EXPECT_GT(t, 0.8) << row.args[0];
+        EXPECT_LT(t, 4.0) << row.args[0];
+        EXPECT_LT(slowestPoll_, 0.25) << "Poll waited on the network";
+        EXPECT_EQ(Http::Pending(), 0);
+    }
+}
+
+TEST_F(NetTest, BodiesOverTheCapAreErrors) {
+    WriteFile(root_ / "images" / "text-at-cap.txt", std::string(1u << 20, 'a'));
+    WriteFile(root_ / "images" / "text-over-cap.txt", std::string((1u << 20) + 1, 'a'));
+    WriteFile(root_ / "images" / "picture-over-cap.png", std::string((8u << 20) + 1, 'p'));
+    DevServer s;
+    ASSERT_TRUE(s.Start(root_));
+    struct Row {
+        bool bytes;
+        std::string name;
+        bool ok;
+    };
+    const std::vector<Row> rows = {
+        {false, "text-at-cap.txt", true},
+        {false, "text-over-cap.txt", false},
+        {true, "text-over-cap.txt", true},
+        {true, "picture-over-cap.png", false},
+    };
+    for (const auto& row : rows) {
+        const std::string url = s.Url("/" + row.name);
+        HttpRequest r = row.bytes ? Http::GetBytes(url) : Http::GetText(url);
+        AwaitTraced(r, "GET", url);
+        EXPECT_EQ(r->ok, row.ok) << row.name;
+        EXPECT_EQ(r->error, row.ok ? "" : "too large") << row.name;
+        if (!row.ok) {
+            EXPECT_TRUE(r->body.empty());
+        }
+    }
+}
+
+TEST_F(NetTest, BodyWithoutALengthIsCountedAsItArrives) {
+    DevServer s;
+    ASSERT_TRUE(s.Start(root_, {"--endless"}));  // chunked: no length to check up front
+    HttpLimits l;
+    l.textCap = 100;
+    Http::SetLimits(l);
+    HttpRequest r = Http::GetText(s.Url("/car.png"));
+    const double t = AwaitTraced(r, "GET", s.Url("/car.png"));
+    EXPECT_EQ(r->error, "too large");
+    EXPECT_LT(t, 3);
+}
+
+TEST_F(NetTest, RedirectsAreFollowedAtMostThreeTimes) {
+    DevServer s;
+    ASSERT_TRUE(s.Start(root_));
+    HttpRequest three = Http::GetBytes(s.Url("/redirect/3/car.png"));
+    AwaitTraced(three, "GET", s.Url("/redirect/3/car.png"));
+    EXPECT_TRUE(three->ok);
+    EXPECT_EQ(three->body, Picture());
+
+    HttpRequest four = Http::GetBytes(s.Url("/redirect/4/car.png"));
+    AwaitTraced(four, "GET", s.Url("/redirect/4/car.png"));
+    EXPECT_EQ(four->error, "too many redirects");
+    EXPECT_FALSE(four->ok);
+}
+
+TEST_F(NetTest, OnlyHttpAndHttpsAreFetchedOrFollowed) {
+    const std::string closed = "127.0.0.1:" + std::to_string(ClosedPort());
+    // Redirect targets: each would be fetched (or hang) if the redirect were followed.
+    for (const std::string& target :
+         std::vector<std::string>{"ftp://" + closed + "/x", "file:///etc/hostname", "scp://" + closed + "/x",
+                                  "dict://" + closed + "/x"}) {
+        DevServer s;
+        ASSERT_TRUE(s.Start(root_, {"--redirect", target}));
+        HttpRequest r = Http::GetText(s.Url("/car.png"));
+        AwaitTraced(r, "GET", s.Url("/car.png"));
+        EXPECT_EQ(r->error, "protocol not allowed") << target;
+        EXPECT_TRUE(r->body.empty()) << target;
+    }
+    // First URLs: refused before any transfer, completed by the next Poll like every other outcome.
+    struct Row {
+        std::string url;
+        std::string error;
+    };
+    const std::vector<Row> rows = {{"ftp://" + closed + "/x", "protocol not allowed"},
+                                   {"file:///etc/hostname", "protocol not allowed"},
+                                   {"not a url", "bad url"}};
+    for (const auto& row : rows) {
+        HttpRequest r = Http::GetText(row.url);
+        EXPECT_FALSE(r.Done());
+        EXPECT_EQ(Http::Pending(), 1);
+        Http::Poll();
+        ASSERT_TRUE(r.Done()) << row.url;
+        EXPECT_EQ(r->error, row.error) << row.url;
+        ExpectTraced(http_.back(), "GET", row.url, *r.operator->());
+    }
+}
+
+TEST_F(NetTest, CertificatesAreVerified) {
+    DevServer s;
+    ASSERT_TRUE(s.Start(root_, {"--tls"}));  // self-signed
+    HttpRequest r = Http::GetBytes(s.Url("/car.png", "https"));
+    AwaitTraced(r, "GET", s.Url("/car.png", "https"));
+    EXPECT_EQ(r->error, "certificate not trusted");
+    EXPECT_TRUE(r->body.empty());
+}
+
+TEST_F(NetTest, CallbacksRunOnceFromPoll) {
+    DevServer s;
+    ASSERT_TRUE(s.Start(root_));
+    int calls = 0;
+    HttpResponse seen;
+    HttpRequest r = Http::GetBytes(s.Url("/car.png"));
+    r.OnDone([&](const HttpResponse& resp) {
+        ++calls;
+        seen = resp;
+        EXPECT_TRUE(r.Done()) << "the handle reads as done in its own callback";
+    });
+    Await(r);
+    for (int i = 0; i < 3; ++i) Http::Poll();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(seen.done && seen.ok);
+    EXPECT_EQ(seen.body, Picture());
+
+    int late = 0;
+    r.OnDone([&](const HttpResponse& resp) { late += resp.ok ? 1 : 100; });
+    EXPECT_EQ(late, 1) << "a callback given after completion runs at once";
+
+    HttpRequest none;
+    EXPECT_TRUE(none.Done());
+    EXPECT_EQ(none->error, "no request");
+}
+
+TEST_F(NetTest, CancelAndShutdownEndRequestsWithoutCallbacks) {
+    DevServer s;
+    ASSERT_TRUE(s.Start(root_, {"--delay", "8"}));
+    int calls = 0;
+    HttpRequest a = Http::GetText(s.Url("/a"));
+    HttpRequest b = Http::PostForm(s.Url("/config"), {{"appid", "x"}});
+    a.OnDone([&](const HttpResponse&) { ++calls; });
+    b.OnDone([&](const HttpResponse&) { ++calls; });
+    for (int i = 0; i < 20; ++i) Http::Poll();  // both connected and waiting
+    EXPECT_EQ(Http::Pending(), 2);
+
+    a.Cancel();
+    EXPECT_TRUE(a.Done());
+    EXPECT_EQ(a->error, "cancelled");
+    EXPECT_EQ(Http::Pending(), 1);
+    Http::Shutdown();
+    EXPECT_TRUE(b.Done());
+    EXPECT_EQ(b->error, "aborted");
+    EXPECT_EQ(Http::Pending(), 0);
+    Http::Poll();
+    EXPECT_EQ(calls, 0);
+    ASSERT_EQ(http_.size(), 2u);
+    ExpectTraced(http_[0], "GET", s.Url("/a"), *a.operator->());
+    ExpectTraced(http_[1], "POST", s.Url("/config"), *b.operator->());
+
+    // The client starts again after a shutdown.
+    const std::string url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
+    HttpRequest c = Http::GetText(url);
+    AwaitTraced(c, "GET", url);
+    EXPECT_EQ(c->error, "connection refused");
+}
+
+// ---- URL opener ----
+
+class UrlOpenerTest : public NetTest {
+protected:
+    void TearDown() override {
+        UrlOpener::SetHeadless(true);
+        UrlOpener::SetProgram("xdg-open");
+        NetTest::TearDown();
+    }
+};
+
+TEST_F(UrlOpenerTest, HeadlessAcceptsOnlyWebAndStoreLinks) {
+    struct Row {
+        std::string url;
+        bool accepted;
+    };
+    const std::vector<Row> rows = {
+        {"https://redline.example.invalid/more-games?from=garage", true},
+        {"http://redline.example.invalid", true},
+        {"HTTPS://REDLINE.EXAMPLE.INVALID/", true},
+        {"market://details?id=com.redline.drag", true},
+        {"market://details?id=com.redline.drag&referrer=garage", true},
+        {"", false},
+        {"redline.example.invalid/page", false},
+        {"ftp://redline.example.invalid/file", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"intent://details?id=com.redline.drag", false},
+        {"https://", false},
+        {"https://redline.example.invalid/a b", false},
+        {"https://redline.example.invalid/\n--help", false},
+        {"https://redline.example.invalid/\t", false},
+        {"https://redline.example.invalid/" + std::string(1, '\0') + "x", false},
+        {"https://redline.example.invalid/\x7f", false},
+        {"market://search?q=racing", false},
+        {"market://details?id=", false},
+        {"market://details?q=com.redline.drag", false},
+        {"market://details?id=com.redline;rm", false},
+        {"market://details/extra?id=com.redline.drag", false},
+        {"https://redline.example.invalid/" + std::string(5000, 'a'), false},
+    };
+    ASSERT_TRUE(UrlOpener::Headless()) << "nothing is opened unless a window asks for it";
+    for (const auto& row : rows) {
+        const size_t urls = urls_.size(), logs = logs_.size();
+        EXPECT_EQ(UrlOpener::Open(row.url), row.accepted) << row.url;
+        if (row.accepted) {
+            ASSERT_EQ(urls_.size(), urls + 1) << row.url;
+            EXPECT_EQ(TraceValueText(*urls_.back().Find("url")), row.url);
+            EXPECT_EQ(logs_.size(), logs) << row.url;
+        } else {
+            EXPECT_EQ(urls_.size(), urls) << row.url;
+            ASSERT_EQ(logs_.size(), logs + 1) << row.url;
+            const std::string msg = TraceValueText(*logs_.back().Find("msg"));
+            EXPECT_NE(msg.find("refused ("), std::string::npos) << msg;
+            EXPECT_EQ(msg.find('\n'), std::string::npos) << "one log line: " << msg;
+        }
+    }
+    EXPECT_EQ(UrlOpener::Reap(), 0);
+}
+
+TEST_F(UrlOpenerTest, WithAWindowTheLinkIsOneArgumentOfTheOpener) {
+    const fs::path out = root_ / "args.txt";
+    const fs::path opener = root_ / "fake-opener";
+    WriteFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + out.string() + ".part'\nmv '" +
+                          out.string() + ".part' '" + out.string() + "'\n");
+    fs::permissions(opener, fs::perms::owner_all);
+    UrlOpener::SetHeadless(false);
+    UrlOpener::SetProgram(opener.string());
+
+    // Shell syntax in a link stays text: the opener is started without a shell.
+    const std::string url = "https://redline.example.invalid/a;touch${IFS}pwned$(id)'\"&b=`id`|c";
+    ASSERT_TRUE(UrlOpener::Open(url));
+    ASSERT_EQ(urls_.size(), 1u);
+    const auto start = Clock::now();
+    while (!fs::exists(out) && Since(start) < 10) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(ReadFile(out), "1\n" + url + "\n");
+    while (UrlOpener::Reap() > 0 && Since(start) < 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(UrlOpener::Reap(), 0) << "an exited opener is collected";
+
+    UrlOpener::SetProgram((root_ / "no-such-opener").string());
+    const size_t logs = logs_.size();
+    EXPECT_FALSE(UrlOpener::Open("https://redline.example.invalid/"));
+    EXPECT_EQ(logs_.size(), logs + 1) << "a failed start is logged";
+}
+
+}  // namespace
+}  // namespace rl
