@@ -1,28 +1,28 @@
 #include "platform/ui/button.h"
 
-#include <algorithm>
+#include "platform/core/gameobject.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
 
 namespace rl {
 
-int Button::AddListener(Listener fn) {
-    int id = nextId_++;
-    listeners_.emplace_back(id, std::move(fn));
-    return id;
-}
-
-void Button::RemoveListener(int id) {
-    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
-}
-
-void Button::RemoveAllListeners() {
-    listeners_.clear();
+bool Button::Interactable() const {
+    return interactable && UiAcceptsInput(gameObject());
 }
 
 void Button::OnPointerClick() {
-    if (!interactable) return;
-    // A listener may change the list (or destroy this button's page): call a copy.
-    auto copy = listeners_;
-    for (auto& [id, fn] : copy) fn();
+    if (!Interactable()) return;
+    onClick_.Invoke();
+}
+
+Image* Button::graphic() const {
+    if (targetGraphic) return targetGraphic.alive();
+    return gameObject().GetComponent<Image>();
+}
+
+Color Button::CurrentTint() const {
+    if (!Interactable()) return colors.disabled;
+    return held_ ? colors.pressed : colors.normal;
 }
 
 }  // namespace rl

@@ -1,30 +1,51 @@
 #pragma once
-// A pressable control with click listeners.
+// A pressable control with click listeners. Its target graphic is tinted by its state
+// (normal, held down, not interactable) when the UI is drawn.
+#include <cstddef>
 #include <functional>
-#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/input.h"
+#include "platform/core/object.h"
+#include "platform/ui/color.h"
+#include "platform/ui/ui_event.h"
 
 namespace rl {
+
+class Image;
+
+struct ColorBlock {
+    Color normal = Color::white();
+    Color pressed{0.78f, 0.78f, 0.78f, 1};
+    Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
+};
 
 class Button : public Component, public PointerTarget {
 public:
     using Listener = std::function<void()>;
 
-    // The id removes the listener again.
-    int AddListener(Listener fn);
-    void RemoveListener(int id);
-    void RemoveAllListeners();
-    std::size_t listenerCount() const { return listeners_.size(); }
+    // The id removes the listener again. Listeners may change the list while called.
+    int AddListener(Listener fn) { return onClick_.AddListener(std::move(fn)); }
+    void RemoveListener(int id) { onClick_.RemoveListener(id); }
+    void RemoveAllListeners() { onClick_.RemoveAllListeners(); }
+    std::size_t listenerCount() const { return onClick_.listenerCount(); }
 
     bool interactable = true;
-    bool Interactable() const override { return interactable; }
+    // Its own flag, and nothing above it (canvas, groups) keeping presses away.
+    bool Interactable() const override;
     void OnPointerClick() override;
+    void OnPointerDown() override { held_ = true; }
+    void OnPointerUp() override { held_ = false; }
+    void OnDisable() override { held_ = false; }
+
+    Ref<Image> targetGraphic;  // empty: the Image on this object, if any
+    ColorBlock colors;
+    Image* graphic() const;
+    Color CurrentTint() const;
 
 private:
-    std::vector<std::pair<int, Listener>> listeners_;
-    int nextId_ = 1;
+    UiEvent<> onClick_;
+    bool held_ = false;
 };
 
 }  // namespace rl

@@ -1,24 +1,35 @@
 #pragma once
-// A UI text. Changes of its content are traced as `text` {obj, text}.
+// A UI text. Changes of its content are traced as `text` {obj, text}; its looks are not.
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/ui/color.h"
 
 namespace rl {
 
-struct Color {
-    float r = 1, g = 1, b = 1, a = 1;
-    friend bool operator==(Color, Color) = default;
-    static constexpr Color white() { return {1, 1, 1, 1}; }
-    static constexpr Color black() { return {0, 0, 0, 1}; }
-    static constexpr Color red() { return {1, 0, 0, 1}; }
+// Where the text sits in its rectangle.
+enum class TextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 class Text : public Component {
 public:
     const std::string& text() const { return text_; }
     void SetText(std::string value);
+
     Color color = Color::white();
+    int fontSize = 14;  // canvas units; the canvas scales it with the screen
+    TextAlign alignment = TextAlign::UpperLeft;
+    bool bold = false;
+    bool raycastTarget = true;  // as Image::raycastTarget
 
 private:
     std::string text_;
