@@ -1,22 +1,38 @@
 #include "content/Boot.h"
 
+#include "ads/AdsFramework.h"
+#include "content/InGames.h"
+#include "content/RenderDemo.h"
+#include "content/ShellPages.h"
+#include "content/deploy.h"
+#include "game/race/Autoshift.h"
 #include "game/shell/PrefSetUpManager.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 
 namespace redline {
 
 void RegisterContent() {
     // "Empty" (nothing in it) is the engine's own; the game's scenes come here.
+    RegisterDeployOptions();
+    RegisterRenderDemo();
+    RegisterShellPages();
+    RegisterInGames();
+    Autoshift::RegisterCommand();
+    rl::RegisterAdsConsoleCommands();
 }
 
 void Boot() {
+    // The effect clips, and the sound device when there is a window.
+    rl::Audio::Start();
     rl::GameObject* setup = rl::GameObject::Create("PrefSetUpManager");
     rl::Component::DontDestroyOnLoad(setup);
     setup->AddComponent<PrefSetUpManager>();
+    BootAds();
 }
 
 std::string FirstScene() {
-    return "Empty";
+    return "InGames";
 }
 
 }  // namespace redline

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "platform/app/console.h"
+#include "platform/app/options.h"
 #include "platform/app/script.h"
 #include "platform/core/datetime.h"
 #include "platform/core/engine.h"
@@ -24,6 +26,7 @@
 #include "platform/core/trace.h"
 #include "platform/net/http.h"
 #include "platform/net/url_opener.h"
+#include "platform/render/window.h"
 #include "platform/store/store.h"
 #include "redline_version.h"
 
@@ -45,6 +48,8 @@ struct Options {
     std::string script;
     std::string trace;
     bool dumpStore = false;
+    std::string screenshot;
+    std::string httpTimeouts;
 };
 
 struct ExitRun {
@@ -55,6 +60,43 @@ fs::path DefaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "redline";
     if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local/share/redline";
     return fs::path(".redline");
+}
+
+// "CONNECT,TOTAL,STALL" in seconds: shorter HTTP limits for tests of servers that never answer.
+std::optional<HttpLimits> ParseHttpTimeouts(const std::string& s) {
+    double connect = 0, total = 0, stall = 0;
+    char tail;
+    if (std::sscanf(s.c_str(), "%lf,%lf,%lf%c", &connect, &total, &stall, &tail) != 3) return std::nullopt;
+    if (!(connect > 0 && total > 0 && stall >= 1)) return std::nullopt;
+    HttpLimits l = Http::Limits();
+    l.connectMs = static_cast<long>(connect * 1000);
+    l.totalMs = static_cast<long>(total * 1000);
+    l.lowSpeedSeconds = static_cast<long>(stall);
+    return l;
+}
+
+// The options that modules added; their values are handed over after the parse.
+std::vector<std::vector<std::string>> AddModuleOptions(CLI::App& cli) {
+    const auto& entries = AppOptions::Entries();
+    std::vector<std::vector<std::string>> values(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        cli.add_option(entries[i].name, values[i], entries[i].help)
+            ->type_name(entries[i].valueName)
+            ->expected(1)
+            ->multi_option_policy(entries[i].repeatable ? CLI::MultiOptionPolicy::TakeAll
+                                                        : CLI::MultiOptionPolicy::Throw);
+    }
+    return values;
+}
+
+bool ApplyModuleOptions(const std::vector<std::vector<std::string>>& values) {
+    const auto& entries = AppOptions::Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (auto err = entries[i].handler(values[i])) {
+            std::cerr << "redline: " << entries[i].name << ": " << *err << "\n";
+            return false;
+        }
+    return true;
 }
 
 std::optional<DateTime> ParseClock(const std::string& s) {
@@ -105,7 +147,7 @@ private:
 
 class Runner {
 public:
-    Runner(const Options& o, Engine& engine) : opt_(o), engine_(engine) {}
+    Runner(const Options& o, Engine& engine, Window* window) : opt_(o), engine_(engine), window_(window) {}
 
     void Run(const std::vector<ScriptCommand>& script) {
         RecordEvents(std::any_of(script.begin(), script.end(),
@@ -128,14 +170,24 @@ public:
     }
 
 private:
+    // In the window a frame advances by the wall-clock time since the previous one (at most
+    // kMaxWindowDelta, so a stall does not leap the game ahead); headless by --dt.
+    static constexpr double kMaxWindowDelta = 0.1;
+
     void StepFrame() {
-        if (opt_.realtime) {
+        double dt = opt_.dt;
+        if (window_) {
+            if (!window_->PollEvents(engine_)) throw ExitRun{0};
+            auto now = Clock::now();
+            dt = std::clamp(std::chrono::duration<double>(now - lastFrame_).count(), 0.0, kMaxWindowDelta);
+            lastFrame_ = now;
+        } else if (opt_.realtime) {
             auto due = lastFrame_ +
                        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(opt_.dt));
             std::this_thread::sleep_until(due);
             lastFrame_ = std::max(due, Clock::now() - std::chrono::milliseconds(250));
         }
-        engine_.Frame(opt_.dt);
+        engine_.Frame(dt);
         if (opt_.until && Time::time() >= *opt_.until - 1e-9) throw ExitRun{0};
     }
 
@@ -259,6 +311,7 @@ private:
 
     const Options& opt_;
     Engine& engine_;
+    Window* window_;
     std::vector<TraceEvent> recent_;
     std::size_t scanned_ = 0;
     int listener_ = 0;
@@ -295,12 +348,29 @@ int RunApp(int argc, char** argv, const GameDefinition& game) {
     cli.add_option("--script", o.script, "Script to run (- for stdin)");
     cli.add_option("--trace", o.trace, "Write the trace as JSON Lines to FILE (- for stdout)");
     cli.add_flag("--dump-store", o.dumpStore, "At exit, print the whole store as one JSON object on stdout");
+    cli.add_option("--screenshot", o.screenshot,
+                   "In the window: write the last frame to FILE (PNG) when the run ends")
+        ->type_name("FILE");
+    cli.add_option("--http-timeouts", o.httpTimeouts,
+                   "Shorter HTTP limits for tests: \"CONNECT,TOTAL,STALL\" seconds (default 10,30,15)");
+    auto moduleValues = AddModuleOptions(cli);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         int code = cli.exit(e);
         return code == 0 ? 0 : 2;
     }
+
+    if (!o.httpTimeouts.empty()) {
+        auto limits = ParseHttpTimeouts(o.httpTimeouts);
+        if (!limits) {
+            std::cerr << "redline: --http-timeouts takes \"CONNECT,TOTAL,STALL\" seconds (STALL at least 1), "
+                      << "not \"" << o.httpTimeouts << "\"\n";
+            return 2;
+        }
+        Http::SetLimits(*limits);
+    }
+    if (!ApplyModuleOptions(moduleValues)) return 2;
 
     std::optional<DateTime> start;
     if (!o.clock.empty() && !(start = ParseClock(o.clock))) {
@@ -325,9 +395,26 @@ int RunApp(int argc, char** argv, const GameDefinition& game) {
         std::cerr << "redline: script " << *script.error << "\n";
         return 2;
     }
-    if (!o.headless) {
-        std::cerr << "redline: this build has no window yet; run with --headless\n";
+    if (o.headless && !o.screenshot.empty()) {
+        std::cerr << "redline: --screenshot needs the window; run without --headless\n";
         return 2;
+    }
+    // Headless runs never touch SDL or OpenGL.
+    std::unique_ptr<Window> window;
+    if (!o.headless) {
+        std::string error;
+        window = Window::Open({.allowOffscreen = !o.screenshot.empty(),
+                               .command =
+                                   [](const std::vector<std::string>& words) {
+                                       if (!Console::Has(words.at(0))) return false;
+                                       (void)Console::Run(words);
+                                       return true;
+                                   }},
+                              error);
+        if (!window) {
+            std::cerr << "redline: " << error << "\n";
+            return 2;
+        }
     }
 
     TraceWriter traceWriter(o.trace);
@@ -359,6 +446,7 @@ int RunApp(int argc, char** argv, const GameDefinition& game) {
         // Replies that arrived since the last frame are seen by the routines waiting for them.
         engine.AddSystem(Phase::BeforeWaits, [] { Http::Poll(); });
         engine.AddSystem(Phase::EndOfFrame, [] { UrlOpener::Reap(); });
+        if (window) engine.AddSystem(Phase::Render, [&] { window->Render(engine); });
         engine.AddSystem(Phase::Commit, [&] {
             store->Commit();
             traceWriter.Flush();
@@ -376,12 +464,18 @@ int RunApp(int argc, char** argv, const GameDefinition& game) {
             }
         if (game.boot) game.boot();
         engine.LoadSceneNow(first);
-        Runner runner(o, engine);
+        Runner runner(o, engine, window.get());
         try {
             runner.Run(script.commands);
         } catch (const ExitRun& e) {
             code = e.code;
         }
+        if (window && !o.screenshot.empty())
+            if (auto err = window->SaveScreenshot(engine, o.screenshot)) {
+                std::cerr << "redline: --screenshot: " << *err << "\n";
+                if (code == 0) code = 2;
+            }
+        engine.Shutdown();  // what the game does as it goes is traced before the run's end
         Trace::Emit("quit", {});
         Http::Shutdown();
         store->Commit();

@@ -14,8 +14,8 @@ struct GameDefinition {
     std::string firstScene = "Empty";
 };
 
-// Exit codes: 0 done, 2 bad command line or script (or a wait-for that timed out),
-// 3 the profile store cannot be written.
+// Exit codes: 0 done, 2 bad command line or script (or a wait-for that timed out, or no
+// display for the window), 3 the profile store cannot be written.
 int RunApp(int argc, char** argv, const GameDefinition& game);
 
 }  // namespace rl

@@ -31,20 +31,24 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
-    // Tear down like a final scene change: every object goes, kept or not.
-    for (auto& o : objects_) MarkDestroyed(o.get());
-    FreeDestroyed();
+    Shutdown();
     for (auto& t : routines_)
         if (t.handle) t.handle.destroy();
     routines_.clear();
     g_current = previous_;
 }
 
+void Engine::Shutdown() {
+    // Tear down like a final scene change: every object goes, kept or not.
+    for (auto& o : objects_) MarkDestroyed(o.get());
+    FreeDestroyed();
+}
+
 Engine* Engine::Current() {
     return g_current;
 }
 
-// The frame, in this order:
+// The frame, in this order (while the screen is taken, the frame's game delta is 0):
 //  1. input and window events (pointer, keys, focus lost/regained);
 //  2. fixed physics steps (0.02 s of game time each), trigger callbacks after each step;
 //  3. Start, then Update of every active component;
@@ -53,7 +57,7 @@ Engine* Engine::Current() {
 //  6. destruction of objects destroyed during the frame; a requested scene load;
 //  7. render (skipped headless); the store commits the frame's writes in one transaction.
 void Engine::Frame(double realDelta) {
-    Time::BeginFrame(realDelta);
+    Time::BeginFrame(realDelta, screenTaken_);
     HandleInput();
     RunFixedSteps();
     RunStartAndUpdate();

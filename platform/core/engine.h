@@ -45,6 +45,9 @@ public:
 
     // Runs one frame of realDelta real seconds (the game delta is scaled by the time scale).
     void Frame(double realDelta);
+    // Destroys every object, kept or not, like a final scene change (OnDisable, OnDestroy). The
+    // runner calls it before its last event; the destructor does it too.
+    void Shutdown();
 
     // Objects.
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
@@ -73,6 +76,11 @@ public:
     // Input and focus events, handled at the start of the next frame.
     InputQueue& input() { return input_; }
     bool hasFocus() const { return focus_; }
+
+    // Something outside the game (a full-screen ad) has the screen: frames go on, but the game clock
+    // stands still from the next frame until it is released.
+    void SetScreenTaken(bool taken) { screenTaken_ = taken; }
+    bool screenTaken() const { return screenTaken_; }
 
     // Routines and delayed calls (the component API forwards here).
     void StartRoutine(Component* owner, Routine r);
@@ -126,6 +134,7 @@ private:
     InputQueue input_;
     Ref<GameObject> held_;  // the control under a pointer that is down
     bool focus_ = true;
+    bool screenTaken_ = false;
     Engine* previous_ = nullptr;
 };
 

@@ -44,12 +44,12 @@ void Time::SetTimeScale(double scale) {
     Trace::Emit("timescale", {{"value", scale}});
 }
 
-void Time::BeginFrame(double realDelta) {
+void Time::BeginFrame(double realDelta, bool holdGameClock) {
     realDelta = std::max(0.0, realDelta);
     g_clock.frame += 1;
     g_clock.realDelta = realDelta;
     g_clock.real += realDelta;
-    g_clock.delta = realDelta * g_clock.scale;
+    g_clock.delta = holdGameClock ? 0.0 : realDelta * g_clock.scale;
     g_clock.time += g_clock.delta;
 }
 

@@ -18,8 +18,9 @@ public:
     static std::int64_t frameCount();
     static double fixedDeltaTime() { return kFixedDeltaTime; }
 
-    // Engine side: the one place where a frame's deltas are computed.
-    static void BeginFrame(double realDelta);
+    // Engine side: the one place where a frame's deltas are computed. A held game clock (the screen
+    // is taken by something outside the game) advances only the real clock.
+    static void BeginFrame(double realDelta, bool holdGameClock = false);
     static void SetFixedStep(bool inStep);
     static void Reset();
 };

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <string_view>
 
@@ -132,19 +133,32 @@ std::string ErrorText(const Transfer& t, CURLcode code) {
     return t.errbuf[0] ? std::string(t.errbuf) : std::string(curl_easy_strerror(code));
 }
 
+// Names under .invalid never resolve (the shipped settings use them as placeholders).
+bool IsInvalidName(std::string h) {
+    std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return std::tolower(c); });
+    while (!h.empty() && h.back() == '.') h.pop_back();
+    return h == "invalid" || h.ends_with(".invalid");
+}
+
 // Only http and https go out; anything else never reaches curl.
 std::string CheckUrl(const std::string& url) {
     CURLU* u = curl_url();
     if (!u) return "out of memory";
     std::string err;
     char* scheme = nullptr;
+    char* host = nullptr;
     if (curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
         err = "bad url";
     } else if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
         err = "bad url";
     } else if (std::string_view s(scheme); s != "http" && s != "https") {
         err = "protocol not allowed";
+    } else if (curl_url_get(u, CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+        err = "bad url";
+    } else if (IsInvalidName(host)) {
+        err = "unknown host";  // no lookup leaves the machine for it
     }
+    curl_free(host);
     curl_free(scheme);
     curl_url_cleanup(u);
     return err;

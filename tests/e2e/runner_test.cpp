@@ -16,8 +16,10 @@ using nlohmann::json;
 
 namespace {
 
+// The profile alone: the "Empty" scene reads and writes nothing of it.
 std::vector<std::string> Headless(const fs::path& data, std::vector<std::string> more) {
-    std::vector<std::string> a{"--headless", "--data-dir", data.string(), "--clock", "2026-12-23 19:05:09"};
+    std::vector<std::string> a{"--headless", "--data-dir", data.string(),        "--scene",
+                               "Empty",      "--clock",    "2026-12-23 19:05:09"};
     a.insert(a.end(), more.begin(), more.end());
     return a;
 }

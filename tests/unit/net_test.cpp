@@ -396,7 +396,9 @@ TEST_F(NetTest, OnlyHttpAndHttpsAreFetchedOrFollowed) {
     };
     const std::vector<Row> rows = {{"ftp://" + closed + "/x", "protocol not allowed"},
                                    {"file:///etc/hostname", "protocol not allowed"},
-                                   {"not a url", "bad url"}};
+                                   {"not a url", "bad url"},
+                                   {"https://config.redline.invalid/ads", "unknown host"},
+                                   {"http://CDN.Example.INVALID./x.png", "unknown host"}};
     for (const auto& row : rows) {
         HttpRequest r = Http::GetText(row.url);
         EXPECT_FALSE(r.Done());

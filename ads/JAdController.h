@@ -1,0 +1,87 @@
+#pragma once
+// The placement controller: decides whether, when and from which network the game shows an ad.
+// Its start-up routine fetches the ad configuration (or takes the shipped fallback), parses it,
+// starts the promotion components, applies the device rule, switches on the network adapters and,
+// once the player has consented, initialises the networks. During play a page request takes the
+// page's action code from the configuration, applies its interval test and walks a priority chain of
+// networks until one shows an ad. Lives for the whole run on the kept framework object.
+//
+// Traced: `config` {source: "server" | "fallback"} when the text is parsed; `page` {at, code, acted}
+// for every page request past the gate; `chain` {kind, key, shown} at the end of every chain walk.
+#include <string>
+#include <string_view>
+
+#include "ads/AdsDataHelperComponent.h"
+#include "platform/core/component.h"
+#include "platform/core/routine.h"
+
+namespace rl {
+
+class JAdController : public Component {
+public:
+    enum class AdKind { Interstitial, SkipVideo, RewardedVideo };
+
+    static inline Ref<JAdController> instance;
+    // Switches off every page ad, the loading and direct interstitials and the banner; set by the
+    // configuration's version switch-off, never cleared during a run.
+    static inline bool IsAdsdisable = false;
+    std::string initializeType = "0";
+    Ref<AdsDataHelperComponent> adsHelper;
+    std::string imagePathUrl;
+    std::string defaultServerData;  // the shipped fallback configuration text
+    // True once the device rule has passed at start-up.
+    static inline bool shouldEnableAds = false;
+    float lowestAndroidVersion = 5;
+    std::string shouldShowAdcolony;
+    int currentIVRCount = 1;
+    double currentTime = 0;  // seconds left of the interval last tested (negative once passed)
+    double previousTimeInterestitial = 0;
+    double previousTimeSkipVideo = 0;
+    double previousTimeRewardedOrIVR = 0;
+
+    // Forgets the run's static flags; the framework calls it when it is made.
+    static void ResetRunState();
+
+    void Awake() override;
+    void Start() override;
+
+    // A page request after a delay drawn uniformly from [xval, yval] seconds of game time.
+    void ShowAd(const std::string& at, float xval, float yval);
+    // A page request now: `at` is a page name or "Null".
+    void ShowAd(std::string_view at);
+    // Each returns whether it acted (its own switches let it through).
+    bool ShowLoadingAds();
+    bool ShowDirectAds();
+    void ShowRewardedVideo();
+    void ShowBanner();
+    void HideBanner();
+    void CreateBanner();
+    void InitializeAdsAfterAgeSelection();
+    void SetIVRTimer();
+    void AddPushWoosh();
+
+    // Walk the chain headed by the network key `id`; return whether a network showed an ad.
+    bool ShowInterstitialWithPriority(std::string_view id);
+    bool ShowSkipVideoWithPriority(std::string_view id);
+    bool ShowRewardedVideoWithPriority(std::string_view id);
+
+    // The device rule on an operating-system description: false only for an Android version that
+    // can be read and is not above `lowest`.
+    static bool ShouldEnableAds(std::string_view description, float lowest);
+
+    // The start-up routine has taken the configuration component (requests pass the gate from then).
+    bool configurationPresent() const { return adsHelper.get() != nullptr; }
+
+private:
+    Routine StartUp();
+    Routine DelayedShowAd(std::string at, double delay);
+    Routine DelayedCreateBanner();
+    void InitializeAds();
+    bool AdsSwitchedOff() const;
+    bool LoadingSwitchOn() const;  // the loading page's value is not "off" in any case
+    bool RunCode(std::string_view at, const std::string& code);
+    bool WalkChain(AdKind kind, std::string_view key);
+    void CycleStep();
+};
+
+}  // namespace rl

@@ -1,0 +1,42 @@
+#pragma once
+// The "Facebook" network adapter: interstitial and rewarded video. Each kind cycles not loaded ->
+// loading -> loaded -> (shown) not loaded; the next load is asked for by the next show attempt, and
+// after an earned rewarded video 2 s later. Nothing at all happens for players aged 13 or less.
+#include <memory>
+
+#include "platform/core/component.h"
+#include "platform/sdk/ads/facebook.h"
+
+namespace rl {
+
+class JFacebookAds : public Component {
+public:
+    JFacebookAds();
+
+    static inline Ref<JFacebookAds> instance;
+    std::unique_ptr<sdk::facebook::RewardedVideoAd> rewardedVideoAd;
+    bool isLoaded = false;
+    bool didClose = false;
+    bool isInitialize = false;
+    bool isLoading = false;
+    bool isShownedRewarded = false;
+    std::unique_ptr<sdk::facebook::InterstitialAd> interstitialAd;
+    bool isLoadingInt = false;
+    bool isLoadedInt = false;
+    bool didCloseInt = false;
+    bool isShownedInterstitial = false;
+
+    void Awake() override { instance = this; }
+    void OnDestroy() override;
+
+    void InitializeAll();
+    bool ShowInterstitialAd();
+    bool ShowRewardedVideo();
+    void LoadInterstitial();
+    void LoadRewardedVideo();
+
+private:
+    bool MayLoad() const;
+};
+
+}  // namespace rl

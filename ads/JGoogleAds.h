@@ -1,0 +1,45 @@
+#pragma once
+// The "Google" network adapter: banner, interstitial, a second interstitial unit used as skippable
+// video, and the rewarded video. Loads are driven by show attempts; a completed rewarded video is
+// handed to the facade. Requests for players aged 13 or less are tagged child-directed.
+#include <memory>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/sdk/ads/google.h"
+
+namespace rl {
+
+class JGoogleAds : public Component {
+public:
+    static inline Ref<JGoogleAds> instance;
+    std::string appId;
+    std::unique_ptr<sdk::google::BannerView> bannerView;
+    std::string bannerId;
+    std::string interstitialUnityId;
+    std::string rewardedUnitId;
+    bool isInterstitialAdLoading = false;
+    std::unique_ptr<sdk::google::InterstitialAd> interstitial;
+    sdk::google::RewardBasedVideoAd* rewardBasedVideo = nullptr;
+    bool isRewardedVideoLoading = false;
+    std::unique_ptr<sdk::google::InterstitialAd> interstitialSkipVideo;
+    bool isSkipVideoAdLoading = false;
+
+    void Awake() override { instance = this; }
+
+    void InitializeAll();
+    bool ShowInterstitialAd();
+    bool ShowSkipVideo();
+    bool ShowRewardedVideo();
+    void ShowBanner();
+    void HideBanner();
+    void CreateBanner() {}  // the banner is made at its first showing
+
+private:
+    static sdk::google::AdRequest Request();
+    void LoadInterstitial();
+    void LoadSkipVideo();
+    void LoadRewardedVideo();
+};
+
+}  // namespace rl

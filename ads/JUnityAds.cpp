@@ -1,0 +1,53 @@
+#include "ads/JUnityAds.h"
+
+#include "ads/JAdController.h"
+#include "ads/JAds.h"
+#include "ads/JAllCalls.h"
+#include "platform/sdk/ads/unity.h"
+#include "platform/store/store.h"
+
+namespace rl {
+
+using sdk::unity::Advertisement;
+using sdk::unity::ShowResult;
+
+void JUnityAds::Initialize() {
+    if (isInitialized) return;
+    // The show operations initialise on demand; that must not get round the player's consent, and
+    // an attempt stopped for want of it must not use up the run's one attempt.
+    if (PlayerPrefs::GetInt("IsAccepted") <= 0) return;
+    // Attempted once per run, even when it stops at the next test.
+    isInitialized = true;
+    if (!JAdController::shouldEnableAds) return;
+    gameId = JAllCalls::GetAge() <= 13 ? JAds::unityAndroidIdKids : JAds::unityAndroidId;
+    if (Advertisement::IsSupported()) Advertisement::Initialize(gameId, false);
+}
+
+bool JUnityAds::ShowPlacement(const char* placement) {
+    if (!isInitialized) {
+        Initialize();
+        return false;
+    }
+    if (!Advertisement::IsReady(placement)) return false;
+    Advertisement::Show(placement);
+    return true;
+}
+
+bool JUnityAds::ShowInterstitialAd() {
+    return ShowPlacement("display");
+}
+
+bool JUnityAds::ShowSkipVideoAd() {
+    return ShowPlacement("video");
+}
+
+bool JUnityAds::ShowRewardedVideo() {
+    if (!isInitialized) Initialize();
+    if (!Advertisement::IsReady()) return false;
+    Advertisement::Show(zoneId, {.resultCallback = [](ShowResult result) {
+                            if (result == ShowResult::Finished) JAllCalls::CallBackVideo();
+                        }});
+    return true;
+}
+
+}  // namespace rl

@@ -1,0 +1,265 @@
+#include "content/InGames.h"
+
+#include <string>
+
+#include "content/RaceTrack.h"
+#include "content/deploy.h"
+#include "game/race/CarData.h"
+#include "game/race/GameManager.h"
+#include "game/race/RearWheelDrive.h"
+#include "game/race/VehicleCamera.h"
+#include "platform/core/engine.h"
+#include "platform/core/gameobject.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/ui_pictures.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+
+namespace redline {
+namespace {
+
+namespace pic = rl::ui_pictures;
+using rl::Color;
+using rl::GameObject;
+using rl::Vec2;
+using rl::Vec3;
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Color kPanel{0.05f, 0.07f, 0.12f, 0.72f};
+
+GameObject* Ui(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos) {
+    GameObject* g = GameObject::Create(name, &parent->transform());
+    g->AddComponent<rl::RectTransform>()->Place(anchor, size, pos);
+    return g;
+}
+
+rl::Image* Img(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos, Color color,
+               const char* picture = nullptr) {
+    GameObject* g = Ui(parent, name, anchor, size, pos);
+    auto* img = g->AddComponent<rl::Image>();
+    img->color = color;
+    if (picture) img->picture = rl::Picture::Named(picture);
+    img->raycastTarget = false;
+    return img;
+}
+
+rl::Text* Txt(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos, int px,
+              const std::string& text, rl::TextAlign align = rl::TextAlign::MiddleCenter, bool bold = true) {
+    GameObject* g = Ui(parent, name, anchor, size, pos);
+    auto* t = g->AddComponent<rl::Text>();
+    t->fontSize = px;
+    t->alignment = align;
+    t->bold = bold;
+    t->raycastTarget = false;
+    t->SetText(text);
+    return t;
+}
+
+// ---- HUD
+
+void TopBar(GameObject* root, GameObject* hud, GameManager& gm) {
+    const Vec2 topLeft{0, 1}, top{0.5f, 1}, topRight{1, 1};
+    Img(root, "LevelPanel", topLeft, {190, 54}, {120, -44}, kPanel, pic::kPill);
+    gm.levelnotext = Txt(root, "levelnotext", topLeft, {190, 54}, {120, -44}, 26, "");
+
+    Img(root, "CoinPanel", topRight, {210, 54}, {-125, -44}, kPanel, pic::kPill);
+    rl::Image* flash =
+        Img(root, "coinsbarflash", topRight, {210, 54}, {-125, -44}, {1, 1, 1, 0.8f}, pic::kPill);
+    flash->gameObject().SetActive(false);
+    gm.coinsbarflash = flash;
+    Img(root, "Coin", topRight, {40, 40}, {-205, -44}, {1.0f, 0.78f, 0.15f, 1}, pic::kCircle);
+    Img(root, "CoinRim", topRight, {40, 40}, {-205, -44}, {0.75f, 0.5f, 0.05f, 1}, pic::kRing);
+    Txt(root, "CoinMark", topRight, {40, 40}, {-205, -44}, 22, "$");
+    gm.coinstext =
+        Txt(root, "coinstext", topRight, {140, 54}, {-100, -44}, 26, "", rl::TextAlign::MiddleRight);
+
+    // The progress bar: its value runs from 0.1 at the start to 1 near the finish.
+    GameObject* bar = Ui(hud, "distancebvar", top, {420, 18}, {0, -44});
+    bar->AddComponent<rl::Image>()->color = {0.05f, 0.07f, 0.12f, 0.6f};
+    bar->GetComponent<rl::Image>()->picture = rl::Picture::Named(pic::kPill);
+    bar->GetComponent<rl::Image>()->raycastTarget = false;
+    GameObject* fillArea = Ui(bar, "FillArea", kCentre, {412, 12}, {});
+    rl::Image* fill = Img(fillArea, "Fill", {0, 0}, {0, 0}, {}, {0.3f, 0.85f, 1.0f, 1}, pic::kPill);
+    fill->gameObject().GetComponent<rl::RectTransform>()->Stretch();
+    rl::Image* handle = Img(fillArea, "Handle", {0, 0.5f}, {26, 26}, {}, {0.86f, 0.1f, 0.1f, 1}, pic::kKnob);
+    auto* slider = bar->AddComponent<rl::Slider>();
+    slider->interactable = false;
+    slider->SetVisuals(fill->gameObject().GetComponent<rl::RectTransform>(),
+                       handle->gameObject().GetComponent<rl::RectTransform>());
+    slider->SetMinValue(0.1f);
+    slider->SetMaxValue(1);
+    slider->SetValueWithoutNotify(0.1f);
+    gm.distancebvar = slider;
+    Img(hud, "FinishFlag", top, {30, 30}, {226, -44}, {1, 1, 1, 1}, pic::kCircle);
+    Txt(hud, "FlagText", top, {30, 30}, {226, -44}, 16, "F");
+}
+
+void Speedometer(GameObject* hud, GameManager& gm) {
+    GameObject* dial = Ui(hud, "Speedometer", {0, 0}, {300, 300}, {190, 165});
+    Img(dial, "DialGlow", kCentre, {330, 330}, {}, {0.3f, 0.8f, 1.0f, 0.18f}, pic::kGlow);
+    Img(dial, "DialFace", kCentre, {280, 280}, {}, {0.04f, 0.06f, 0.1f, 0.82f}, pic::kCircle);
+    Img(dial, "DialRim", kCentre, {280, 280}, {}, {0.75f, 0.8f, 0.9f, 0.9f}, pic::kThinRing);
+    rl::Image* ticks = Img(dial, "Scale", kCentre, {250, 250}, {}, {0.92f, 0.95f, 1, 1}, pic::kTicks);
+    ticks->type = rl::ImageType::Filled;
+    ticks->fillMethod = rl::FillMethod::Radial360;
+    ticks->fillOrigin = rl::FillOrigin::RadialLeft;
+    ticks->SetFillAmount(0.502f);
+    rl::Image* red = Img(dial, "RedBand", kCentre, {258, 258}, {}, {0.95f, 0.15f, 0.12f, 0.95f}, pic::kRing);
+    red->type = rl::ImageType::Filled;
+    red->fillMethod = rl::FillMethod::Radial360;
+    red->fillOrigin = rl::FillOrigin::RadialRight;
+    red->fillClockwise = false;
+    red->SetFillAmount(0.08f);
+    // Pivot on the right edge: points left at standstill, sweeps over the top to the right.
+    GameObject* needle = Ui(dial, "meterneedle", kCentre, {118, 16}, {0, 0});
+    needle->GetComponent<rl::RectTransform>()->pivot = {1, 0.5f};
+    auto* ni = needle->AddComponent<rl::Image>();
+    ni->color = {1, 0.3f, 0.15f, 1};
+    ni->picture = rl::Picture::Named(pic::kNeedle);
+    ni->raycastTarget = false;
+    gm.meterneedle = needle;
+    Img(dial, "Hub", kCentre, {34, 34}, {}, {0.85f, 0.87f, 0.9f, 1}, pic::kKnob);
+    rl::Text* readout = Txt(dial, "carspeedtext", kCentre, {200, 60}, {0, -62}, 46, "");
+    readout->color = {0.45f, 1.0f, 0.55f, 1};
+    gm.carspeedtext = readout;
+    Txt(dial, "Unit", kCentre, {200, 30}, {0, -100}, 17, "KM/H", rl::TextAlign::MiddleCenter, false)
+        ->color = {0.75f, 0.8f, 0.9f, 1};
+    // The engine fire on both sides of the dial while in the red zone.
+    rl::Image* fire =
+        Img(dial, "imageFire", kCentre, {90, 130}, {-150, 40}, {1, 0.55f, 0.15f, 1}, pic::kFlame);
+    rl::Image* fire2 =
+        Img(dial, "imageFire2", kCentre, {90, 130}, {150, 40}, {1, 0.55f, 0.15f, 1}, pic::kFlame);
+    fire->gameObject().SetActive(false);
+    fire2->gameObject().SetActive(false);
+    gm.imageFire = &fire->gameObject();
+    gm.imageFire2 = &fire2->gameObject();
+}
+
+// The gate: an H of three columns on the neutral channel, gears 1/3/5 at the top, 2/4 and N
+// at the bottom. Each slot end is the control that engages its gear.
+void GearGate(GameObject* hud, GameManager& gm) {
+    GameObject* gate = Ui(hud, "GearGate", {1, 0}, {300, 250}, {-190, 150});
+    Img(gate, "GatePanel", kCentre, {300, 250}, {}, {0.06f, 0.08f, 0.13f, 0.85f}, pic::kPanel);
+    const Color slot{0.0f, 0.0f, 0.02f, 0.9f};
+    Img(gate, "Channel", kCentre, {210, 22}, {}, slot, pic::kPill);
+    for (int col = 0; col < 3; ++col)
+        Img(gate, "Slot", kCentre, {22, 170}, {-80.0f + 80.0f * static_cast<float>(col), 0}, slot,
+            pic::kPill);
+    const Vec2 ends[GameManager::kGears] = {{80, -80}, {-80, 80}, {-80, -80}, {0, 80}, {0, -80}, {80, 80}};
+    const char* labels[GameManager::kGears] = {"N", "1", "2", "3", "4", "5"};
+    gm.gearContent.resize(GameManager::kGears);
+    for (int k = 0; k < GameManager::kGears; ++k) {
+        const Vec2 end = ends[k];
+        GameObject* control = Ui(gate, "ChangeGearTo" + std::to_string(k), kCentre, {70, 70}, end);
+        auto* face = control->AddComponent<rl::Image>();
+        face->color = {1, 1, 1, 0.001f};
+        auto* button = control->AddComponent<rl::Button>();
+        rl::Ref<GameManager> ref(&gm);
+        button->AddListener([ref, k] {
+            if (GameManager* g = ref.get()) g->ChangeGearTo(k);
+        });
+        const float labelY = end.y > 0 ? end.y + 26 : end.y - 26;
+        Txt(gate, std::string("GearLabel") + labels[k], kCentre, {40, 24}, {end.x, labelY}, 20, labels[k])
+            ->color = k == 0 ? Color{1, 0.8f, 0.2f, 1} : Color{0.8f, 0.85f, 0.95f, 1};
+        GameObject* entry = Ui(gate, "GearEntry" + std::to_string(k), kCentre, {1, 1}, {end.x, 0});
+        gm.gearContent[static_cast<std::size_t>(k)] = {control, entry, control};
+    }
+    rl::Image* hand = Img(gate, "healphand", kCentre, {78, 78}, ends[1], {1, 0.85f, 0.2f, 0.9f}, pic::kRing);
+    hand->gameObject().SetActive(false);
+    gm.healphand = &hand->gameObject();
+    rl::Image* knob = Img(gate, "gearPoint", kCentre, {50, 50}, ends[0], {0.9f, 0.92f, 0.95f, 1}, pic::kKnob);
+    gm.gearPoint = &knob->gameObject();
+}
+
+void TapPage(GameObject* root, GameManager& gm) {
+    GameObject* page = Ui(root, "taptoplaypage", kCentre, {0, 0}, {});
+    page->GetComponent<rl::RectTransform>()->Stretch();
+    GameObject* tap = Ui(page, "TapToPlay", kCentre, {0, 0}, {});
+    tap->GetComponent<rl::RectTransform>()->Stretch();
+    tap->AddComponent<rl::Image>()->color = {0, 0, 0, 0.25f};
+    rl::Ref<GameManager> ref(&gm);
+    tap->AddComponent<rl::Button>()->AddListener([ref] {
+        if (GameManager* g = ref.get()) g->TapToPlay();
+    });
+    Img(page, "TapPanel", kCentre, {420, 90}, {0, -150}, kPanel, pic::kPill);
+    Txt(page, "TapText", kCentre, {420, 90}, {0, -150}, 40, "TAP TO PLAY");
+    page->SetActive(false);
+    gm.taptoplaypage = page;
+}
+
+void Hud(GameManager& gm) {
+    GameObject* root = GameObject::Create("Canvas");
+    root->AddComponent<rl::Canvas>();
+    root->AddComponent<rl::RectTransform>()->Stretch();
+    GameObject* hud = Ui(root, "RaceHud", kCentre, {0, 0}, {});
+    hud->GetComponent<rl::RectTransform>()->Stretch();
+    TopBar(root, hud, gm);
+    Speedometer(hud, gm);
+    GearGate(hud, gm);
+    hud->SetActive(false);
+    gm.gamecontant.push_back(hud);
+    rl::Text* counter = Txt(root, "textStartCounter", kCentre, {300, 200}, {0, 60}, 150, "");
+    counter->color = {1, 0.85f, 0.2f, 1};
+    gm.textStartCounter = counter;
+    TapPage(root, gm);
+}
+
+// ---- the scene
+
+void BuildInGames() {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().localPosition = {-3, 2.5f, -6};
+    auto* c = cam->AddComponent<rl::Camera>();
+    c->fieldOfView = 55;
+    auto* follow = cam->AddComponent<VehicleCamera>();
+    follow->distance = 7.5f;
+    follow->height = 1.4f;
+    follow->Angle = 10;
+    follow->Angley = 14;
+    follow->SetEnabled(false);  // until the player's car exists
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform().localRotation = rl::Quat::Euler(25, 240, 0);
+    sun->AddComponent<rl::Light>();
+    BuildStrip();
+
+    GameObject* controller = GameObject::Create("GameManager");
+    controller->transform().localPosition = {0, 0.4f, -20};
+    auto* gm = controller->AddComponent<GameManager>();
+    gm->CarsData = CarData::Load((ContentDir() / "CarsData.json").string(), GameManager::kGears);
+    gm->gearSpeed.assign(GameManager::kGears, 0);
+    gm->fireValue.assign(GameManager::kGears, 1000);  // the top gear's entry is never a limit
+    gm->camecontroller = follow;
+    GameObject* carpos = GameObject::Create("carpos");
+    carpos->transform().localPosition = {0, 0.4f, 2};
+    gm->carpos = carpos;
+
+    gm->levels.resize(kLevelCount + 1);
+    for (int n = 1; n <= kLevelCount; ++n) {
+        GameObject* level = rl::Engine::Current()->Instantiate("Level" + std::to_string(n));
+        level->SetActive(false);
+        gm->levels[static_cast<std::size_t>(n)] = level;
+    }
+    gm->cars.resize(kCarCount + 1);
+    for (int n = 1; n <= kCarCount; ++n) {
+        GameObject* car = rl::Engine::Current()->Instantiate("Car" + std::to_string(n));
+        car->transform().localPosition = {0, 0.4f, -40.0f - 8.0f * static_cast<float>(n)};
+        car->SetActive(false);
+        gm->cars[static_cast<std::size_t>(n)] = car->GetComponent<RearWheelDrive>();
+    }
+    Hud(*gm);
+}
+
+}  // namespace
+
+void RegisterInGames() {
+    RegisterRaceTemplates();
+    rl::Engine::RegisterScene("InGames", BuildInGames);
+}
+
+}  // namespace redline

@@ -1,0 +1,9 @@
+#pragma once
+// The race scene "InGames": the strip, the level tracks, the car templates, the follow
+// camera, the race controller and its HUD (tap-to-play page, countdown, level label, coin
+// bar, progress bar, speedometer, gear gate).
+namespace redline {
+
+void RegisterInGames();
+
+}  // namespace redline

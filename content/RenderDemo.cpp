@@ -1,0 +1,404 @@
+#include "content/RenderDemo.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/gameobject.h"
+#include "platform/core/time.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/text_mesh.h"
+#include "platform/render/ui_pictures.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace redline {
+namespace {
+
+using rl::Color;
+using rl::GameObject;
+using rl::MeshRenderer;
+using rl::Vec2;
+using rl::Vec3;
+using Shape = MeshRenderer::Shape;
+using Pattern = MeshRenderer::Pattern;
+
+constexpr float kLaneX = 2.2f;  // lane centres at -kLaneX (player) and +kLaneX
+constexpr float kFinishZ = 160;
+constexpr float kTopSpeed = 240;  // the dial's scale
+
+MeshRenderer* Mesh(GameObject* parent, const std::string& name, Shape shape, Color color, Vec3 size,
+                   Vec3 pos) {
+    GameObject* g = GameObject::Create(name, parent ? &parent->transform() : nullptr);
+    g->transform().localPosition = pos;
+    auto* m = g->AddComponent<MeshRenderer>();
+    m->shape = shape;
+    m->color = color;
+    m->size = size;
+    return m;
+}
+
+rl::TextMesh* Label(GameObject* parent, const std::string& text, float size, Color color, Vec3 pos) {
+    GameObject* g = GameObject::Create("Label", parent ? &parent->transform() : nullptr);
+    g->transform().localPosition = pos;
+    auto* t = g->AddComponent<rl::TextMesh>();
+    t->text = text;
+    t->size = size;
+    t->color = color;
+    t->outlineColor = {0, 0, 0, 0.55f};
+    return t;
+}
+
+// A low sports car along +z: body, skirt, cabin with windows, lights, spoiler, wheels.
+GameObject* Car(const std::string& name, Color paint, Vec3 at, std::vector<GameObject*>& wheels) {
+    GameObject* car = GameObject::Create(name);
+    car->transform().localPosition = at;
+    const Color dark{0.08f, 0.08f, 0.09f, 1};
+    auto* body = Mesh(car, "Body", Shape::Box, paint, {1.9f, 0.55f, 4.3f}, {0, 0.62f, 0});
+    body->shininess = 0.85f;
+    body->castShadow = true;
+    auto* nose = Mesh(car, "Nose", Shape::Wedge, paint, {1.88f, 0.25f, 0.9f}, {0, 0.97f, 1.55f});
+    nose->shininess = 0.85f;
+    Mesh(car, "Skirt", Shape::Box, dark, {1.95f, 0.18f, 4.1f}, {0, 0.36f, 0});
+    auto* cabin = Mesh(car, "Cabin", Shape::Cabin, paint, {1.6f, 0.55f, 2.1f}, {0, 1.17f, -0.35f});
+    cabin->pattern = Pattern::Glass;
+    cabin->shininess = 0.85f;
+    cabin->castShadow = true;
+    auto* stripe =
+        Mesh(car, "Stripe", Shape::Box, {0.96f, 0.96f, 0.96f, 1}, {0.32f, 0.02f, 4.32f}, {0, 0.9f, 0});
+    stripe->shininess = 0.6f;
+    for (float x : {-0.68f, 0.68f}) {
+        auto* head = Mesh(car, "Headlight", Shape::Box, {1, 0.97f, 0.85f, 1}, {0.42f, 0.12f, 0.05f},
+                          {x, 0.72f, 2.16f});
+        head->emissive = 1;
+        auto* tail = Mesh(car, "Taillight", Shape::Box, {1, 0.12f, 0.08f, 1}, {0.5f, 0.12f, 0.05f},
+                          {x, 0.78f, -2.16f});
+        tail->emissive = 1;
+        Mesh(car, "SpoilerPost", Shape::Box, dark, {0.08f, 0.3f, 0.12f}, {x * 0.8f, 1.02f, -1.95f});
+    }
+    auto* wing = Mesh(car, "Spoiler", Shape::Box, paint, {1.8f, 0.06f, 0.42f}, {0, 1.18f, -2.0f});
+    wing->castShadow = true;
+    auto* blob = Mesh(car, "Shadow", Shape::Blob, {0, 0, 0, 0.75f}, {2.6f, 1, 5.2f}, {0, 0.02f, 0});
+    (void)blob;
+    for (float x : {-0.92f, 0.92f})
+        for (float z : {1.35f, -1.35f}) {
+            GameObject* w = GameObject::Create("Wheel", &car->transform());
+            w->transform().localPosition = {x, 0.36f, z};
+            auto* tyre = w->AddComponent<MeshRenderer>();
+            tyre->shape = Shape::Cylinder;
+            tyre->size = {0.32f, 0.72f, 0.72f};
+            tyre->color = {0.07f, 0.07f, 0.08f, 1};
+            tyre->pattern = Pattern::Spokes;
+            tyre->patternColor = {0.82f, 0.84f, 0.88f, 1};
+            tyre->castShadow = true;
+            wheels.push_back(w);
+        }
+    return car;
+}
+
+void Tree(Vec3 at, float scale) {
+    GameObject* t = GameObject::Create("Tree");
+    t->transform().localPosition = at;
+    t->transform().localScale = {scale, scale, scale};
+    auto* trunk = Mesh(t, "Trunk", Shape::Box, {0.36f, 0.25f, 0.16f, 1}, {0.28f, 2.2f, 0.28f}, {0, 1.1f, 0});
+    trunk->castShadow = true;
+    auto* crown = Mesh(t, "Crown", Shape::Sphere, {0.22f, 0.42f, 0.18f, 1}, {2.6f, 3.0f, 2.6f}, {0, 3.3f, 0});
+    crown->castShadow = true;
+    auto* top =
+        Mesh(t, "Crown", Shape::Sphere, {0.27f, 0.48f, 0.2f, 1}, {1.8f, 2.0f, 1.8f}, {0.3f, 4.4f, 0.2f});
+    top->castShadow = true;
+}
+
+void Lamp(Vec3 at, float side) {
+    GameObject* l = GameObject::Create("Lamp");
+    l->transform().localPosition = at;
+    const Color steel{0.55f, 0.57f, 0.6f, 1};
+    auto* post = Mesh(l, "Post", Shape::Box, steel, {0.16f, 6.5f, 0.16f}, {0, 3.25f, 0});
+    post->castShadow = true;
+    Mesh(l, "Arm", Shape::Box, steel, {1.4f, 0.12f, 0.14f}, {-side * 0.65f, 6.45f, 0});
+    auto* bulb =
+        Mesh(l, "Bulb", Shape::Box, {1, 0.92f, 0.7f, 1}, {0.5f, 0.1f, 0.28f}, {-side * 1.25f, 6.36f, 0});
+    bulb->emissive = 1;
+}
+
+void Stand(Vec3 at, float length) {
+    GameObject* s = GameObject::Create("Stand");
+    s->transform().localPosition = at;
+    const Color concrete{0.66f, 0.66f, 0.68f, 1};
+    for (int step = 0; step < 5; ++step) {
+        auto* m = Mesh(s, "Step", Shape::Box, concrete, {1.2f, 0.5f + 0.5f * step, length},
+                       {1.2f * step, 0.25f * (step + 1), 0});
+        m->castShadow = true;
+        // The crowd: a row of coloured heads and shirts on each step.
+        for (float z = -length / 2 + 0.6f; z < length / 2; z += 0.9f) {
+            const int k = static_cast<int>(std::fabs(z * 7.3f + step * 3.1f)) % 5;
+            const Color shirts[5] = {{0.85f, 0.2f, 0.2f, 1},
+                                     {0.2f, 0.45f, 0.85f, 1},
+                                     {0.95f, 0.8f, 0.2f, 1},
+                                     {0.95f, 0.95f, 0.95f, 1},
+                                     {0.2f, 0.7f, 0.4f, 1}};
+            Mesh(s, "Fan", Shape::Box, shirts[k], {0.45f, 0.6f, 0.4f},
+                 {1.2f * step, 0.5f * (step + 1) + 0.3f, z});
+        }
+    }
+    auto* roof =
+        Mesh(s, "Roof", Shape::Box, {0.85f, 0.2f, 0.16f, 1}, {7, 0.15f, length + 1}, {2.6f, 5.6f, 0});
+    roof->castShadow = true;
+    for (float z : {-length / 2, length / 2})
+        Mesh(s, "Column", Shape::Box, {0.3f, 0.3f, 0.32f, 1}, {0.2f, 3, 0.2f}, {5.6f, 4.1f, z});
+}
+
+void Track() {
+    auto* ground =
+        Mesh(nullptr, "Ground", Shape::Plane, {0.40f, 0.58f, 0.26f, 1}, {3000, 1, 3000}, {0, 0, 600});
+    ground->pattern = Pattern::Grass;
+    ground->patternScale = 8;
+    auto* road =
+        Mesh(nullptr, "Road", Shape::Box, {0.34f, 0.34f, 0.36f, 1}, {11, 0.1f, 1400}, {0, 0.05f, 600});
+    road->pattern = Pattern::Asphalt;
+    road->shininess = 0.1f;
+    const Color white{0.95f, 0.95f, 0.93f, 1};
+    for (float x : {-5.1f, 5.1f})
+        Mesh(nullptr, "EdgeLine", Shape::Box, white, {0.18f, 0.02f, 1400}, {x, 0.105f, 600});
+    for (float z = -100; z < 1300; z += 10)
+        Mesh(nullptr, "LaneLine", Shape::Box, white, {0.15f, 0.02f, 4}, {0, 0.105f, z});
+    // Kerbs and barriers: red and white blocks along both sides.
+    for (float x : {-5.9f, 5.9f}) {
+        auto* kerb =
+            Mesh(nullptr, "Kerb", Shape::Box, {0.85f, 0.12f, 0.1f, 1}, {1.2f, 0.08f, 1400}, {x, 0.06f, 600});
+        kerb->pattern = Pattern::Checker;
+        kerb->patternColor = white;
+        kerb->patternScale = 2;
+        auto* wall = Mesh(nullptr, "Barrier", Shape::Box, {0.9f, 0.9f, 0.9f, 1}, {0.4f, 0.9f, 1400},
+                          {x * 1.18f, 0.45f, 600});
+        wall->pattern = Pattern::Checker;
+        wall->patternColor = {0.2f, 0.35f, 0.8f, 1};
+        wall->patternScale = 3;
+        wall->castShadow = true;
+    }
+    // Start line and the finish: a checkered band on the road under a gantry.
+    Mesh(nullptr, "StartLine", Shape::Box, white, {10.2f, 0.02f, 0.5f}, {0, 0.106f, 2});
+    auto* band = Mesh(nullptr, "FinishLine", Shape::Box, white, {10.2f, 0.02f, 2.0f}, {0, 0.106f, kFinishZ});
+    band->pattern = Pattern::Checker;
+    band->patternColor = {0.05f, 0.05f, 0.05f, 1};
+    band->patternScale = 0.5f;
+    for (float x : {-7.3f, 7.3f}) {
+        auto* post = Mesh(nullptr, "GantryPost", Shape::Box, {0.2f, 0.2f, 0.22f, 1}, {0.5f, 7.5f, 0.5f},
+                          {x, 3.75f, kFinishZ});
+        post->castShadow = true;
+    }
+    auto* banner = Mesh(nullptr, "Gantry", Shape::Box, white, {15, 1.6f, 0.3f}, {0, 7.0f, kFinishZ});
+    banner->pattern = Pattern::Checker;
+    banner->patternColor = {0.05f, 0.05f, 0.05f, 1};
+    banner->patternScale = 0.4f;
+    banner->castShadow = true;
+    auto* sign = Label(nullptr, "FINISH", 1.2f, {1, 0.85f, 0.2f, 1}, {0, 8.6f, kFinishZ - 0.2f});
+    sign->outlineColor = {0.1f, 0.05f, 0, 0.9f};
+    // The booster strip after the line, and the reward zones after that.
+    auto* boost =
+        Mesh(nullptr, "Boster", Shape::Box, {0.2f, 0.9f, 1.0f, 1}, {10.2f, 0.03f, 1.2f}, {0, 0.11f, 190});
+    boost->emissive = 1;
+    auto* boostGlow = Mesh(nullptr, "BosterGlow", Shape::Box, {0.3f, 0.8f, 1.0f, 0.25f}, {10.4f, 1.2f, 1.4f},
+                           {0, 0.6f, 190});
+    boostGlow->emissive = 1;
+    const Color zones[6] = {{0.95f, 0.3f, 0.25f, 1}, {0.98f, 0.6f, 0.2f, 1},  {0.98f, 0.85f, 0.2f, 1},
+                            {0.45f, 0.85f, 0.3f, 1}, {0.25f, 0.7f, 0.95f, 1}, {0.6f, 0.4f, 0.95f, 1}};
+    for (int i = 0; i < 6; ++i) {
+        const float z = 215 + 30.0f * i;
+        Mesh(nullptr, "Reward", Shape::Box, zones[i], {10.2f, 0.02f, 26}, {0, 0.108f, z});
+        // The zone's value stands at its start, big enough to read from the car.
+        GameObject* num = GameObject::Create(std::to_string(5 * (i + 1) * (i + 1)));
+        num->transform().localPosition = {0, 2.2f, z - 12};
+        auto* t = num->AddComponent<rl::TextMesh>();
+        t->text = std::to_string(5 * (i + 1) * (i + 1));
+        t->size = 3.2f;
+        t->color = {1, 1, 1, 0.92f};
+        t->outlineColor = zones[i] * Color{0.45f, 0.45f, 0.45f, 1};
+    }
+    // The roadside that shows speed: lamps, trees and the stands.
+    for (float z = -40; z < 1200; z += 28) {
+        Lamp({-8.4f, 0, z}, -1);
+        Lamp({8.4f, 0, z + 14}, 1);
+    }
+    for (int i = 0; i < 80; ++i) {
+        const float z = -60 + 16.0f * i + 5 * std::sin(i * 1.7f);
+        const float off = 14 + 6 * std::fabs(std::sin(i * 2.3f));
+        Tree({-off - 8 * (i % 2), 0, z}, 0.9f + 0.35f * std::fabs(std::cos(i * 1.1f)));
+        Tree({off + 3 + 8 * ((i + 1) % 2), 0, z + 7}, 0.9f + 0.35f * std::fabs(std::sin(i * 0.9f)));
+    }
+    Stand({10.5f, 0, 60}, 36);
+    Stand({10.5f, 0, 130}, 36);
+}
+
+// Drives both cars down the strip, turns their wheels and keeps the camera and the HUD
+// up to date.
+class DemoDrive : public rl::Component {
+public:
+    std::vector<GameObject*> cars;
+    std::vector<std::vector<GameObject*>> wheels;
+    GameObject* camera = nullptr;
+    GameObject* needle = nullptr;
+    rl::Text* readout = nullptr;
+    rl::Image* progress = nullptr;
+
+    void Update() override {
+        const float t = static_cast<float>(rl::Time::time());
+        for (std::size_t i = 0; i < cars.size(); ++i) {
+            const float speed = 20 + 6 * static_cast<float>(i) + 2 * t;  // metres per second
+            Vec3 p = cars[i]->transform().localPosition;
+            p.z += speed * static_cast<float>(rl::Time::deltaTime());
+            if (p.z > 600) p.z = 0;
+            cars[i]->transform().localPosition = p;
+            spin_[i] += speed / 0.36f * static_cast<float>(rl::Time::deltaTime()) * rl::kRad2Deg;
+            for (GameObject* w : wheels[i]) w->transform().localRotation = rl::Quat::Euler(spin_[i], 0, 0);
+        }
+        if (cars.empty()) return;
+        const Vec3 c = cars[0]->transform().localPosition;
+        camera->transform().localPosition = {c.x + 1.4f, c.y + 2.5f, c.z - 7.2f};
+        camera->transform().localRotation = rl::Quat::Euler(11, -6, 0);
+        const float shown = std::fmod(130 + 40 * t, kTopSpeed);
+        needle->transform().localRotation = rl::Quat::Euler(0, 0, -180 * shown / kTopSpeed);
+        readout->SetText(std::to_string(static_cast<int>(shown)));
+        progress->SetFillAmount(std::fmod(c.z, kFinishZ) / kFinishZ);
+    }
+
+private:
+    float spin_[4] = {};
+};
+
+// UI helpers: objects with a rect transform placed at an anchor.
+GameObject* Ui(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos) {
+    GameObject* g = GameObject::Create(name, &parent->transform());
+    g->AddComponent<rl::RectTransform>()->Place(anchor, size, pos);
+    return g;
+}
+
+rl::Image* Img(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos, Color color,
+               const char* picture = nullptr) {
+    GameObject* g = Ui(parent, name, anchor, size, pos);
+    auto* img = g->AddComponent<rl::Image>();
+    img->color = color;
+    if (picture) img->picture = rl::Picture::Named(picture);
+    img->raycastTarget = false;
+    return img;
+}
+
+rl::Text* Txt(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos, int px,
+              const std::string& text, rl::TextAlign align = rl::TextAlign::MiddleCenter, bool bold = true) {
+    GameObject* g = Ui(parent, name, anchor, size, pos);
+    auto* t = g->AddComponent<rl::Text>();
+    t->fontSize = px;
+    t->alignment = align;
+    t->bold = bold;
+    t->raycastTarget = false;
+    t->SetText(text);
+    return t;
+}
+
+void Hud(DemoDrive& drive) {
+    namespace pic = rl::ui_pictures;
+    GameObject* root = GameObject::Create("Canvas");
+    root->AddComponent<rl::Canvas>();
+    root->AddComponent<rl::RectTransform>()->Stretch();
+    const Color panel{0.05f, 0.07f, 0.12f, 0.72f};
+    const Vec2 topLeft{0, 1}, top{0.5f, 1}, topRight{1, 1}, bottomLeft{0, 0}, bottomRight{1, 0};
+
+    // Top: level, progress, coins.
+    Img(root, "LevelPanel", topLeft, {190, 54}, {120, -44}, panel, pic::kPill);
+    Txt(root, "levelnotext", topLeft, {190, 54}, {120, -44}, 26, "LEVEL 7");
+    Img(root, "ProgressBack", top, {420, 18}, {0, -44}, {0.05f, 0.07f, 0.12f, 0.6f}, pic::kPill);
+    rl::Image* fill = Img(root, "distancebvar", top, {412, 12}, {0, -44}, {0.3f, 0.85f, 1.0f, 1}, pic::kPill);
+    fill->type = rl::ImageType::Filled;
+    fill->fillMethod = rl::FillMethod::Horizontal;
+    drive.progress = fill;
+    Img(root, "FinishMark", top, {30, 30}, {226, -44}, {1, 1, 1, 1}, pic::kCircle);
+    Img(root, "FinishDot", top, {14, 14}, {226, -44}, {0.05f, 0.07f, 0.12f, 1}, pic::kCircle);
+    Img(root, "CoinPanel", topRight, {210, 54}, {-125, -44}, panel, pic::kPill);
+    Img(root, "Coin", topRight, {40, 40}, {-205, -44}, {1.0f, 0.78f, 0.15f, 1}, pic::kCircle);
+    Img(root, "CoinRim", topRight, {40, 40}, {-205, -44}, {0.75f, 0.5f, 0.05f, 1}, pic::kRing);
+    Txt(root, "CoinMark", topRight, {40, 40}, {-205, -44}, 22, "$");
+    Txt(root, "coinstext", topRight, {140, 54}, {-100, -44}, 26, "12,450", rl::TextAlign::MiddleRight);
+
+    // Bottom left: the speedometer.
+    GameObject* dial = Ui(root, "Speedometer", bottomLeft, {300, 300}, {190, 150});
+    Img(dial, "DialGlow", {0.5f, 0.5f}, {330, 330}, {}, {0.3f, 0.8f, 1.0f, 0.18f}, pic::kGlow);
+    Img(dial, "DialFace", {0.5f, 0.5f}, {280, 280}, {}, {0.04f, 0.06f, 0.1f, 0.82f}, pic::kCircle);
+    Img(dial, "DialRim", {0.5f, 0.5f}, {280, 280}, {}, {0.75f, 0.8f, 0.9f, 0.9f}, pic::kThinRing);
+    rl::Image* ticks = Img(dial, "Scale", {0.5f, 0.5f}, {250, 250}, {}, {0.92f, 0.95f, 1, 1}, pic::kTicks);
+    ticks->type = rl::ImageType::Filled;
+    ticks->fillMethod = rl::FillMethod::Radial360;
+    ticks->fillOrigin = rl::FillOrigin::RadialLeft;
+    ticks->SetFillAmount(0.502f);
+    rl::Image* red =
+        Img(dial, "RedBand", {0.5f, 0.5f}, {258, 258}, {}, {0.95f, 0.15f, 0.12f, 0.95f}, pic::kRing);
+    red->type = rl::ImageType::Filled;
+    red->fillMethod = rl::FillMethod::Radial360;
+    red->fillOrigin = rl::FillOrigin::RadialRight;
+    red->fillClockwise = false;
+    red->SetFillAmount(0.1f);
+    GameObject* needle = Ui(dial, "meterneedle", {0.5f, 0.5f}, {118, 16}, {0, 0});
+    needle->GetComponent<rl::RectTransform>()->pivot = {1, 0.5f};
+    auto* ni = needle->AddComponent<rl::Image>();
+    ni->color = {1, 0.3f, 0.15f, 1};
+    ni->picture = rl::Picture::Named(pic::kNeedle);
+    drive.needle = needle;
+    Img(dial, "Hub", {0.5f, 0.5f}, {34, 34}, {}, {0.85f, 0.87f, 0.9f, 1}, pic::kKnob);
+    drive.readout = Txt(dial, "carspeedtext", {0.5f, 0.5f}, {200, 60}, {0, -62}, 46, "0");
+    drive.readout->color = {0.45f, 1.0f, 0.55f, 1};
+    Txt(dial, "Unit", {0.5f, 0.5f}, {200, 30}, {0, -100}, 17, "KM/H", rl::TextAlign::MiddleCenter, false)
+        ->color = {0.75f, 0.8f, 0.9f, 1};
+
+    // Bottom right: the gear gate, an H with the neutral channel across its middle.
+    GameObject* gate = Ui(root, "GearGate", bottomRight, {300, 250}, {-190, 150});
+    Img(gate, "GatePanel", {0.5f, 0.5f}, {300, 250}, {}, {0.06f, 0.08f, 0.13f, 0.85f}, pic::kPanel);
+    const Color slot{0.0f, 0.0f, 0.02f, 0.9f};
+    Img(gate, "Channel", {0.5f, 0.5f}, {210, 22}, {0, 0}, slot, pic::kPill);
+    const char* names[6] = {"1", "2", "3", "4", "5", "N"};
+    for (int col = 0; col < 3; ++col) {
+        const float x = -80.0f + 80.0f * col;
+        Img(gate, "Slot", {0.5f, 0.5f}, {22, 170}, {x, 0}, slot, pic::kPill);
+        for (int row = 0; row < 2; ++row) {
+            const int k = col * 2 + row;
+            const float y = row == 0 ? 104.0f : -104.0f;
+            Txt(gate, std::string("Label") + names[k], {0.5f, 0.5f}, {40, 30}, {x, y}, 20, names[k])->color =
+                k == 2 ? Color{1, 0.8f, 0.2f, 1} : Color{0.8f, 0.85f, 0.95f, 1};
+        }
+    }
+    Img(gate, "KnobShadow", {0.5f, 0.5f}, {64, 64}, {3, 80}, {0, 0, 0, 0.45f}, pic::kGlow);
+    Img(gate, "gearPoint", {0.5f, 0.5f}, {50, 50}, {0, 76}, {0.9f, 0.92f, 0.95f, 1}, pic::kKnob);
+}
+
+void BuildScene() {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    auto* c = cam->AddComponent<rl::Camera>();
+    c->fieldOfView = 55;
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform().localRotation = rl::Quat::Euler(28, 320, 0);  // low, behind on the right
+    sun->AddComponent<rl::Light>();
+    Track();
+    auto* drive = GameObject::Create("Demo")->AddComponent<DemoDrive>();
+    drive->camera = cam;
+    std::vector<GameObject*> w1, w2;
+    drive->cars.push_back(Car("You", {0.86f, 0.1f, 0.1f, 1}, {-kLaneX, 0, 105}, w1));
+    drive->cars.push_back(Car("Rival", {0.15f, 0.4f, 0.9f, 1}, {kLaneX, 0, 111}, w2));
+    drive->wheels = {w1, w2};
+    auto* you = Label(drive->cars[0], "You", 0.42f, {1, 1, 1, 1}, {0, 1.95f, 0});
+    you->faceCamera = true;
+    auto* rival = Label(drive->cars[1], "Rival", 0.42f, {1, 1, 1, 1}, {0, 1.95f, 0});
+    rival->faceCamera = true;
+    Hud(*drive);
+}
+
+}  // namespace
+
+void RegisterRenderDemo() {
+    rl::Engine::RegisterScene("RenderDemo", BuildScene);
+}
+
+}  // namespace redline

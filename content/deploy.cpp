@@ -1,0 +1,76 @@
+#include "content/deploy.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "ads/AdsFramework.h"
+#include "ads/JAds.h"
+#include "platform/app/options.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/sdk/ads/sandbox.h"
+#include "platform/sdk/device.h"
+
+namespace redline {
+
+namespace fs = std::filesystem;
+using Values = std::vector<std::string>;
+using Result = std::optional<std::string>;
+
+fs::path ContentDir() {
+    if (const char* dir = std::getenv("REDLINE_CONTENT_DIR"); dir && *dir) return dir;
+    return REDLINE_CONTENT_DIR;
+}
+
+void RegisterDeployOptions() {
+    rl::AppOptions::Add("--set-deploy", "KEY=VALUE",
+                        "Override one deployment setting of content/deploy.json (repeatable)", true,
+                        [](const Values& values) -> Result {
+                            rl::JAds::Reset();
+                            if (auto err = rl::JAds::LoadFile((ContentDir() / "deploy.json").string()))
+                                return err;
+                            for (const auto& v : values)
+                                if (auto err = rl::JAds::SetAssignment(v)) return err;
+                            return std::nullopt;
+                        });
+    rl::AppOptions::Add("--os", "TEXT",
+                        "The device's operating-system description (default: Linux and the kernel release)",
+                        false, [](const Values& values) -> Result {
+                            if (values.empty())
+                                rl::sdk::Device::ResetOperatingSystem();
+                            else
+                                rl::sdk::Device::SetOperatingSystem(values.front());
+                            return std::nullopt;
+                        });
+    rl::AppOptions::Add("--ads-sandbox", "SETTINGS",
+                        "Sandbox ad networks, e.g. \"google.fill=0.5,unity.absent,facebook.latency=2,"
+                        "complete=0,duration=1\"",
+                        false, [](const Values& values) -> Result {
+                            std::string error;
+                            auto config =
+                                rl::sdk::ParseAdSandbox(values.empty() ? "" : values.front(), error);
+                            if (!config) return error;
+                            rl::sdk::AdSandbox::Configure(*config);
+                            return std::nullopt;
+                        });
+}
+
+void BootAds() {
+    rl::sdk::AdSandbox::Install(*rl::Engine::Current());
+    rl::AdsFrameworkSetUp setUp;
+    const fs::path fallback = ContentDir() / "defaultServerData.txt";
+    std::ifstream in(fallback, std::ios::binary);
+    if (in)
+        setUp.defaultServerData.assign(std::istreambuf_iterator<char>(in), {});
+    else
+        rl::Debug::LogError("cannot read the shipped ad configuration " + fallback.string());
+    setUp.controller = rl::JAds::controllerSetUp;
+    const auto& sandbox = rl::sdk::AdSandbox::Config();
+    setUp.google = sandbox.google.present;
+    setUp.unity = sandbox.unity.present;
+    setUp.facebook = sandbox.facebook.present;
+    rl::CreateAdsFramework(setUp);
+}
+
+}  // namespace redline

@@ -1,0 +1,20 @@
+#pragma once
+// The framework's deployment and sandbox settings as the game starts with them: the deployment file
+// content/deploy.json with the --set-deploy overrides, the device description (--os) and the
+// sandbox ad networks (--ads-sandbox).
+#include <filesystem>
+
+namespace redline {
+
+// The folder of the game's data files: $REDLINE_CONTENT_DIR when set, else the source tree's
+// content/ folder of this build.
+std::filesystem::path ContentDir();
+
+// Adds --set-deploy, --os and --ads-sandbox to the runner's command line. Their handlers load the
+// deployment file and apply the overrides once the command line is parsed.
+void RegisterDeployOptions();
+
+// Makes the framework's objects (kept across scene changes) with the loaded settings.
+void BootAds();
+
+}  // namespace redline

@@ -1,0 +1,442 @@
+#include "game/race/GameManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ads/JAllCalls.h"
+#include "game/race/LevelManiger.h"
+#include "game/race/RearWheelDrive.h"
+#include "game/race/VehicleCamera.h"
+#include "game/shell/GameData.h"
+#include "game/shell/SoundEffects.h"
+#include "platform/audio/vibration.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/core/trace.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/store/store.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+
+namespace redline {
+
+namespace {
+
+constexpr rl::Color kReadoutGreen{0.45f, 1.0f, 0.55f, 1};
+constexpr rl::Color kReadoutRed{1.0f, 0.22f, 0.16f, 1};
+constexpr rl::Color kFlashGreen{0.3f, 1.0f, 0.4f, 0.85f};
+constexpr rl::Color kFlashRed{1.0f, 0.25f, 0.2f, 0.85f};
+
+void Show(const rl::Ref<rl::GameObject>& obj, bool on) {
+    if (rl::GameObject* g = obj.get()) g->SetActive(on);
+}
+
+float Now() {
+    return static_cast<float>(rl::Time::time());
+}
+
+}  // namespace
+
+rl::Vec3 PointOf(const rl::GameObject& obj) {
+    if (auto* rt = obj.GetComponent<rl::RectTransform>())
+        return {rt->anchoredPosition.x, rt->anchoredPosition.y, 0};
+    return obj.transform().position();
+}
+
+void PlaceAt(rl::GameObject& obj, rl::Vec3 p) {
+    if (auto* rt = obj.GetComponent<rl::RectTransform>())
+        rt->anchoredPosition = {p.x, p.y};
+    else
+        obj.transform().SetPosition(p);
+}
+
+std::string GroupDigits(long long value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return value < 0 ? "-" + out : out;
+}
+
+void GameManager::Awake() {
+    Method("StartTheGame", [this] { StartCoroutine(StartTheGame()); });
+    Method("TapToPlay", &GameManager::TapToPlay);
+    Method("UpgradeCurrency", &GameManager::UpgradeCurrency);
+    Method("ButtonResetCar", &GameManager::ButtonResetCar);
+    Method("OnChangegear", &GameManager::OnChangegear);
+    Method("OnClick", &GameManager::OnClick);
+    Method("OnBckClick", &GameManager::OnBckClick);
+}
+
+void GameManager::OnDestroy() {
+    if (instance.get() == this) instance.reset();
+}
+
+// ---- set-up
+
+void GameManager::Start() {
+    // The device's screen-sleep control has no desktop counterpart; a desktop never dims mid-race.
+    instance = this;
+    if (levelno >= 1) GameData::SetLevel(levelno);
+    Show(taptoplaypage, true);
+    rl::JAllCalls::ShowAdvanceAd();
+    UpgradeCurrency();
+    SetLevels();
+    Setcar();
+    Setaicars();
+    Setdistance();
+    ShowNameopoup();
+    const std::string name = GameData::GetYourname();
+    if (RearWheelDrive* car = playerCar.get())
+        car->SetName(GameData::IsNameSet() && name.size() > 4 ? name : std::string("You"));
+    CheckUpgrade();
+    ShoweRate();
+    if (bannerAdCounting >= 1) ShowBanner();
+    bannerAdCounting += 1;
+}
+
+int GameManager::ValidLevel(int level) const {
+    const bool inside = level >= 1 && static_cast<std::size_t>(level) < levels.size();
+    return inside ? level : 1;
+}
+
+int GameManager::ValidCar(int car) const {
+    if (car <= 0) return 1;
+    return cars.empty() || static_cast<std::size_t>(car) < cars.size() ? car : 1;
+}
+
+void GameManager::SetLevels() {
+    int level = GameData::GetLevel();
+    if (ValidLevel(level) != level) {
+        GameData::SetLevel(1);
+        level = 1;
+    }
+    if (static_cast<std::size_t>(level) >= levels.size()) return;  // a scene without levels
+    if (rl::GameObject* track = levels[static_cast<std::size_t>(level)].get()) {
+        track->SetActive(true);
+        currentlevel = track->GetComponent<LevelManiger>();
+    }
+    if (rl::Text* t = levelnotext.get()) t->SetText("LEVEL " + std::to_string(level));
+}
+
+void GameManager::Setcar() {
+    const int saved = GameData::Getcar();
+    if (ValidCar(saved) != saved) GameData::Setcar(1);
+    const int car = GameData::Getcar();
+    if (RearWheelDrive* old = playerCar.get()) {
+        std::erase(allcars, playerCar);
+        Destroy(&old->gameObject());
+    }
+    for (auto& t : cars)
+        if (RearWheelDrive* tpl = t.get()) tpl->gameObject().SetActive(false);
+    if (static_cast<std::size_t>(car) >= cars.size() || !cars[static_cast<std::size_t>(car)]) return;
+    // A car template's object carries its template's name, so the copy is made by that name.
+    rl::GameObject* copy =
+        rl::Engine::Current()->Instantiate(cars[static_cast<std::size_t>(car)]->gameObject().name);
+    if (!copy) return;
+    copy->transform().localPosition = transform().position();
+    copy->transform().localRotation = rl::Quat::identity();
+    currentcarno = car;
+    copy->SetActive(true);
+    if (rl::GameObject* p = carpos.get()) copy->transform().SetPosition(p->transform().position());
+    RearWheelDrive* drive = copy->GetComponent<RearWheelDrive>();
+    currentCar = drive;
+    playerCar = drive;
+    CheckUpgrade();
+    if (VehicleCamera* cam = camecontroller.get()) {
+        cam->target = copy;
+        cam->SetEnabled(true);
+    }
+}
+
+void GameManager::Setdistance() {
+    LevelManiger* level = currentlevel.get();
+    if (!level) return;
+    startpoint = level->startpoint;
+    finishedpoint = level->finishpoint;
+    if (startpoint && finishedpoint)
+        totaldist = rl::Distance(startpoint->transform().position(), finishedpoint->transform().position());
+}
+
+void GameManager::CheckUpgrade() {
+    Stand("CheckUpgrade");
+    const int car = GameData::Getcar();
+    if (GameData::GetBoosterupgrade(car) <= 0) GameData::SetBoosterupgrade(car, 1);
+    if (GameData::Getengineupgrade(car) <= 0) GameData::Setengineupgrade(car, 1);
+    SetUpgradesToCar();
+}
+
+void GameManager::SetUpgradesToCar() {
+    if (!CarsData) {
+        rl::Debug::LogError("no car tuning data: the gear speeds stay as they are");
+        return;
+    }
+    const int car = ValidCar(GameData::Getcar());
+    const EnginePower& engine = CarsData->Engine(GameData::Getengineupgrade(car));
+    const BosterPower& booster = CarsData->Booster(GameData::GetBoosterupgrade(car));
+    for (std::size_t k = 0; k < gearSpeed.size(); ++k) {
+        const int g = k < engine.garespeed.size() ? engine.garespeed[k] : 0;
+        gearSpeed[k] = k >= 2 && car >= 2 ? g + 10 * car : g;
+    }
+    for (std::size_t k = 0; k + 1 < fireValue.size() && k < gearSpeed.size(); ++k)
+        fireValue[k] = static_cast<float>(gearSpeed[k]) / 100.0f * 10.0f;
+    maxboosterval = static_cast<float>(booster.bosterPower * car);
+}
+
+// ---- start
+
+void GameManager::TapToPlay() {
+    CloseCurrencyBar();
+    Show(taptoplaypage, false);
+    taptoplay = true;
+    for (auto& g : gamecontant) Show(g, true);
+    allcars.push_back(playerCar);
+    StartCoroutine(StartTheGame());
+}
+
+rl::Routine GameManager::StartTheGame() {
+    int counter = 3;
+    if (rl::Text* t = textStartCounter.get()) {
+        t->SetText(std::to_string(counter));
+        t->gameObject().SetActive(true);
+    }
+    for (;;) {
+        co_await rl::WaitForSeconds(1);
+        counter -= 1;
+        rl::Text* t = textStartCounter.get();
+        if (counter <= 0) {
+            startGame = true;
+            if (t) t->SetText("");
+            co_return;
+        }
+        if (t) t->SetText(std::to_string(counter));
+    }
+}
+
+// ---- the race loop
+
+void GameManager::Update() {
+    if (!taptoplay) return;
+    MoveKnob();
+    if (currentGear >= healpgear) Show(healphand, false);
+    if (!startGame) return;
+    RearWheelDrive* car = currentCar.get();
+    if (car && !car->finishpoint)
+        if (rl::Slider* bar = distancebvar.get())
+            // A car standing on the finish point has the whole run behind it.
+            bar->SetValue(car->curentdis > 0 ? totaldist / car->curentdis / 10 : bar->maxValue());
+    if (currentGear == 0) ShowHealp(1);
+    setAiSlider();
+    if (car) {
+        car->pushSpeed = car->pushSpeed < 1 ? car->pushSpeed + 0.1f : 1.0f;
+        car->speedval = car->speedval < 5 ? car->speedval + 0.1f : 5.0f;
+    }
+    rl::Rigidbody* body = car ? car->rigid.get() : nullptr;
+    const float m = body ? body->velocity().Length() : 0.0f;
+    Overspeed(m);
+    Speedometer(m);
+}
+
+void GameManager::MoveKnob() {
+    rl::GameObject* knob = gearPoint.get();
+    rl::GameObject* target = moveTo.get();
+    if (!knob || !target) return;
+    if (rl::Distance(PointOf(*knob), PointOf(*target)) < kKnobSnap &&
+        currentM < static_cast<int>(listCurrentMove.size()) - 1) {
+        currentM += 1;
+        moveTo = listCurrentMove[static_cast<std::size_t>(currentM)];
+        target = moveTo.get();
+        if (!target) return;
+    }
+    const float t = std::min(1.0f, kKnobRate * static_cast<float>(rl::Time::deltaTime()));
+    PlaceAt(*knob, rl::Lerp(PointOf(*knob), PointOf(*target), t));
+}
+
+void GameManager::SetOverspeedShown(bool on) {
+    Show(imageFire, on);
+    Show(imageFire2, on);
+    if (rl::Text* t = carspeedtext.get()) t->color = on ? kReadoutRed : kReadoutGreen;
+    if (on != overspeedShown_) {
+        overspeedShown_ = on;
+        rl::Trace::Emit("overspeed", {{"gear", currentGear}, {"on", on}});
+    }
+}
+
+void GameManager::Overspeed(float m) {
+    const bool redZoneGear = currentGear >= 1 && currentGear <= 4;
+    if (redZoneGear && static_cast<std::size_t>(currentGear) < fireValue.size() &&
+        m > fireValue[static_cast<std::size_t>(currentGear)]) {
+        if (overspeedtime == 0) overspeedtime = Now();
+        RearWheelDrive* car = currentCar.get();
+        if (Now() > overspeedtime + kOverspeedSeconds && !destroy && car && !car->finishpoint) DestroyCar();
+        SetOverspeedShown(true);
+        ShowHealp(currentGear + 1);
+        return;
+    }
+    SetOverspeedShown(false);
+    overspeedtime = 0;
+}
+
+void GameManager::Speedometer(float m) {
+    if (currentGear < 1 || currentGear > 5 || static_cast<std::size_t>(currentGear) >= gearSpeed.size())
+        return;
+    const float max = static_cast<float>(gearSpeed[static_cast<std::size_t>(currentGear)]);
+    const float v = m * 10 - reducedValue;
+    rl::Text* readout = carspeedtext.get();
+    if (v >= max) {
+        if (currentGear == 5) return;  // the top gear has no limiter: needle and readout hold
+        showmeterneedle(reducedValue, max);
+        if (readout) readout->SetText(std::to_string(static_cast<long long>(max)));
+        return;
+    }
+    reducedValue = reducedValue > 0 ? reducedValue - 1 : 0;
+    if (rl::GameObject* needle = meterneedle.get())
+        needle->transform().localRotation = rl::Quat::Euler(0, 0, max > 0 ? -180 * v / max : 0);
+    if (readout) readout->SetText(GroupDigits(std::lround(v)));
+}
+
+void GameManager::showmeterneedle(float& reduced, float maxValue) {
+    if (Now() < lastTime + 0.1f) return;
+    lastTime = Now();
+    reduced = rl::Random::Range(0.1f, 0.3f) * maxValue;
+    if (rl::GameObject* needle = meterneedle.get())
+        needle->transform().localRotation =
+            rl::Quat::Euler(0, 0, -static_cast<float>(rl::Random::Range(165, 175)));
+    Handlevibrate();
+}
+
+float GameManager::ShownSpeed() const {
+    RearWheelDrive* car = currentCar.get();
+    rl::Rigidbody* body = car ? car->rigid.get() : nullptr;
+    return body ? body->velocity().Length() * 10 : 0.0f;
+}
+
+// ---- gears
+
+void GameManager::ChangeGearTo(int gear) {
+    OnChangegear();
+    lastgear = currentGear;
+    if (gear == currentGear) return;
+    if (gear < 0 || gear >= static_cast<int>(gearContent.size()) ||
+        gear >= static_cast<int>(gearSpeed.size()))
+        return;
+    currentM = 0;
+    const GearContent& from = gearContent[static_cast<std::size_t>(currentGear)];
+    const GearContent& to = gearContent[static_cast<std::size_t>(gear)];
+    listCurrentMove = {from.startPoint, to.startPoint, to.gearPoint};
+    moveTo = listCurrentMove.front();
+    const int previous = currentGear;
+    currentGear = gear;
+    currentCarSpeed = gearSpeed[static_cast<std::size_t>(gear)];
+    if (RearWheelDrive* car = playerCar.get()) car->maxTorque = static_cast<float>(currentCarSpeed);
+    rl::Trace::Emit("gear", {{"gear", gear}, {"from", previous}});
+    overspeedtime = 0;
+    Handlevibrate();
+    if (gear > lastgear + 1) {  // more than one gear up at once: back to neutral
+        ChangeGearTo(0);
+        Handlevibrate();
+    }
+}
+
+void GameManager::ChangeCarSpeed() {
+    if (RearWheelDrive* car = currentCar.get()) car->maxTorque = static_cast<float>(currentCarSpeed);
+}
+
+void GameManager::ShowHealp(int gearto) {
+    if (gearto == healpgear) return;
+    if (gearto < 0 || static_cast<std::size_t>(gearto) >= gearContent.size()) return;
+    rl::GameObject* hand = healphand.get();
+    rl::GameObject* point = gearContent[static_cast<std::size_t>(gearto)].healpPoint.get();
+    if (hand && point) PlaceAt(*hand, PointOf(*point));
+    healpgear = gearto;
+    Show(healphand, true);
+}
+
+void GameManager::SetAllcars() {
+    rl::Engine* engine = rl::Engine::Current();
+    if (!engine) return;
+    for (auto& o : engine->objects()) {
+        if (o->IsDestroyed() || !o->activeInHierarchy()) continue;
+        if (RearWheelDrive* car = o->GetComponent<RearWheelDrive>())
+            if (std::find(allcars.begin(), allcars.end(), rl::Ref<RearWheelDrive>(car)) == allcars.end())
+                allcars.push_back(car);
+    }
+}
+
+void GameManager::ButtonResetCar() {
+    RearWheelDrive* car = playerCar.get();
+    if (!car) return;
+    rl::Transform& t = car->transform();
+    const rl::Vec3 p = t.position();
+    LevelManiger* level = currentlevel.get();
+    const float x = level && level->startpoint ? level->startpoint->transform().position().x : p.x;
+    t.SetRotation(rl::Quat::identity());
+    t.SetPosition({x, p.y + 0.5f, p.z});
+}
+
+// ---- coins, banner, feedback
+
+void GameManager::UpgradeCurrency() {
+    if (rl::Text* t = coinstext.get()) t->SetText(std::to_string(GameData::GetCoins()));
+    StartCoroutine(coinflash(coinsval));
+}
+
+rl::Routine GameManager::coinflash(std::string val) {
+    rl::Image* flash = coinsbarflash.get();
+    if (!flash) co_return;
+    if (val == "-")
+        flash->color = kFlashRed;
+    else if (val == "+")
+        flash->color = kFlashGreen;
+    else
+        co_return;
+    co_await rl::WaitForSeconds(0.1);
+    if (rl::Image* f = coinsbarflash.get()) f->gameObject().SetActive(true);
+    co_await rl::WaitForSeconds(0.3);
+    if (rl::Image* f = coinsbarflash.get()) f->gameObject().SetActive(false);
+}
+
+void GameManager::ShowBanner() {
+    rl::JAllCalls::ShowBanner();
+    UpdateRectPos(true);
+}
+
+void GameManager::HideBanner() {
+    rl::JAllCalls::HideBanner();
+    UpdateRectPos(false);
+}
+
+void GameManager::UpdateRectPos(bool toVal) {
+    for (auto& r : listRectBannerArea)
+        if (rl::RectTransform* rt = r.get()) rt->anchoredPosition = {0, toVal ? bannerOffset : 0};
+}
+
+void GameManager::Handlevibrate() {
+    if (rl::PlayerPrefs::GetString("vibrate") == "On") rl::Vibration::Vibrate();
+}
+
+void GameManager::OnChangegear() {
+    PlaySoundEffect("GearChange");
+}
+void GameManager::OnClick() {
+    PlaySoundEffect("ButtonClick");
+}
+void GameManager::OnBckClick() {
+    PlaySoundEffect("BackClick");
+}
+
+void GameManager::Stand(std::string_view call) {
+    const std::int64_t frame = rl::Time::frameCount();
+    auto it = standFrames_.find(call);
+    const bool running = it != standFrames_.end() && frame - it->second <= 1;
+    standFrames_[std::string(call)] = frame;
+    if (!running) rl::Trace::Emit("stub", {{"call", call}});
+}
+
+}  // namespace redline

@@ -1,0 +1,159 @@
+#include "game/race/RearWheelDrive.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "game/race/GameManager.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/trace.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/render/text_mesh.h"
+#include "platform/ui/text.h"
+
+namespace redline {
+
+namespace {
+
+// The platform's horizontal steering input: the arrow keys, -1..1; nothing on a touch screen.
+float SteeringInput() {
+    return (rl::Input::GetKey(rl::Key::Right) ? 1.0f : 0.0f) -
+           (rl::Input::GetKey(rl::Key::Left) ? 1.0f : 0.0f);
+}
+
+// A zone's name read as a whole number; 0 when it is not one.
+int ZoneValue(const std::string& name) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), value);
+    return ec == std::errc() && end == name.data() + name.size() ? value : 0;
+}
+
+}  // namespace
+
+void RearWheelDrive::Start() {
+    wheels.clear();
+    for (rl::WheelCollider* w : gameObject().GetComponentsInChildren<rl::WheelCollider>(true))
+        wheels.push_back(w);
+    if (!rigid) rigid = gameObject().GetComponent<rl::Rigidbody>();
+    if (rl::GameObject* shape = wheelShape.get()) {
+        for (auto& w : wheels) {
+            rl::GameObject* copy = rl::Engine::Current()->Instantiate(shape->name);
+            if (!copy) break;
+            copy->SetActive(true);
+            copy->transform().SetParent(&w->gameObject().transform(), false);
+        }
+    }
+    TurnLabel(-60);
+}
+
+bool RearWheelDrive::IsPlayer() const {
+    GameManager* gm = GameManager::instance.get();
+    return gm && gm->playerCar.get() == this;
+}
+
+void RearWheelDrive::TurnLabel(float yaw) {
+    if (rl::GameObject* label = nametext.get()) label->transform().localRotation = rl::Quat::Euler(0, yaw, 0);
+}
+
+void RearWheelDrive::Update() {
+    const float steer = maxAngle * SteeringInput();
+    GameManager* gm = GameManager::instance.get();
+    if (gm && gm->destroy) return;  // the wreck is being shown: no car changes its wheels
+    if (onbost)
+        torque = maxTorque * pushSpeed * bostval;
+    else if (isai)
+        torque = maxTorque * pushSpeed;
+    else
+        torque = speedval * maxTorque * pushSpeed;
+    if (!finishpoint && gm && gm->finishedpoint)
+        curentdis = rl::Distance(transform().position(), gm->finishedpoint->transform().position());
+    for (auto& ref : wheels) {
+        rl::WheelCollider* w = ref.get();
+        if (!w) continue;
+        // Front or rear by the wheel's place along the car; one on the axis is neither.
+        const float along = transform().InverseTransformPoint(w->transform().position()).z;
+        if (along > 0) w->steerAngle = steer;
+        if (along < 0) w->motorTorque = torque;
+        if (wheelShape && w->transform().childCount() > 0) {
+            rl::Vec3 pos;
+            rl::Quat rot;
+            w->GetWorldPose(pos, rot);
+            rl::Transform* visual = w->transform().GetChild(0);
+            visual->SetPosition(pos);
+            visual->SetRotation(rot);
+        }
+    }
+}
+
+void RearWheelDrive::SetName(const std::string& nameToSet) {
+    gameObject().name = nameToSet;
+    ShowLabel(nameToSet);
+}
+
+void RearWheelDrive::ShowLabel(const std::string& text) {
+    if (rl::Text* t = textName.get()) t->SetText(text);
+    if (rl::GameObject* label = nametext.get())
+        if (auto* mesh = label->GetComponentInChildren<rl::TextMesh>(true)) mesh->text = text;
+}
+
+void RearWheelDrive::OnTriggerEnter(rl::Collider& trigger) {
+    const rl::GameObject& zone = trigger.gameObject();
+    if (zone.CompareTag("Finish"))
+        OnFinish();
+    else if (zone.CompareTag("Boster"))
+        OnBoster();
+    else if (zone.CompareTag("Reward"))
+        OnReward(zone);
+}
+
+void RearWheelDrive::OnFinish() {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm) return;
+    if (rank == 0) gm->curentrank += 1;
+    if (IsPlayer()) {
+        pushSpeed = 0;
+        if (speedval > 0) speedval -= 1;
+        gm->ShowBoster();
+        gm->ButtonResetCar();
+    }
+    TurnLabel(0);
+    finishpoint = true;
+    rank = gm->curentrank;
+    rl::Trace::Emit("finish", {{"car", gameObject().name}, {"rank", rank}});
+}
+
+void RearWheelDrive::OnBoster() {
+    GameManager* gm = GameManager::instance.get();
+    if (gm && IsPlayer()) gm->AplyBost();
+    TurnLabel(0);
+    if (rl::GameObject* label = nametext.get()) label->SetActive(false);
+}
+
+void RearWheelDrive::OnReward(const rl::GameObject& zone) {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm) return;
+    rl::Rigidbody* body = rigid.get();
+    if (isai) {
+        if (body) body->drag += 1;
+        if (rl::Text* t = gm->faildbytext.get()) t->SetText("YOU Lose");
+        gm->levelfail();
+        if (body) body->constraints = rl::RigidbodyConstraints::FreezeAll;
+    }
+    float d = gm->maxboosterval - gm->bostval;
+    if (d == 0) d = 1;
+    std::ostringstream line;
+    line << "drage" << d;
+    rl::Debug::Log(line.str());
+    if (body) body->drag += d;
+    if (IsPlayer()) {
+        gm->rewardval = ZoneValue(zone.name);
+        rl::Debug::Log("reward=" + std::to_string(gm->rewardval));
+        gm->ShowLevelComplet();
+    }
+}
+
+}  // namespace redline

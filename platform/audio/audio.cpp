@@ -1,0 +1,170 @@
+#include "platform/audio/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/audio/device.h"
+#include "platform/core/engine.h"
+#include "platform/core/gameobject.h"
+#include "platform/core/log.h"
+#include "platform/core/trace.h"
+
+namespace rl {
+namespace {
+
+constexpr int kChannels = 16;
+
+struct Chunk {
+    std::shared_ptr<const AudioClip> clip;
+    std::vector<std::int16_t> pcm;  // stereo, interleaved; the chunk points into it
+    Mix_Chunk* chunk = nullptr;
+};
+
+struct Device {
+    bool open = false;
+    std::string driver;
+    std::map<const AudioClip*, Chunk> chunks;
+};
+
+Device& Dev() {
+    static Device d;
+    return d;
+}
+
+float g_master = 1;
+
+int MixVolume(float v) {
+    if (!(v > 0)) return 0;  // also a non-number
+    return static_cast<int>(std::lround(std::min(v, 1.0f) * MIX_MAX_VOLUME));
+}
+
+bool OpenMixer() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // The format is fixed (allowed changes 0), so the synthesised samples need no conversion.
+    if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+void Close() {
+    Device& d = Dev();
+    if (!d.open) return;
+    Mix_HaltChannel(-1);
+    for (auto& [clip, c] : d.chunks) Mix_FreeChunk(c.chunk);
+    d.chunks.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    d.open = false;
+    d.driver.clear();
+}
+
+// Closes the device when the engine tears its objects down, before the window quits SDL.
+class AudioDevice : public Component {
+public:
+    void OnDestroy() override { Close(); }
+};
+
+bool Open() {
+    Device& d = Dev();
+    if (!OpenMixer()) {
+        Debug::Log(std::string("audio: no sound device (") + SDL_GetError() + "); using the dummy driver");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        if (!OpenMixer()) {
+            Debug::Log(std::string("audio: the dummy driver failed too (") + SDL_GetError() + "); no sound");
+            return false;
+        }
+    }
+    Mix_AllocateChannels(kChannels);
+    Mix_MasterVolume(MixVolume(g_master));
+    d.open = true;
+    const char* name = SDL_GetCurrentAudioDriver();
+    d.driver = name ? name : "";
+    return true;
+}
+
+Mix_Chunk* ChunkOf(const std::shared_ptr<const AudioClip>& clip) {
+    Device& d = Dev();
+    auto it = d.chunks.find(clip.get());
+    if (it != d.chunks.end()) return it->second.chunk;
+    Chunk c;
+    c.clip = clip;
+    c.pcm.reserve(clip->samples.size() * 2);
+    for (float s : clip->samples) {
+        auto v = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+        c.pcm.push_back(v);
+        c.pcm.push_back(v);
+    }
+    c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()),
+                                static_cast<Uint32>(c.pcm.size() * sizeof(std::int16_t)));
+    if (!c.chunk) return nullptr;
+    return d.chunks.emplace(clip.get(), std::move(c)).first->second.chunk;
+}
+
+}  // namespace
+
+void Audio::Start() {
+    for (std::string_view name : AudioClips::EffectNames()) (void)AudioClips::Get(name);
+    Engine* e = Engine::Current();
+    if (Dev().open || !e || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    if (!Open()) return;
+    GameObject* g = e->CreateObject("AudioDevice");
+    e->DontDestroyOnLoad(g);
+    g->AddComponent<AudioDevice>();
+}
+
+bool Audio::HasDevice() {
+    return Dev().open;
+}
+
+std::string Audio::DriverName() {
+    return Dev().driver;
+}
+
+float AudioListener::volume() {
+    return g_master;
+}
+
+void AudioListener::SetVolume(float value) {
+    if (value == g_master) return;
+    g_master = value;
+    audio_device::SetMaster(value);
+    Trace::Emit("volume", {{"value", static_cast<double>(value)}});
+}
+
+namespace audio_device {
+
+int Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
+    if (!Dev().open || !clip || clip->samples.empty()) return -1;
+    Mix_Chunk* chunk = ChunkOf(clip);
+    if (!chunk) return -1;
+    const int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (ch >= 0) Mix_Volume(ch, MixVolume(volume));
+    return ch;
+}
+
+void Halt(int channel) {
+    if (Dev().open && channel >= 0) Mix_HaltChannel(channel);
+}
+
+void SetChannelVolume(int channel, float volume) {
+    if (Dev().open && channel >= 0) Mix_Volume(channel, MixVolume(volume));
+}
+
+bool Playing(int channel, const AudioClip& clip) {
+    if (!Dev().open || channel < 0) return false;
+    auto it = Dev().chunks.find(&clip);
+    return it != Dev().chunks.end() && Mix_Playing(channel) && Mix_GetChunk(channel) == it->second.chunk;
+}
+
+void SetMaster(float volume) {
+    if (Dev().open) Mix_MasterVolume(MixVolume(volume));
+}
+
+}  // namespace audio_device
+}  // namespace rl

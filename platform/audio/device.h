@@ -1,0 +1,19 @@
+#pragma once
+// Inside platform/audio: what sources and the listener ask of the device. Without an open
+// device every call does nothing and Play gives -1.
+#include <memory>
+
+#include "platform/audio/audio_clip.h"
+
+namespace rl::audio_device {
+
+// The channel the clip plays on, or -1.
+// The device keeps the clip as long as it keeps the clip's samples.
+int Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop);
+void Halt(int channel);
+void SetChannelVolume(int channel, float volume);
+// Whether the channel still plays this clip.
+bool Playing(int channel, const AudioClip& clip);
+void SetMaster(float volume);
+
+}  // namespace rl::audio_device

@@ -1,0 +1,61 @@
+#include "platform/physics/wheel_collider.h"
+
+#include <algorithm>
+
+#include "platform/core/gameobject.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/world_impl.h"
+
+namespace rl {
+
+WheelCollider::~WheelCollider() {
+    if (rec_ && physics_detail::IsLiveWorld(world_)) world_->impl().RemoveWheel(this);
+}
+
+void WheelCollider::OnEnable() {
+    world_ = PhysicsWorld::Get();
+    if (world_) world_->impl().AddWheel(this);
+}
+
+void WheelCollider::OnDisable() {
+    if (world_) world_->impl().RemoveWheel(this);
+    world_ = nullptr;
+    grounded_ = false;
+}
+
+Rigidbody* WheelCollider::attachedRigidbody() const {
+    return physics_detail::BodyAbove(transform());
+}
+
+float WheelCollider::sprungMass() const {
+    if (sprungMassSet_ > 0) return sprungMassSet_;
+    Rigidbody* rb = attachedRigidbody();
+    if (!rb) return 0;
+    const auto wheels = rb->gameObject().GetComponentsInChildren<WheelCollider>();
+    const auto n = std::count_if(wheels.begin(), wheels.end(), [rb](const WheelCollider* w) {
+        return w->isActiveAndEnabled() && w->attachedRigidbody() == rb;
+    });
+    return n > 0 ? std::max(rb->mass, 0.0f) / static_cast<float>(n) : 0;
+}
+
+void WheelCollider::SetSprungMass(float kg) {
+    sprungMassSet_ = std::max(kg, 0.0f);
+}
+
+void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
+    const Transform& t = transform();
+    const Quat r = t.rotation();
+    const float reach = std::max(0.0f, suspensionDistance);
+    const float travel = travel_ < 0 ? reach : std::clamp(travel_, 0.0f, reach);
+    position = t.TransformPoint(center) - (r * Vec3::up()) * travel;
+    rotation = r * Quat::AngleAxis(steerAngle, Vec3::up()) * Quat::AngleAxis(spinDegrees_, Vec3::right());
+}
+
+bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+    if (!grounded_) return false;
+    hit = hit_;
+    return true;
+}
+
+}  // namespace rl

@@ -1,0 +1,22 @@
+#pragma once
+// The view the renderer draws from. The main camera is the active camera on an
+// object tagged "MainCamera", else the first active one.
+#include "platform/core/component.h"
+#include "platform/ui/color.h"
+
+namespace rl {
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000;
+    Color skyTop = {0.30f, 0.48f, 0.78f, 1};
+    Color skyHorizon = {0.98f, 0.80f, 0.62f, 1};  // also the fog colour
+    float fogStart = 60;                          // metres where the fog begins, and where it is complete
+    float fogEnd = 420;
+
+    static Camera* main();
+};
+
+}  // namespace rl

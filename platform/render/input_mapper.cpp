@@ -1,0 +1,133 @@
+#include "platform/render/input_mapper.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/core/engine.h"
+#include "platform/core/gameobject.h"
+
+namespace rl {
+namespace {
+constexpr std::string_view kGearPrefix = "ChangeGearTo";
+constexpr int kTopGear = 5;
+
+// The gear a gear control selects, or -1 for any other control.
+int GearOf(const GameObject* control) {
+    if (!control) return -1;
+    std::string_view n = control->name;
+    if (n.size() != kGearPrefix.size() + 1 || !n.starts_with(kGearPrefix)) return -1;
+    char d = n.back();
+    return d >= '0' && d <= '0' + kTopGear ? d - '0' : -1;
+}
+}  // namespace
+
+GameObject* FindControl(const std::string& name) {
+    Engine* e = Engine::Current();
+    if (!e) return nullptr;
+    for (auto& o : e->objects()) {
+        if (o->IsDestroyed() || o->name != name || !o->activeInHierarchy()) continue;
+        for (auto& c : o->components()) {
+            auto* p = dynamic_cast<PointerTarget*>(c.get());
+            if (p && c->isActiveAndEnabled() && p->Interactable()) return o.get();
+        }
+    }
+    return nullptr;
+}
+
+InputMapper::InputMapper(InputQueue& queue, Picker picker, Command command)
+    : queue_(queue), picker_(std::move(picker)), command_(std::move(command)) {}
+
+void InputMapper::Click(GameObject* control) {
+    if (int g = GearOf(control); g >= 0) {
+        gear_ = g;
+        gearControl_ = Ref<GameObject>(control);
+    }
+    queue_.push_back({.kind = InputEvent::Kind::Click, .target = Ref<GameObject>(control)});
+}
+
+void InputMapper::MouseDown(Vec2 point, Vec2 screen) {
+    if (held_) MouseUp();  // a second button while one is held: the first one ends
+    if (GameObject* control = picker_ ? picker_(point, screen) : nullptr) {
+        Click(control);
+        return;
+    }
+    held_ = true;
+    queue_.push_back({.kind = InputEvent::Kind::Press});
+}
+
+void InputMapper::MouseMove(Vec2 deltaPixels) {
+    if (!held_) return;
+    queue_.push_back({.kind = InputEvent::Kind::Move, .delta = deltaPixels * (1.0f / kPixelsPerAxisUnit)});
+}
+
+void InputMapper::MouseUp() {
+    if (!held_) return;
+    held_ = false;
+    queue_.push_back({.kind = InputEvent::Kind::Release});
+}
+
+void InputMapper::Tap() {
+    queue_.push_back({.kind = InputEvent::Kind::Press});
+    queue_.push_back({.kind = InputEvent::Kind::Release});
+}
+
+void InputMapper::ClickGear(int gear) {
+    if (GameObject* g = FindControl(std::string(kGearPrefix) + std::to_string(gear))) Click(g);
+}
+
+void InputMapper::KeyDown(Key key) {
+    queue_.push_back({.kind = InputEvent::Kind::KeyDown, .key = key});
+    switch (key) {
+        case Key::Space:
+        case Key::Enter:
+            Tap();
+            break;
+        case Key::Num0:
+        case Key::N:
+            ClickGear(0);
+            break;
+        case Key::Num1:
+        case Key::Num2:
+        case Key::Num3:
+        case Key::Num4:
+        case Key::Num5:
+            ClickGear(static_cast<int>(key) - static_cast<int>(Key::Num0));
+            break;
+        case Key::A:
+            if (command_ && command_({"autoshift", autoshift_ ? "off" : "on"})) autoshift_ = !autoshift_;
+            break;
+        default:
+            break;
+    }
+}
+
+void InputMapper::KeyUp(Key key) {
+    queue_.push_back({.kind = InputEvent::Kind::KeyUp, .key = key});
+}
+
+void InputMapper::Pad(PadButton button) {
+    if (!gearControl_.alive()) gear_ = 0;  // a new scene starts in neutral
+    switch (button) {
+        case PadButton::A:
+        case PadButton::Start:
+            Tap();
+            break;
+        case PadButton::B:
+            KeyDown(Key::Escape);
+            KeyUp(Key::Escape);
+            break;
+        case PadButton::RightShoulder:
+            ClickGear(std::min(gear_ + 1, kTopGear));
+            break;
+        case PadButton::LeftShoulder:
+            ClickGear(std::max(gear_ - 1, 0));
+            break;
+    }
+}
+
+void InputMapper::Focus(bool on) {
+    if (!on) MouseUp();  // the release happens where the game cannot see it
+    queue_.push_back({.kind = InputEvent::Kind::Focus, .on = on});
+}
+
+}  // namespace rl

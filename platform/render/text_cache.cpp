@@ -1,0 +1,166 @@
+#include "platform/render/text_cache.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+namespace rl::gfx {
+namespace {
+
+constexpr std::int64_t kKeepFrames = 90;
+constexpr int kMaxPixelSize = 400;
+
+std::string FirstExisting(std::initializer_list<const char*> paths) {
+    for (const char* p : paths) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+    return {};
+}
+
+// The coverage of a rendered surface (white glyphs, alpha = coverage) at x, y, or 0 outside.
+std::uint8_t Coverage(SDL_Surface* s, int x, int y) {
+    if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
+    const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+    std::uint32_t px = reinterpret_cast<const std::uint32_t*>(row)[x];
+    std::uint8_t r, g, b, a;
+    SDL_GetRGBA(px, s->format, &r, &g, &b, &a);
+    return a;
+}
+
+SDL_Surface* Render(TTF_Font* font, const std::string& text, int wrapWidth) {
+    const SDL_Color white{255, 255, 255, 255};
+    bool multiLine = text.find('\n') != std::string::npos || wrapWidth > 0;
+    SDL_Surface* s = multiLine ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
+                                                                static_cast<Uint32>(std::max(wrapWidth, 0)))
+                               : TTF_RenderUTF8_Blended(font, text.c_str(), white);
+    if (!s) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    return rgba;
+}
+
+}  // namespace
+
+TextCache::~TextCache() {
+    for (auto& [k, e] : entries_) glDeleteTextures(1, &e.tex.texture);
+    for (auto& [k, f] : fonts_) TTF_CloseFont(static_cast<TTF_Font*>(f));
+    if (ready_) TTF_Quit();
+}
+
+bool TextCache::Init(std::string& error) {
+    regular_ = FirstExisting(
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"});
+    boldPath_ = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                               "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf"});
+    if (boldPath_.empty()) boldPath_ = regular_;
+    if (regular_.empty()) {
+        error = "DejaVu Sans is not installed (fonts-dejavu-core)";
+        return false;
+    }
+    if (TTF_Init() != 0) {
+        error = std::string("SDL_ttf: ") + TTF_GetError();
+        return false;
+    }
+    ready_ = true;
+    return true;
+}
+
+void* TextCache::Font(int pixelSize, bool bold, int outline) {
+    auto key = std::make_tuple(pixelSize, bold, outline);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont((bold ? boldPath_ : regular_).c_str(), pixelSize);
+    if (f) {
+        TTF_SetFontOutline(f, outline);
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    }
+    fonts_[key] = f;
+    return f;
+}
+
+int TextCache::LineHeight(int pixelSize, bool bold) {
+    if (!ready_) return pixelSize;
+    auto* f = static_cast<TTF_Font*>(Font(std::clamp(pixelSize, 1, kMaxPixelSize), bold, 0));
+    return f ? TTF_FontLineSkip(f) : pixelSize;
+}
+
+const TextTexture* TextCache::Get(const std::string& text, const TextStyle& style) {
+    if (!ready_ || text.empty()) return nullptr;
+    TextStyle st = style;
+    st.pixelSize = std::clamp(st.pixelSize, 1, kMaxPixelSize);
+    Key key{text, st.pixelSize, st.bold, st.outline, st.align, st.wrapWidth, st.mipmaps};
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.tex.texture ? &it->second.tex : nullptr;
+    }
+    Entry& e = entries_[key];
+    e.lastUsed = frame_;
+    auto* fill = static_cast<TTF_Font*>(Font(st.pixelSize, st.bold, 0));
+    if (!fill) return nullptr;
+    const int align = st.align == 1   ? TTF_WRAPPED_ALIGN_CENTER
+                      : st.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                      : TTF_WRAPPED_ALIGN_LEFT;
+    TTF_SetFontWrappedAlign(fill, align);
+    SDL_Surface* body = Render(fill, text, st.wrapWidth);
+    if (!body) return nullptr;
+    SDL_Surface* edge = nullptr;
+    if (st.outline > 0)
+        if (auto* of = static_cast<TTF_Font*>(Font(st.pixelSize, st.bold, st.outline))) {
+            TTF_SetFontWrappedAlign(of, align);
+            edge = Render(of, text, st.wrapWidth > 0 ? st.wrapWidth + 2 * st.outline : 0);
+        }
+    const int o = edge ? st.outline : 0;
+    const int w = edge ? std::max(edge->w, body->w + 2 * o) : body->w;
+    const int h = edge ? std::max(edge->h, body->h + 2 * o) : body->h;
+    std::vector<std::uint8_t> rg(static_cast<std::size_t>(w) * h * 2);
+    SDL_LockSurface(body);
+    if (edge) SDL_LockSurface(edge);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::size_t i = (static_cast<std::size_t>(y) * w + x) * 2;
+            rg[i] = Coverage(body, x - o, y - o);
+            rg[i + 1] = Coverage(edge, x, y);
+        }
+    if (edge) SDL_UnlockSurface(edge);
+    SDL_UnlockSurface(body);
+    SDL_FreeSurface(body);
+    SDL_FreeSurface(edge);
+
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, rg.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (st.mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    e.tex = {tex, w, h};
+    return &e.tex;
+}
+
+void TextCache::EndFrame() {
+    ++frame_;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            glDeleteTextures(1, &it->second.tex.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace rl::gfx

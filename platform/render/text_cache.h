@@ -1,0 +1,59 @@
+#pragma once
+// Text rendered by SDL_ttf (DejaVu Sans from the system) into textures, one per
+// string, pixel size and style, kept while it is drawn and freed after it has gone
+// unused for a while. A texture's red channel is the fill's coverage and its green
+// channel the outline's, so one texture is tinted with any two colours.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace rl::gfx {
+
+struct TextStyle {
+    int pixelSize = 16;
+    bool bold = false;
+    int outline = 0;    // pixels around the glyphs; 0: none
+    int align = 0;      // lines of a multi-line text: 0 left, 1 centred, 2 right
+    int wrapWidth = 0;  // pixels; 0: only at line breaks
+    bool mipmaps = false;
+    auto Key() const { return std::tie(pixelSize, bold, outline, align, wrapWidth, mipmaps); }
+};
+
+struct TextTexture {
+    unsigned texture = 0;
+    int width = 0, height = 0;
+};
+
+class TextCache {
+public:
+    TextCache() = default;
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // Loads the fonts; false (and a message) when no font is found.
+    bool Init(std::string& error);
+    // nullptr for an empty text or when the fonts are missing.
+    const TextTexture* Get(const std::string& text, const TextStyle& style);
+    // The height of one line at this size, in pixels.
+    int LineHeight(int pixelSize, bool bold);
+    // Frees the textures that were not used for a while.
+    void EndFrame();
+
+private:
+    struct Entry {
+        TextTexture tex;
+        std::int64_t lastUsed = 0;
+    };
+    using Key = std::tuple<std::string, int, bool, int, int, int, bool>;
+    void* Font(int pixelSize, bool bold, int outline);  // TTF_Font*
+
+    std::string regular_, boldPath_;
+    bool ready_ = false;
+    std::map<std::tuple<int, bool, int>, void*> fonts_;
+    std::map<Key, Entry> entries_;
+    std::int64_t frame_ = 0;
+};
+
+}  // namespace rl::gfx

@@ -1,0 +1,385 @@
+#include "platform/render/ui_renderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/gameobject.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/render/gl_util.h"
+#include "platform/render/meshes.h"
+#include "platform/render/text_cache.h"
+#include "platform/render/ui_pictures.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/draw_list.h"
+#include "platform/ui/rect_transform.h"
+
+#ifndef REDLINE_CONTENT_DIR
+#define REDLINE_CONTENT_DIR "content"
+#endif
+
+namespace rl::gfx {
+namespace {
+
+enum Mode { kSolid = 0, kTexture = 1, kText = 2, kShapeBase = 10 };
+
+const std::map<std::string, int>& ShapeModes() {
+    static const std::map<std::string, int> m = {
+        {ui_pictures::kCircle, 10},  {ui_pictures::kRing, 11},         {ui_pictures::kThinRing, 12},
+        {ui_pictures::kRounded, 13}, {ui_pictures::kPill, 14},         {ui_pictures::kPanel, 15},
+        {ui_pictures::kGlow, 16},    {ui_pictures::kKnob, 17},         {ui_pictures::kNeedle, 18},
+        {ui_pictures::kTicks, 19},   {ui_pictures::kVerticalFade, 20}, {ui_pictures::kFlame, 21},
+    };
+    return m;
+}
+
+constexpr const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform vec2 uScreen;
+uniform vec2 uP0;
+uniform vec2 uPx;
+uniform vec2 uPy;
+out vec2 vLocal;
+void main() {
+    vLocal = aPos.xy + 0.5;
+    vec2 s = uP0 + uPx * vLocal.x + uPy * vLocal.y;
+    gl_Position = vec4(s / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(#version 330 core
+in vec2 vLocal;
+uniform int uMode;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform vec4 uUv;
+uniform vec2 uSize;
+uniform int uRadial;
+uniform float uFill;
+uniform float uStart;
+uniform int uClockwise;
+uniform float uTime;
+out vec4 fragColor;
+const float TAU = 6.28318530718;
+
+float cover(float d) { return clamp(0.5 - d, 0.0, 1.0); }  // d: signed distance in pixels
+float roundBox(vec2 q, vec2 halfSize, float r) {
+    vec2 d = abs(q) - halfSize + vec2(r);
+    return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0) - r;
+}
+float hash(float n) { return fract(sin(n) * 43758.5453); }
+
+void main() {
+    vec4 c = uColor;
+    vec2 p = vLocal;
+    vec2 q = (p - 0.5) * uSize;                // pixels from the centre
+    float rad = min(uSize.x, uSize.y) * 0.5;
+    float r = length(q) / rad;                 // 0 centre .. 1 inscribed circle
+    float px = 1.0 / rad;                      // one pixel in units of r
+    if (uMode == 1) {
+        vec2 uv = uUv.xy + p * uUv.zw;
+        c *= texture(uTex, vec2(uv.x, 1.0 - uv.y));
+    } else if (uMode == 2) {
+        c.a *= texture(uTex, vec2(p.x, 1.0 - p.y)).r;
+    } else if (uMode == 10) {
+        c.a *= cover((r - 1.0) / px);
+    } else if (uMode == 11 || uMode == 12) {
+        float inner = uMode == 11 ? 0.86 : 0.95;
+        c.a *= cover((r - 1.0) / px) * cover((inner - r) / px);
+    } else if (uMode == 13 || uMode == 14 || uMode == 15) {
+        float cr = uMode == 14 ? rad : min(rad * 0.5, 18.0);
+        float d = roundBox(q, uSize * 0.5, cr);
+        c.a *= cover(d);
+        if (uMode == 15) {
+            c.rgb *= mix(0.72, 1.08, p.y);
+            float edge = cover(-d - 1.5) ;
+            c.rgb = mix(c.rgb + vec3(0.18), c.rgb, edge);  // a lit rim
+        }
+    } else if (uMode == 16) {
+        float g = clamp(1.0 - r, 0.0, 1.0);
+        c.a *= g * g;
+    } else if (uMode == 17) {
+        vec2 n2 = q / rad;
+        float z = sqrt(max(1.0 - dot(n2, n2), 0.0));
+        vec3 n = vec3(n2, z);
+        float diff = clamp(dot(n, normalize(vec3(-0.4, 0.6, 0.7))), 0.0, 1.0);
+        float spec = pow(clamp(dot(reflect(vec3(0, 0, -1), n), normalize(vec3(-0.3, 0.5, 0.8))), 0.0, 1.0), 24.0);
+        float band = 0.5 + 0.5 * sin(n2.y * 5.0 + 1.0);
+        c.rgb *= 0.35 + 0.45 * diff + 0.25 * band;
+        c.rgb += vec3(spec);
+        c.a *= cover((r - 1.0) / px);
+    } else if (uMode == 18) {
+        float halfW = mix(0.06, 0.5, p.x) * uSize.y;
+        float d = abs(q.y) - halfW;
+        c.a *= cover(d) * cover((p.x - 1.0) * uSize.x) * cover(-p.x * uSize.x);
+    } else if (uMode == 19) {
+        float a = atan(q.y, q.x);
+        float k = a / TAU * 48.0;
+        float f = abs(fract(k + 0.5) - 0.5) * TAU / 48.0 * r * rad;  // pixels from the nearest tick's centre line
+        bool major = mod(floor(k + 0.5), 4.0) == 0.0;
+        float inner = major ? 0.76 : 0.86;
+        float w = major ? 1.6 : 0.9;
+        c.a *= cover(f - w) * cover((r - 0.98) / px) * cover((inner - r) / px);
+    } else if (uMode == 20) {
+        c.a *= 1.0 - smoothstep(0.0, 1.0, p.y);
+    } else if (uMode == 21) {
+        float t = uTime * 9.0;
+        float wob = sin(p.y * 9.0 - t) * 0.06 + sin(p.y * 17.0 - t * 1.7) * 0.03;
+        float w = (1.0 - p.y) * 0.42 * (0.85 + 0.15 * sin(t * 1.3));
+        float d = (abs(p.x - 0.5 - wob * p.y) - w) * uSize.x;
+        float core = clamp(1.0 - abs(p.x - 0.5) / max(w, 0.001), 0.0, 1.0);
+        vec3 hot = mix(vec3(1.0, 0.35, 0.05), vec3(1.0, 0.95, 0.6), core * (1.0 - p.y));
+        c.rgb *= hot;
+        c.a *= cover(d) * smoothstep(1.0, 0.55, p.y);
+    }
+    if (uRadial == 1) {
+        float a = atan(q.y / uSize.y, q.x / uSize.x);
+        float s = uClockwise == 1 ? uStart - a : a - uStart;
+        s = mod(s, TAU);
+        float edge = uFill * TAU;
+        float aa = 1.5 / max(length(q), 1.0);
+        c.a *= clamp((edge - s) / aa + 0.5, 0.0, 1.0);
+    }
+    fragColor = c;
+}
+)";
+
+struct Quad {
+    Vec2 p0, px, py;  // bottom-left corner and the two edges, in screen pixels
+};
+
+Vec2 Rotate(Vec2 v, float c, float s) {
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// The turn about the screen axis of an object and its UI parents (up to the root canvas),
+// each applied about that object's pivot.
+Quad Turned(const GameObject* obj, Rect r, Vec2 screen) {
+    Quad q{{r.x, r.y}, {r.w, 0}, {0, r.h}};
+    if (!obj) return q;
+    const Canvas* root = Canvas::RootOf(*obj);
+    for (const Transform* t = &obj->transform(); t; t = t->parent()) {
+        const GameObject& g = t->gameObject();
+        if (root && &root->gameObject() == &g) break;
+        Vec3 x = t->localRotation * Vec3::right();
+        float angle = std::atan2(x.y, x.x);
+        if (std::fabs(angle) < 1e-5f) continue;
+        Vec2 pivot = RectTransform::FrameOf(g, screen).origin;
+        float c = std::cos(angle), s = std::sin(angle);
+        q.p0 = pivot + Rotate(q.p0 - pivot, c, s);
+        q.px = Rotate(q.px, c, s);
+        q.py = Rotate(q.py, c, s);
+    }
+    return q;
+}
+
+}  // namespace
+
+struct UiRenderer::Impl {
+    GLuint program = 0;
+    MeshBuffer quad;
+    struct Tex {
+        std::weak_ptr<const Picture> owner;
+        GLuint id = 0;
+    };
+    std::unordered_map<const Picture*, Tex> pictures;
+    std::unordered_map<std::string, GLuint> files;  // named pictures read from content, 0: not found
+
+    ~Impl() {
+        for (auto& [k, t] : pictures) glDeleteTextures(1, &t.id);
+        for (auto& [k, id] : files)
+            if (id) glDeleteTextures(1, &id);
+        quad.Release();
+        if (program) glDeleteProgram(program);
+    }
+
+    bool Init(std::string& error) {
+        program = CompileProgram(kUiVertex, kUiFragment, "ui", error);
+        if (!program) return false;
+        quad.Upload(BuildShape(MeshRenderer::Shape::Quad));
+        return true;
+    }
+
+    static GLuint Upload(int w, int h, const void* rgba) {
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return id;
+    }
+
+    GLuint FileTexture(const std::string& name) {
+        if (auto it = files.find(name); it != files.end()) return it->second;
+        GLuint id = 0;
+        namespace fs = std::filesystem;
+        const char* env = std::getenv("REDLINE_CONTENT_DIR");
+        const fs::path dir = fs::path(env && *env ? env : REDLINE_CONTENT_DIR) / "pictures";
+        for (const fs::path& p : {dir / name, dir / (name + ".png")}) {
+            std::error_code ec;
+            if (!fs::is_regular_file(p, ec)) continue;
+            if (SDL_Surface* s = IMG_Load(p.c_str())) {
+                if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0)) {
+                    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+                    id = Upload(rgba->w, rgba->h, rgba->pixels);
+                    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+                    SDL_FreeSurface(rgba);
+                }
+                SDL_FreeSurface(s);
+            }
+            break;
+        }
+        if (!id) Debug::LogWarning("ui: no picture named \"" + name + "\"");
+        files[name] = id;
+        return id;
+    }
+
+    // The texture of a picture with pixels, made once per picture and freed with it.
+    GLuint PixelTexture(const std::shared_ptr<const Picture>& pic) {
+        auto it = pictures.find(pic.get());
+        if (it != pictures.end() && !it->second.owner.expired()) return it->second.id;
+        if (it != pictures.end()) {
+            glDeleteTextures(1, &it->second.id);
+            pictures.erase(it);
+        }
+        GLuint id = Upload(pic->w, pic->h, pic->rgba.data());
+        pictures[pic.get()] = {pic, id};
+        return id;
+    }
+
+    void ReleaseExpired() {
+        for (auto it = pictures.begin(); it != pictures.end();) {
+            if (it->second.owner.expired()) {
+                glDeleteTextures(1, &it->second.id);
+                it = pictures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void Emit(const Uniforms& u, const Quad& q, Vec2 size) {
+        u.Set("uP0", q.p0.x, q.p0.y);
+        u.Set("uPx", q.px.x, q.px.y);
+        u.Set("uPy", q.py.x, q.py.y);
+        u.Set("uSize", size.x, size.y);
+        quad.Draw();
+    }
+
+    void DrawImage(const Uniforms& u, const UiDrawItem& it, Vec2 screen) {
+        int mode = kSolid;
+        GLuint tex = 0;
+        if (it.picture) {
+            if (it.picture->hasPixels()) {
+                tex = PixelTexture(it.picture);
+                mode = kTexture;
+            } else if (auto s = ShapeModes().find(it.picture->name); s != ShapeModes().end()) {
+                mode = s->second;
+            } else if ((tex = FileTexture(it.picture->name))) {
+                mode = kTexture;
+            }
+        }
+        u.Set("uMode", mode);
+        u.Set("uColor", it.color.r, it.color.g, it.color.b, it.color.a);
+        u.Set("uUv", it.uv.x, it.uv.y, it.uv.w, it.uv.h);
+        u.Set("uRadial", it.radial ? 1 : 0);
+        if (it.radial) {
+            // The sweep starts at the middle of the origin edge.
+            static constexpr std::array<float, 4> kStart = {-kPi / 2, 0, kPi / 2, kPi};
+            u.Set("uFill", it.fillAmount);
+            u.Set("uStart", kStart[static_cast<std::size_t>(std::clamp(it.fillOrigin, 0, 3))]);
+            u.Set("uClockwise", it.fillClockwise ? 1 : 0);
+        }
+        if (tex) glBindTexture(GL_TEXTURE_2D, tex);
+        Emit(u, Turned(it.object, it.rect, screen), {it.rect.w, it.rect.h});
+    }
+
+    void DrawText(const Uniforms& u, const UiDrawItem& it, Vec2 screen, TextCache& cache) {
+        const int col = static_cast<int>(it.alignment) % 3, row = static_cast<int>(it.alignment) / 3;
+        TextStyle style{.pixelSize = std::max(1, static_cast<int>(std::lround(it.fontPx))),
+                        .bold = it.bold,
+                        .align = col};
+        const TextTexture* tex = cache.Get(it.text, style);
+        if (tex && tex->width > it.rect.w + 1 && it.text.find(' ') != std::string::npos) {
+            style.wrapWidth = static_cast<int>(it.rect.w);
+            tex = cache.Get(it.text, style);
+        }
+        if (!tex) return;
+        const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
+        float x = col == 0   ? it.rect.x
+                  : col == 1 ? it.rect.x + (it.rect.w - tw) / 2
+                             : it.rect.x + it.rect.w - tw;
+        float y = row == 0   ? it.rect.y + it.rect.h - th
+                  : row == 1 ? it.rect.y + (it.rect.h - th) / 2
+                             : it.rect.y;
+        Rect r{std::round(x), std::round(y), tw, th};
+        Quad q = Turned(it.object, r, screen);
+        glBindTexture(GL_TEXTURE_2D, tex->texture);
+        u.Set("uMode", static_cast<int>(kText));
+        u.Set("uRadial", 0);
+        // Light text gets a soft drop shadow so it reads over the bright road and sky.
+        float luma = 0.299f * it.color.r + 0.587f * it.color.g + 0.114f * it.color.b;
+        if (luma > 0.55f) {
+            const float off = std::max(1.0f, it.fontPx / 24);
+            Quad s = q;
+            s.p0 = s.p0 + Vec2{off, -off};
+            u.Set("uColor", 0.0f, 0.0f, 0.0f, it.color.a * 0.45f);
+            Emit(u, s, {tw, th});
+        }
+        u.Set("uColor", it.color.r, it.color.g, it.color.b, it.color.a);
+        Emit(u, q, {tw, th});
+    }
+
+    void Draw(Vec2 screen, TextCache& cache) {
+        UiDrawList list = UiDrawList::Collect(screen);
+        ReleaseExpired();
+        if (list.items.empty()) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glUseProgram(program);
+        Uniforms u(program);
+        u.Set("uScreen", screen.x, screen.y);
+        u.Set("uTex", 0);
+        u.Set("uTime", static_cast<float>(Time::realtimeSinceStartup()));
+        glActiveTexture(GL_TEXTURE0);
+        for (const UiDrawItem& it : list.items) {
+            if (it.kind == UiDrawItem::Kind::Text)
+                DrawText(u, it, screen, cache);
+            else
+                DrawImage(u, it, screen);
+        }
+        glDisable(GL_BLEND);
+    }
+};
+
+UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
+UiRenderer::~UiRenderer() = default;
+
+bool UiRenderer::Init(std::string& error) {
+    return impl_->Init(error);
+}
+
+void UiRenderer::Draw(Vec2 screen, TextCache& text) {
+    impl_->Draw(screen, text);
+}
+
+}  // namespace rl::gfx

@@ -1,0 +1,32 @@
+#pragma once
+// The UI pass: the UI draw list over the 3D view, in screen pixels. Rectangles,
+// pictures (tinted, cut by their fill, radial fills swept here), texts, and a few
+// pictures drawn from shapes rather than files (see ui_pictures.h), so a HUD can
+// have round dials and soft panels without shipped art. Objects turned about the
+// screen axis (a speedometer needle) are drawn turned about their pivots.
+#include <memory>
+#include <string>
+
+#include "platform/core/math.h"
+
+namespace rl::gfx {
+
+class TextCache;
+
+class UiRenderer {
+public:
+    UiRenderer();
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    bool Init(std::string& error);
+    // Draws the running engine's UI onto the bound framebuffer of this size.
+    void Draw(Vec2 screen, TextCache& text);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rl::gfx

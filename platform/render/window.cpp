@@ -1,0 +1,314 @@
+#include "platform/render/window.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/render/haptics.h"
+#include "platform/render/input_mapper.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/render/text_cache.h"
+#include "platform/render/ui_renderer.h"
+#include "platform/ui/ui_hit.h"
+
+namespace rl {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kFrameTime = std::chrono::microseconds(16667);
+
+std::optional<Key> KeyOf(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_0:
+        case SDLK_KP_0:
+            return Key::Num0;
+        case SDLK_1:
+        case SDLK_KP_1:
+            return Key::Num1;
+        case SDLK_2:
+        case SDLK_KP_2:
+            return Key::Num2;
+        case SDLK_3:
+        case SDLK_KP_3:
+            return Key::Num3;
+        case SDLK_4:
+        case SDLK_KP_4:
+            return Key::Num4;
+        case SDLK_5:
+        case SDLK_KP_5:
+            return Key::Num5;
+        case SDLK_n:
+            return Key::N;
+        case SDLK_c:
+            return Key::C;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<InputMapper::PadButton> PadOf(Uint8 b) {
+    using P = InputMapper::PadButton;
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return P::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return P::B;
+        case SDL_CONTROLLER_BUTTON_START:
+            return P::Start;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return P::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return P::LeftShoulder;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::vector<SDL_GameController*> g_pads;  // open while a window is
+
+bool DriverRequested() {
+    const char* d = SDL_getenv("SDL_VIDEODRIVER");
+    return d && *d;
+}
+
+}  // namespace
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    bool vsync = false;
+    bool imageReady = false;
+    WindowOptions options;
+    std::unique_ptr<gfx::TextCache> text;
+    std::unique_ptr<gfx::SceneRenderer> scene;
+    std::unique_ptr<gfx::UiRenderer> ui;
+    std::unique_ptr<InputMapper> mapper;
+    Engine* mapperEngine = nullptr;
+    Clock::time_point lastPresent = Clock::now();
+
+    ~Impl() {
+        for (SDL_GameController* p : g_pads) SDL_GameControllerClose(p);
+        g_pads.clear();
+        // The renderers' GL objects go while their context is still current.
+        ui.reset();
+        scene.reset();
+        text.reset();
+        if (imageReady) IMG_Quit();
+        if (gl) SDL_GL_DeleteContext(gl);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+
+    Vec2 Size() const {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+
+    InputMapper& Mapper(Engine& engine) {
+        if (!mapper || mapperEngine != &engine) {
+            mapper = std::make_unique<InputMapper>(
+                engine.input(), [](Vec2 p, Vec2 s) { return UiHit::Pick(p, s); }, options.command);
+            mapperEngine = &engine;
+        }
+        return *mapper;
+    }
+
+    // A pointer position in window coordinates as a screen point of the drawable.
+    Vec2 ScreenPoint(int x, int y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        Vec2 s = Size();
+        Vec2 px{static_cast<float>(x) * s.x / static_cast<float>(std::max(ww, 1)),
+                static_cast<float>(y) * s.y / static_cast<float>(std::max(wh, 1))};
+        return UiHit::FromWindow(px, s);
+    }
+
+    void Handle(const SDL_Event& ev, InputMapper& in, bool& open) {
+        switch (ev.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) in.Focus(true);
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) in.Focus(false);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.button == SDL_BUTTON_LEFT)
+                    in.MouseDown(ScreenPoint(ev.button.x, ev.button.y), Size());
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.button == SDL_BUTTON_LEFT) in.MouseUp();
+                break;
+            case SDL_MOUSEMOTION:
+                // Axis y points up, like the screen's.
+                if (ev.motion.state & SDL_BUTTON_LMASK)
+                    in.MouseMove({static_cast<float>(ev.motion.xrel), -static_cast<float>(ev.motion.yrel)});
+                break;
+            case SDL_KEYDOWN:
+                if (!ev.key.repeat)
+                    if (auto k = KeyOf(ev.key.keysym.sym)) in.KeyDown(*k);
+                break;
+            case SDL_KEYUP:
+                if (auto k = KeyOf(ev.key.keysym.sym)) in.KeyUp(*k);
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* p = SDL_GameControllerOpen(ev.cdevice.which)) g_pads.push_back(p);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                std::erase_if(g_pads, [&](SDL_GameController* p) {
+                    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) != ev.cdevice.which)
+                        return false;
+                    SDL_GameControllerClose(p);
+                    return true;
+                });
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                if (auto b = PadOf(ev.cbutton.button)) in.Pad(*b);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void Draw(Engine& engine) {
+        Vec2 s = Size();
+        scene->Draw(engine, static_cast<int>(s.x), static_cast<int>(s.y), *text);
+        ui->Draw(s, *text);
+    }
+};
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display: ") + SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
+    if (!options.allowOffscreen && !DriverRequested()) {
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver == "offscreen" || driver == "dummy") {
+            error =
+                "no display: no window system to show the game in; run with --headless, or set "
+                "SDL_VIDEODRIVER=offscreen to draw without one";
+            return nullptr;
+        }
+    }
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // without pads the game still runs
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the 3D view has its own depth buffer
+    impl->window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                         options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!impl->window) {
+        error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    impl->gl = SDL_GL_CreateContext(impl->window);
+    if (!impl->gl) {
+        error = std::string("no display: no OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    impl->vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    impl->imageReady = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & IMG_INIT_PNG) != 0;
+    impl->text = std::make_unique<gfx::TextCache>();
+    impl->scene = std::make_unique<gfx::SceneRenderer>();
+    impl->ui = std::make_unique<gfx::UiRenderer>();
+    if (!impl->text->Init(error) || !impl->scene->Init(error) || !impl->ui->Init(error)) {
+        error = "renderer: " + error;
+        return nullptr;
+    }
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+Vec2 Window::size() const {
+    return impl_->Size();
+}
+
+bool Window::PollEvents(Engine& engine) {
+    InputMapper& in = impl_->Mapper(engine);
+    bool open = true;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) impl_->Handle(ev, in, open);
+    return open;
+}
+
+void Window::Render(Engine& engine) {
+    impl_->Draw(engine);
+    impl_->text->EndFrame();
+    SDL_GL_SwapWindow(impl_->window);
+    // Without vsync (an offscreen driver) the frame rate is held at 60 here.
+    auto now = Clock::now();
+    if (!impl_->vsync && now < impl_->lastPresent + kFrameTime)
+        std::this_thread::sleep_until(impl_->lastPresent + kFrameTime);
+    impl_->lastPresent = std::max(impl_->lastPresent + kFrameTime, now);
+}
+
+std::optional<std::string> Window::SaveScreenshot(Engine& engine, const std::string& path) {
+    impl_->Draw(engine);
+    Vec2 s = impl_->Size();
+    const int w = static_cast<int>(s.x), h = static_cast<int>(s.y);
+    if (w <= 0 || h <= 0) return "the window has no pixels";
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // GL reads rows bottom-up; a picture file stores them top-down.
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    std::vector<std::uint8_t> flipped(px.size());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&flipped[static_cast<std::size_t>(h - 1 - y) * row],
+                    &px[static_cast<std::size_t>(y) * row], row);
+    for (std::size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(flipped.data(), w, h, 32, static_cast<int>(row),
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!surf) return std::string("cannot make the picture: ") + SDL_GetError();
+    int rc = IMG_SavePNG(surf, path.c_str());
+    SDL_FreeSurface(surf);
+    if (rc != 0) return "cannot write " + path + ": " + IMG_GetError();
+    return std::nullopt;
+}
+
+void Haptics::Rumble(int milliseconds, float strength) {
+    if (milliseconds <= 0) return;
+    auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
+    for (SDL_GameController* p : g_pads)
+        SDL_GameControllerRumble(p, level, level, static_cast<Uint32>(milliseconds));
+}
+
+}  // namespace rl

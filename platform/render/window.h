@@ -1,0 +1,56 @@
+#pragma once
+// The game window: an SDL2 window with an OpenGL 3.3 core context. It turns the
+// mouse, keyboard, gamepad and focus changes into the engine's input stream,
+// draws the scene and the UI once a frame, and writes screenshots.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace rl {
+
+class Engine;
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    std::string title = "Redline";
+    bool vsync = true;
+    // SDL falls back to drawing offscreen when there is no window system; that counts as
+    // a display only when asked for (a screenshot run, or SDL_VIDEODRIVER naming it).
+    bool allowOffscreen = false;
+    // Runs a console command for a key (A: autoshift); false when it is not registered.
+    std::function<bool(const std::vector<std::string>& words)> command;
+};
+
+class Window {
+public:
+    // Opens the window; without a display (no video driver, no GL context) returns
+    // nullptr and says why in `error`.
+    static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Hands the events since the last call to the engine's input queue. False once
+    // the player closed the window.
+    bool PollEvents(Engine& engine);
+    // Draws the scene and the UI and presents the frame (frame phase 7). Without
+    // vsync the frame rate is held at 60 per second here.
+    void Render(Engine& engine);
+    // Draws the current state again and writes it as a PNG; an error message on failure.
+    std::optional<std::string> SaveScreenshot(Engine& engine, const std::string& path);
+
+    // Drawable size in pixels.
+    Vec2 size() const;
+
+private:
+    struct Impl;
+    explicit Window(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rl

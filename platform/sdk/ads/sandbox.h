@@ -1,0 +1,68 @@
+#pragma once
+// The sandbox ad networks: stand-ins for the "Google", "Unity" and "Facebook" ad SDKs (and the
+// "Applovin" event plugin) that behave like real ones without a network. A load takes `latency`
+// seconds of the real clock and fills with probability `fill`, drawn from the game's seeded random
+// source; an SDK that has not been initialised fails every load. A shown full-screen ad takes the
+// screen: the game loses focus and its game clock stands still until the ad closes. Headless, an ad
+// closes itself after `duration` seconds, watched to the end or not as `complete` says; a window
+// presents it itself through `presenter` and reports the close with CloseShowing.
+//
+// Every step is traced as `ad` {network, kind, op, ok}: op "load" (ok: the SDK took the request),
+// "loaded", "failed", "show" (ok: an ad is shown; false: nothing was ready), "closed" (ok: watched to
+// the end) and "reward". Main thread only; events are delivered from the engine's frame.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rl {
+class Engine;
+}
+
+namespace rl::sdk {
+
+struct NetworkSandbox {
+    bool present = true;  // false: the game has no adapter for this network
+    double fill = 1;      // chance that a load gets an ad
+    double latency = 1;   // real seconds a load takes
+};
+
+struct AdSandboxConfig {
+    NetworkSandbox google, unity, facebook;
+    bool complete = true;  // headless: a shown ad is watched to its end
+    double duration = 3;   // headless: real seconds a shown full-screen ad stays up
+};
+
+// Reads "google.fill=0.5,unity.absent,facebook.latency=2,complete=0,duration=1"; an empty text gives
+// the defaults. Sets `error` and returns nullopt for anything else.
+std::optional<AdSandboxConfig> ParseAdSandbox(std::string_view text, std::string& error);
+
+// A full-screen ad on the screen.
+struct ShownAd {
+    std::string network;  // "Google", "Unity", "Facebook"
+    std::string kind;     // "interstitial", "skip", "rewarded"
+};
+
+class AdSandbox {
+public:
+    // Starts the sandbox afresh on `engine`: every SDK forgets its state, and the sandbox's events
+    // are delivered once per frame from then on.
+    static void Install(Engine& engine);
+    static void Configure(const AdSandboxConfig& config);
+    static const AdSandboxConfig& Config();
+    // The settings of "Google", "Unity" or "Facebook" (the defaults for any other name).
+    static const NetworkSandbox& Network(std::string_view network);
+
+    // The full-screen ad being shown, if any.
+    static std::optional<ShownAd> Showing();
+    // Closes the shown ad now; false when none is shown.
+    static bool CloseShowing(bool watchedToEnd);
+    // Whether a network banner with an ad is on screen (a strip at the top).
+    static bool BannerVisible();
+
+    // Set by a window that presents shown ads itself (a panel with a close button, a countdown for
+    // rewarded videos) and calls CloseShowing; while unset, shown ads close after `duration`.
+    static inline std::function<void(const ShownAd&)> presenter;
+};
+
+}  // namespace rl::sdk

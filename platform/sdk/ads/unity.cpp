@@ -1,0 +1,96 @@
+#include "platform/sdk/ads/unity.h"
+
+#include <map>
+#include <memory>
+
+#include "platform/sdk/ads/ad_unit.h"
+
+namespace rl::sdk::unity {
+namespace {
+constexpr const char* kNetwork = "Unity";
+
+struct Sdk {
+    bool initialized = false;
+    bool resetRegistered = false;
+    std::string gameId;
+    std::map<std::string, std::unique_ptr<AdUnit>> placements;
+};
+
+Sdk& U() {
+    static Sdk u;
+    if (!u.resetRegistered) {
+        u.resetRegistered = true;
+        detail::OnReset([] { U() = Sdk{}; });
+    }
+    return u;
+}
+
+const char* KindOf(const std::string& placement) {
+    if (placement == "display") return "interstitial";
+    if (placement == "video") return "skip";
+    if (placement == "rewardedVideo") return "rewarded";
+    return "other";
+}
+
+AdUnit* Placement(const std::string& name) {
+    auto& p = U().placements;
+    auto it = p.find(name);
+    return it == p.end() ? nullptr : it->second.get();
+}
+}  // namespace
+
+bool Advertisement::IsSupported() {
+    return true;
+}
+
+void Advertisement::Initialize(const std::string& gameId, bool) {
+    Sdk& u = U();
+    if (u.initialized) return;
+    u.initialized = true;
+    u.gameId = gameId;
+    detail::SetInitialized(kNetwork);
+    for (const char* name : {"display", "video", "rewardedVideo"}) {
+        auto unit = std::make_unique<AdUnit>(kNetwork, KindOf(name), true);
+        AdUnit* raw = unit.get();
+        // Shown placements load their next ad once the player is back.
+        unit->onClosed = [raw](bool) { raw->Load(); };
+        u.placements[name] = std::move(unit);
+        raw->Load();
+    }
+}
+
+bool Advertisement::IsInitialized() {
+    return U().initialized;
+}
+
+const std::string& Advertisement::GameId() {
+    return U().gameId;
+}
+
+bool Advertisement::IsReady() {
+    return IsReady(kDefaultPlacement);
+}
+
+bool Advertisement::IsReady(const std::string& placement) {
+    AdUnit* p = Placement(placement);
+    return p && p->ready();
+}
+
+void Advertisement::Show(const std::string& placement) {
+    Show(placement, {});
+}
+
+void Advertisement::Show(const std::string& placement, const ShowOptions& options) {
+    AdUnit* p = Placement(placement);
+    auto report = options.resultCallback;
+    if (!p || !p->Show()) {
+        if (report) report(ShowResult::Failed);
+        return;
+    }
+    p->onClosed = [p, report](bool watched) {
+        p->Load();
+        if (report) report(watched ? ShowResult::Finished : ShowResult::Skipped);
+    };
+}
+
+}  // namespace rl::sdk::unity

@@ -1,0 +1,42 @@
+#pragma once
+// A stand-in for an element's animation controller: it keeps named boolean parameters, and the
+// parameter "In" slides the element in (to where it was laid out) or out (outOffset away from
+// there) with a tween. Setting a parameter is traced as `tween` {obj, kind: "animator",
+// to: "In=true", time, delay: 0, ease}; the slide itself runs like any move tween, on the game
+// clock, so the window shows it.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/tween/ease.h"
+
+namespace rl {
+
+class Animator : public Component {
+public:
+    // The slide of "In": where the element lies when out, relative to where it was laid out (for
+    // UI elements in canvas units of anchoredPosition, otherwise in local position units).
+    Vec2 outOffset{-1600, 0};
+    float slideTime = 0.35f;
+    Ease slideEase = Ease::easeOutCubic;
+    // Whether the element starts in; when not, it is put out of view when it starts.
+    bool startIn = false;
+
+    void SetBool(std::string_view name, bool value);
+    // A parameter never set reads as false.
+    bool GetBool(std::string_view name) const;
+
+    void Start() override;
+
+private:
+    Vec2 Home();
+    Vec2 Position() const;
+
+    std::map<std::string, bool, std::less<>> bools_;
+    std::optional<Vec2> home_;
+};
+
+}  // namespace rl

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+using namespace e2e;
+using nlohmann::json;
+
+namespace {
+
+// A race on a profile that `save` wrote in an earlier run (a script's stores come after the first
+// frame, when the race has been set up already).
+Result Race(const std::string& name, const std::string& script, const std::string& save = "") {
+    fs::path data = TempDir(name);
+    if (!save.empty()) {
+        Result saved = RunGame({"--headless", "--data-dir", data.string(), "--script", "-"}, {}, &save);
+        EXPECT_EQ(saved.code, 0) << saved.err;
+    }
+    return RunGame({"--headless", "--data-dir", data.string(), "--seed", "7", "--script", "-"}, {}, &script);
+}
+
+double TimeOf(const json& e) {
+    return e["t"].get<double>();
+}
+
+TEST(RaceE2E, CountdownAndSkippedGear) {
+    fs::path data = TempDir("race_start");
+    Result r =
+        RunGame({"--headless", "--data-dir", data.string(), "--script", ScriptPath("race_start.script")});
+    ASSERT_EQ(r.code, 0) << r.err;
+
+    std::vector<std::string> shown;
+    for (const json& e : r.Events("text", {{"obj", "textStartCounter"}})) shown.push_back(e["text"]);
+    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", ""})) << "never 0";
+    auto taps = r.Events("tap", {{"obj", "TapToPlay"}});
+    auto cleared = r.Events("text", {{"obj", "textStartCounter"}, {"text", ""}});
+    ASSERT_EQ(taps.size(), 1u);
+    ASSERT_EQ(cleared.size(), 1u);
+    EXPECT_NEAR(TimeOf(cleared[0]) - TimeOf(taps[0]), 3.0, 0.07) << "each wait may end a frame late";
+
+    auto third = r.Events("tap", {{"obj", "ChangeGearTo3"}});
+    ASSERT_EQ(third.size(), 1u);
+    int vibrations = 0;
+    for (const json& e : r.Events("vibrate")) vibrations += e["f"] == third[0]["f"];
+    EXPECT_EQ(vibrations, 3);
+    auto gears = r.Events("gear");
+    ASSERT_EQ(gears.size(), 3u);
+    EXPECT_EQ(gears[1],
+              (json{{"f", third[0]["f"]}, {"t", third[0]["t"]}, {"ev", "gear"}, {"gear", 3}, {"from", 1}}));
+    EXPECT_EQ(gears[2]["gear"], 0);
+    EXPECT_EQ(gears[2]["from"], 3);
+}
+
+// Shifts straight up to `top` as soon as the race starts, then holds.
+std::string HoldScript(int top, const std::string& then) {
+    std::string s = "wait 0.2\ntap TapToPlay\nwait 3.1\n";
+    for (int g = 1; g <= top; ++g) s += "tap ChangeGearTo" + std::to_string(g) + "\nwait 0.1\n";
+    return s + then;
+}
+
+struct HoldCase {
+    const char* name;
+    std::string script;
+    bool wrecks;
+};
+
+TEST(RaceE2E, OnlyGearsOneToFourWreckInTheRedZone) {
+    for (const HoldCase& c :
+         {HoldCase{"gear 4 held", HoldScript(4, "wait 12\n"), true},
+          HoldCase{"gear 5 held", HoldScript(5, "wait 12\n"), false},
+          HoldCase{"neutral at speed", HoldScript(4, "wait 2\ntap ChangeGearTo0\nwait 10\n"), false}}) {
+        Result r = Race("hold", c.script, "store int Level 10\n");
+        ASSERT_EQ(r.code, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(r.Events("stub", {{"call", "DestroyCar"}}).empty(), !c.wrecks) << c.name;
+        EXPECT_TRUE(r.Events("finish").empty()) << c.name << ": still racing, the wreck rule applies";
+        if (!c.wrecks) {
+            EXPECT_TRUE(r.Events("overspeed", {{"gear", 5}}).empty()) << c.name;
+            EXPECT_TRUE(r.Events("overspeed", {{"gear", 0}}).empty()) << c.name;
+        }
+    }
+}
+
+TEST(RaceE2E, AutoshiftRunsLevelOneToTheFinishWithoutAWreck) {
+    Result r = Race("autoshift", "call autoshift on\nwait 0.2\ntap TapToPlay\nwait 25\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(r.Events("stub", {{"call", "DestroyCar"}}).empty());
+    EXPECT_TRUE(r.Events("overspeed", {{"on", true}}).empty())
+        << "shifting at 95% never reaches the red zone";
+    std::vector<int> gears;
+    for (const json& e : r.Events("gear")) gears.push_back(e["gear"]);
+    EXPECT_EQ(gears, (std::vector<int>{1, 2, 3, 4, 5}));
+    auto finish = r.Events("finish");
+    ASSERT_EQ(finish.size(), 1u);
+    EXPECT_EQ(finish[0]["car"], "You");
+    EXPECT_EQ(finish[0]["rank"], 1);
+    const double start = TimeOf(r.Events("tap", {{"obj", "TapToPlay"}}).at(0)) + 3;
+    const double raced = TimeOf(finish[0]) - start;
+    EXPECT_GT(raced, 10);
+    EXPECT_LT(raced, 20);
+    auto zones = r.Events("zone", {{"car", "You"}});
+    ASSERT_GE(zones.size(), 3u);
+    EXPECT_EQ(zones[0]["tag"], "Finish");
+    EXPECT_EQ(zones[1]["tag"], "Boster");
+    EXPECT_EQ(zones[2], (json{{"f", zones[2]["f"]},
+                              {"t", zones[2]["t"]},
+                              {"ev", "zone"},
+                              {"car", "You"},
+                              {"tag", "Reward"},
+                              {"name", "5"}}));
+}
+
+TEST(RaceE2E, DamagedSaveFallsBackToLevelOneAndCarOne) {
+    for (const char* save : {"store int Level -4\nstore int car 99\nstore int engineupgrade1 -7\n",
+                             "store int Level 9999\nstore int car -3\nstore int Boosterupgrade1 500\n"}) {
+        Result r = Race("damaged", "call autoshift on\nwait 0.2\ntap TapToPlay\nwait 22\n", save);
+        ASSERT_EQ(r.code, 0) << save << r.err;
+        EXPECT_FALSE(r.Events("text", {{"obj", "levelnotext"}, {"text", "LEVEL 1"}}).empty()) << save;
+        EXPECT_FALSE(r.Events("store", {{"key", "car"}, {"int", 1}}).empty()) << save;
+        EXPECT_EQ(r.Events("finish").size(), 1u) << save << ": the fallback car races normally";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The game in its window, drawn offscreen: a screenshot of the render demo read back
+// and looked at, and the refusal to start without a display.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "tests/e2e/harness.h"
+
+using namespace e2e;
+
+namespace {
+
+// The window's tests draw with Mesa, whose driver LeakSanitizer reports as leaking.
+const std::vector<std::string> kWindowEnv{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                          "ASAN_OPTIONS=detect_leaks=0"};
+
+struct Picture {
+    int w = 0, h = 0;
+    std::shared_ptr<unsigned char> px;
+    const unsigned char* at(int x, int y) const {
+        return px.get() + (static_cast<std::size_t>(y) * w + x) * 3;
+    }
+    float luma(int x, int y) const {
+        const unsigned char* p = at(x, y);
+        return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
+    }
+    // Pixels in the box (top-left origin, as the file stores rows) that match.
+    template <class F>
+    int Count(int x0, int y0, int x1, int y1, F match) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += match(at(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+Picture Load(const fs::path& file) {
+    Picture p;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &p.w, &p.h, &channels, 3);
+    if (data) p.px.reset(data, stbi_image_free);
+    return p;
+}
+
+// Runs the demo in the window and writes a screenshot; falls back to Xvfb where SDL
+// has no offscreen driver.
+Result Screenshot(const fs::path& dir, const fs::path& png, const std::string& script) {
+    fs::path file = dir / "shot.script";
+    { std::ofstream(file) << script; }
+    std::vector<std::string> args{"--scene",  "RenderDemo",  "--data-dir",   (dir / "data").string(),
+                                  "--script", file.string(), "--screenshot", png.string()};
+    Result r = RunGame(args, kWindowEnv);
+    if (r.code == 2 && r.err.find("no display") != std::string::npos &&
+        std::system("command -v xvfb-run >/dev/null 2>&1") == 0) {
+        std::string cmd =
+            "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 xvfb-run -a -s "
+            "'-screen 0 1280x720x24' '" +
+            GameBinary().string() + "'";
+        for (auto& a : args) cmd += " '" + a + "'";
+        cmd += " >/dev/null 2>&1";
+        r.code = WEXITSTATUS(std::system(cmd.c_str()));
+        r.err.clear();
+    }
+    return r;
+}
+
+TEST(WindowE2E, TheScreenshotShowsTheSceneUprightAndTheHudOverIt) {
+    fs::path dir = TempDir("shot");
+    fs::path png = dir / "demo.png";
+    Result r = Screenshot(dir, png, "wait 0.4\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    Picture p = Load(png);
+    ASSERT_TRUE(p.px) << "no PNG at " << png;
+    ASSERT_EQ(p.w, 1280);
+    ASSERT_EQ(p.h, 720);
+
+    // Upright (rows top-down): the sky is at the top, brighter than the road at the bottom.
+    float sky = 0, road = 0;
+    for (int x = 400; x < 900; x += 10) {
+        sky += p.luma(x, 120);
+        road += p.luma(x, 700);
+    }
+    EXPECT_GT(sky, road * 1.3f) << "sky " << sky / 50 << ", road " << road / 50;
+
+    // The speedometer (bottom left): its dark face, the green readout and the red band.
+    auto dark = [](const unsigned char* c) { return c[0] < 40 && c[1] < 45 && c[2] < 60; };
+    auto green = [](const unsigned char* c) { return c[1] > 180 && c[0] < 150 && c[2] < 170; };
+    auto red = [](const unsigned char* c) { return c[0] > 190 && c[1] < 90 && c[2] < 90; };
+    const int area = 300 * 300;
+    EXPECT_GT(p.Count(40, 420, 340, 720, dark), area / 5) << "the dial's face";
+    EXPECT_GT(p.Count(90, 580, 290, 660, green), 300) << "the speed readout";
+    EXPECT_GT(p.Count(190, 420, 340, 580, red), 300) << "the red band of the scale";
+    // The gear gate (bottom right) and the level label (top left) are drawn too.
+    EXPECT_GT(p.Count(940, 445, 1240, 695, dark), 300 * 250 / 6) << "the gear gate's panel";
+    auto white = [](const unsigned char* c) { return c[0] > 225 && c[1] > 225 && c[2] > 225; };
+    EXPECT_GT(p.Count(25, 17, 215, 71, white), 150) << "the LEVEL label";
+}
+
+TEST(WindowE2E, WithoutADisplayTheGameSaysSoAndStops) {
+    fs::path dir = TempDir("nodisplay");
+    Result r = RunGame({"--data-dir", (dir / "data").string(), "--until", "1"},
+                       {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ASAN_OPTIONS=detect_leaks=0"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("redline: no display"), std::string::npos) << r.err;
+}
+
+TEST(WindowE2E, AScreenshotNeedsTheWindow) {
+    fs::path dir = TempDir("headless-shot");
+    Result r = RunGame(
+        {"--headless", "--data-dir", (dir / "data").string(), "--screenshot", (dir / "x.png").string()});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("--screenshot needs the window"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "x.png"));
+}
+
+}  // namespace

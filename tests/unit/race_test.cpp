@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/race/CarData.h"
+#include "game/race/GameManager.h"
+#include "game/race/RearWheelDrive.h"
+#include "game/shell/GameData.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/trace.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/store/store.h"
+#include "platform/ui/text.h"
+
+using namespace redline;
+
+namespace {
+
+constexpr const char* kTuning = R"({
+  "engine": [
+    {"garespeed": [0, 0, 0, 0, 0, 0], "price": 0},
+    {"garespeed": [0, 70, 120, 170, 220, 270], "price": 500},
+    {"garespeed": [0, 75, 127, 179, 231, 283], "price": 900}
+  ],
+  "booster": [{"bosterPower": 0, "price": 0}, {"bosterPower": 5, "price": 400}, {"bosterPower": 6, "price": 800}]
+})";
+
+std::string Field(const rl::TraceEvent& e, const char* key) {
+    const rl::TraceValue* v = e.Find(key);
+    return v ? rl::TraceValueText(*v) : "<none>";
+}
+
+// A race controller with a gear gate, a tuning asset and a player car on a body that keeps the
+// speed it is given (no gravity, no wheels): the race loop sees exactly the speed a case sets.
+struct RaceTest : ::testing::Test {
+    void SetUp() override {
+        rl::Debug::SetEcho(false);
+        store = rl::Store::InMemory();
+        rl::Store::SetCurrent(store.get());
+        rl::PlayerPrefs::SetString("vibrate", "On");
+        traceId = rl::Trace::Subscribe([this](const rl::TraceEvent& e) { events.push_back(e); });
+        auto data = std::make_shared<CarData>();
+        ASSERT_FALSE(CarData::Parse(kTuning, GameManager::kGears, *data));
+        gm = rl::GameObject::Create("GameManager")->AddComponent<GameManager>();
+        gm->CarsData = data;
+        gm->gearSpeed.assign(GameManager::kGears, 0);
+        gm->fireValue.assign(GameManager::kGears, 1000);
+        gm->gearContent.resize(GameManager::kGears);
+        for (int k = 0; k < GameManager::kGears; ++k) {
+            auto point = [&](const std::string& name, rl::Vec3 p) {
+                rl::GameObject* g = rl::GameObject::Create(name + std::to_string(k));
+                g->transform().localPosition = p;
+                return rl::Ref<rl::GameObject>(g);
+            };
+            const float x = static_cast<float>(k);
+            gm->gearContent[static_cast<std::size_t>(k)] = {
+                point("Slot", {x, 1, 0}), point("Entry", {x, 0, 0}), point("Help", {x, 2, 0})};
+        }
+        gm->gearPoint = rl::GameObject::Create("gearPoint");
+        counter = rl::GameObject::Create("textStartCounter")->AddComponent<rl::Text>();
+        gm->textStartCounter = counter;
+        engine.Frame(kDt);  // the set-up runs; no car templates, so no car yet
+        rl::GameObject* car = rl::GameObject::Create("You");
+        body = car->AddComponent<rl::Rigidbody>();
+        body->useGravity = false;
+        body->drag = 0;
+        drive = car->AddComponent<RearWheelDrive>();
+        drive->rigid = body;
+        gm->playerCar = drive;
+        gm->currentCar = drive;
+        gm->SetUpgradesToCar();
+        events.clear();
+    }
+    void TearDown() override {
+        rl::Trace::Unsubscribe(traceId);
+        rl::Store::SetCurrent(nullptr);
+    }
+
+    void Frames(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5); ++i) engine.Frame(kDt);
+    }
+    std::vector<rl::TraceEvent> Named(const std::string& ev) const {
+        std::vector<rl::TraceEvent> out;
+        for (const auto& e : events)
+            if (e.ev == ev) out.push_back(e);
+        return out;
+    }
+    std::vector<rl::TraceEvent> Stubs(const std::string& call) const {
+        std::vector<rl::TraceEvent> out;
+        for (const auto& e : Named("stub"))
+            if (Field(e, "call") == call) out.push_back(e);
+        return out;
+    }
+
+    static constexpr double kDt = 1.0 / 60;
+    rl::Engine engine;
+    std::unique_ptr<rl::Store> store;
+    std::vector<rl::TraceEvent> events;
+    int traceId = 0;
+    GameManager* gm = nullptr;
+    rl::Text* counter = nullptr;
+    rl::Rigidbody* body = nullptr;
+    RearWheelDrive* drive = nullptr;
+};
+
+// ---- tuning
+
+struct TuningCase {
+    const char* name;
+    int car, engine, booster;
+    std::vector<int> gearSpeed;
+    float maxbooster;
+};
+class Tuning : public RaceTest, public ::testing::WithParamInterface<TuningCase> {};
+
+TEST_P(Tuning, GearSpeedsLimitsAndBoosterFollowTheCarAndItsLevels) {
+    const TuningCase c = GetParam();
+    GameData::Setcar(c.car);
+    GameData::Setengineupgrade(c.car, c.engine);
+    GameData::SetBoosterupgrade(c.car, c.booster);
+    gm->fireValue.back() = 99;
+    gm->SetUpgradesToCar();
+    EXPECT_EQ(gm->gearSpeed, c.gearSpeed) << c.name;
+    for (int k = 0; k + 1 < GameManager::kGears; ++k)
+        EXPECT_FLOAT_EQ(gm->fireValue[static_cast<std::size_t>(k)],
+                        c.gearSpeed[static_cast<std::size_t>(k)] / 10.0f)
+            << c.name << " gear " << k;
+    EXPECT_EQ(gm->fireValue.back(), 99) << c.name << ": the top gear's limit is the scene's";
+    EXPECT_FLOAT_EQ(gm->maxboosterval, c.maxbooster) << c.name;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Tuning,
+    ::testing::Values(
+        TuningCase{"starter car as the data says", 1, 1, 1, {0, 70, 120, 170, 220, 270}, 5},
+        TuningCase{"car 3 adds 30 from gear 2", 3, 2, 2, {0, 75, 157, 209, 261, 313}, 18},
+        TuningCase{"engine level past the data reads record 1", 2, 7, 1, {0, 70, 140, 190, 240, 290}, 10},
+        TuningCase{"negative levels read record 1", 1, -3, -8, {0, 70, 120, 170, 220, 270}, 5}));
+
+TEST_F(RaceTest, TuningDataNeedsEveryGearAndBothFirstRecords) {
+    CarData out;
+    EXPECT_TRUE(CarData::Parse(R"({"engine": [{"garespeed": [0], "price": 0}], "booster": []})", 6, out));
+    EXPECT_TRUE(CarData::Parse("not json", 6, out));
+    EXPECT_FALSE(CarData::Parse(kTuning, 6, out));
+    EXPECT_EQ(out.engine.size(), 3u);
+}
+
+// ---- shifting
+
+struct ShiftCase {
+    const char* name;
+    int from, to;
+    int gear;                       // engaged afterwards
+    int vibrations;                 // for the request alone
+    std::vector<std::string> path;  // the knob's path afterwards
+};
+class Shift : public RaceTest, public ::testing::WithParamInterface<ShiftCase> {};
+
+TEST_P(Shift, MoreThanOneGearUpFallsBackToNeutral) {
+    const ShiftCase c = GetParam();
+    for (int g = 1; g <= c.from; ++g) gm->ChangeGearTo(g);
+    events.clear();
+    gm->ChangeGearTo(c.to);
+    EXPECT_EQ(gm->currentGear, c.gear) << c.name;
+    EXPECT_EQ(drive->maxTorque, static_cast<float>(gm->gearSpeed[static_cast<std::size_t>(c.gear)]))
+        << c.name;
+    EXPECT_EQ(static_cast<int>(Named("vibrate").size()), c.vibrations) << c.name;
+    EXPECT_EQ(Named("sound").size(), c.to == c.from ? 1u : Named("gear").size())
+        << c.name << ": one shift sound per call";
+    std::vector<std::string> path;
+    for (auto& p : gm->listCurrentMove) path.push_back(p->name);
+    EXPECT_EQ(path, c.path) << c.name;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Shift,
+    ::testing::Values(ShiftCase{"one up", 1, 2, 2, 1, {"Entry1", "Entry2", "Slot2"}},
+                      ShiftCase{"1 to 3", 1, 3, 0, 3, {"Entry3", "Entry0", "Slot0"}},
+                      ShiftCase{"neutral to 2", 0, 2, 0, 3, {"Entry2", "Entry0", "Slot0"}},
+                      ShiftCase{"4 down to 1", 4, 1, 1, 1, {"Entry4", "Entry1", "Slot1"}},
+                      ShiftCase{"the engaged gear again", 3, 3, 3, 0, {"Entry2", "Entry3", "Slot3"}}));
+
+TEST_F(RaceTest, SkippedGearIsTracedAsTwoChanges) {
+    gm->ChangeGearTo(1);
+    events.clear();
+    gm->ChangeGearTo(3);
+    auto gears = Named("gear");
+    ASSERT_EQ(gears.size(), 2u);
+    EXPECT_EQ(Field(gears[0], "gear") + "<" + Field(gears[0], "from"), "3<1");
+    EXPECT_EQ(Field(gears[1], "gear") + "<" + Field(gears[1], "from"), "0<3");
+}
+
+// ---- overspeed
+
+struct OverspeedCase {
+    const char* name;
+    int gear;
+    std::vector<std::pair<float, double>> drive;  // (speed as a multiple of the limit, seconds)
+    bool wrecks;
+};
+class Overspeed : public RaceTest, public ::testing::WithParamInterface<OverspeedCase> {};
+
+TEST_P(Overspeed, FiveSecondsInTheRedZoneWreckOnlyGearsOneToFour) {
+    const OverspeedCase c = GetParam();
+    gm->taptoplay = gm->startGame = true;
+    for (int g = 1; g <= c.gear; ++g) gm->ChangeGearTo(g);
+    const float limit = c.gear >= 1 && c.gear <= 4 ? gm->fireValue[static_cast<std::size_t>(c.gear)]
+                                                   : static_cast<float>(gm->gearSpeed[5]) / 10;
+    const double start = rl::Time::time();
+    for (auto [factor, seconds] : c.drive) {
+        body->SetVelocity({0, 0, limit * factor});
+        Frames(seconds);
+    }
+    auto wrecks = Stubs("DestroyCar");
+    EXPECT_EQ(!wrecks.empty(), c.wrecks) << c.name;
+    if (!wrecks.empty()) {
+        EXPECT_GT(wrecks[0].time - start, 5.0) << c.name;
+        EXPECT_LT(wrecks[0].time - start, 5.0 + 3 * kDt) << c.name;
+    }
+    auto red = Named("overspeed");
+    if (c.gear >= 1 && c.gear <= 4) {
+        ASSERT_FALSE(red.empty()) << c.name;
+        EXPECT_EQ(Field(red[0], "on"), "true") << c.name;
+    } else {
+        EXPECT_TRUE(red.empty()) << c.name << ": no red zone in neutral or the top gear";
+    }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Overspeed,
+    ::testing::Values(OverspeedCase{"gear 2 held", 2, {{1.1f, 5.5}}, true},
+                      OverspeedCase{"gear 4 held", 4, {{1.5f, 5.5}}, true},
+                      OverspeedCase{
+                          "a dip below restarts", 2, {{1.1f, 3.5}, {0.9f, 0.2}, {1.1f, 3.5}}, false},
+                      OverspeedCase{"gear 5 never", 5, {{2.0f, 8}}, false},
+                      OverspeedCase{"neutral never", 0, {{1.0f, 8}}, false}));
+
+TEST_F(RaceTest, GearChangeRestartsTheRedZoneClock) {
+    gm->taptoplay = gm->startGame = true;
+    gm->ChangeGearTo(1);
+    gm->ChangeGearTo(2);
+    body->SetVelocity({0, 0, gm->fireValue[3] * 1.05f});  // over the limits of gears 2 and 3
+    Frames(3.5);
+    gm->ChangeGearTo(3);
+    Frames(3.5);
+    EXPECT_TRUE(Stubs("DestroyCar").empty());
+    Frames(2);
+    EXPECT_FALSE(Stubs("DestroyCar").empty());
+}
+
+// ---- countdown
+
+TEST_F(RaceTest, CountdownShowsThreeTwoOneAndStartsAfterThreeSeconds) {
+    gm->TapToPlay();
+    const double tap = rl::Time::time();
+    Frames(4);
+    std::vector<std::pair<std::string, long>> shown;
+    for (auto& e : Named("text"))
+        if (Field(e, "obj") == "textStartCounter")
+            shown.push_back({Field(e, "text"), std::lround(e.time - tap)});
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, long>>{{"3", 0}, {"2", 1}, {"1", 2}, {"", 3}}));
+    EXPECT_TRUE(gm->startGame);
+}
+
+TEST_F(RaceTest, CarsGetNoTorqueBeforeTheStart) {
+    gm->TapToPlay();
+    gm->ChangeGearTo(1);
+    Frames(2.5);
+    EXPECT_FALSE(gm->startGame);
+    EXPECT_EQ(drive->torque, 0);
+    Frames(1);
+    EXPECT_GT(drive->torque, 0);
+}
+
+}  // namespace
