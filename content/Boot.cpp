@@ -23,7 +23,7 @@ void RegisterContent() {
 }
 
 void Boot() {
-    // The effect clips, and the sound device when there is a window.
+    // The effect clips, and the sound device (SDL's dummy driver when headless).
     rl::Audio::Start();
     rl::GameObject* setup = rl::GameObject::Create("PrefSetUpManager");
     rl::Component::DontDestroyOnLoad(setup);

@@ -2,15 +2,20 @@
 
 #include <string>
 
+#include "content/AiField.h"
+#include "content/RacePages.h"
 #include "content/RaceTrack.h"
+#include "content/ShellPages.h"
 #include "content/deploy.h"
 #include "game/race/CarData.h"
 #include "game/race/GameManager.h"
+#include "game/race/PoseCommand.h"
 #include "game/race/RearWheelDrive.h"
 #include "game/race/VehicleCamera.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
 #include "platform/render/camera.h"
+#include "platform/render/color_effect.h"
 #include "platform/render/light.h"
 #include "platform/render/ui_pictures.h"
 #include "platform/ui/button.h"
@@ -207,6 +212,9 @@ void Hud(GameManager& gm) {
     counter->color = {1, 0.85f, 0.2f, 1};
     gm.textStartCounter = counter;
     TapPage(root, gm);
+    BuildAiField(hud, gm);
+    BuildRacePages(root, hud, gm);
+    BuildShellPages(&root->transform());
 }
 
 // ---- the scene
@@ -223,6 +231,7 @@ void BuildInGames() {
     follow->Angle = 10;
     follow->Angley = 14;
     follow->SetEnabled(false);  // until the player's car exists
+    auto* colour = cam->AddComponent<rl::ColorEffect>();
     GameObject* sun = GameObject::Create("Sun");
     sun->transform().localRotation = rl::Quat::Euler(25, 240, 0);
     sun->AddComponent<rl::Light>();
@@ -235,6 +244,7 @@ void BuildInGames() {
     gm->gearSpeed.assign(GameManager::kGears, 0);
     gm->fireValue.assign(GameManager::kGears, 1000);  // the top gear's entry is never a limit
     gm->camecontroller = follow;
+    gm->camcolour = colour;
     GameObject* carpos = GameObject::Create("carpos");
     carpos->transform().localPosition = {0, 0.4f, 2};
     gm->carpos = carpos;
@@ -259,6 +269,9 @@ void BuildInGames() {
 
 void RegisterInGames() {
     RegisterRaceTemplates();
+    RegisterAiTemplates();
+    RegisterRacePageTemplates();
+    RegisterPoseCommand();
     rl::Engine::RegisterScene("InGames", BuildInGames);
 }
 

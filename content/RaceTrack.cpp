@@ -1,5 +1,6 @@
 #include "content/RaceTrack.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -253,16 +254,22 @@ GameObject* BuildLevel(int number) {
         ->emissive = 1;
     Trigger(level, "Boster", "Boster", {0, 1.5f, boster}, {w, 3, 1.6f});
 
-    // Reward zones: coloured bands with their values, 5 to 50 along the run-out.
-    constexpr float kZoneLength = 14;
+    // Reward zones: coloured bands with their values, 5 to 50 along the run-out. Each zone entered
+    // brakes the car harder, by less the fuller the boost meter was, and the zones entered in the
+    // 0.9 s after the first one count: the first zones are long and the later ones short, so that
+    // an empty meter ends in the lowest zones and a full one reaches the top ones.
+    float zoneStart = boster + 25;
     for (int i = 0; i < 10; ++i) {
-        const float z = boster + 25 + kZoneLength * (static_cast<float>(i) + 0.5f);
+        const float zoneLength = std::max(1.0f, 6.0f / static_cast<float>(1 << i));
+        const float z = zoneStart + zoneLength / 2;
+        zoneStart += zoneLength;
         const std::string value = std::to_string(5 * (i + 1));
         Color c = kZoneColors[i % 5];
         c.a = i % 2 == 0 ? 1.0f : 0.85f;
-        Mesh(level, "RewardBand", Shape::Box, c, {w, 0.02f, kZoneLength - 0.6f}, {0, 0.108f, z});
-        Trigger(level, value, "Reward", {0, 1.5f, z}, {w, 3, kZoneLength});
-        rl::TextMesh* number = Label(level, "RewardValue", value, 4.5f, {1, 1, 1, 0.95f}, {0, 0.13f, z});
+        Mesh(level, "RewardBand", Shape::Box, c, {w, 0.02f, zoneLength * 0.92f}, {0, 0.108f, z});
+        Trigger(level, value, "Reward", {0, 1.5f, z}, {w, 3, zoneLength});
+        rl::TextMesh* number = Label(level, "RewardValue", value, std::min(4.5f, zoneLength * 0.8f),
+                                     {1, 1, 1, 0.95f}, {0, 0.13f, z});
         number->outlineColor = {0, 0, 0, 0.35f};
         number->gameObject().transform().localRotation = rl::Quat::Euler(90, 0, 0);
     }

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/PageTween.h"
 #include "game/shell/PopUpManager.h"
 #include "game/shell/SoundEffects.h"
 #include "game/shell/SoundOnOff.h"
+#include "game/shell/TweenFade.h"
 #include "game/shell/VibrateOnOff.h"
 #include "platform/app/console.h"
 #include "platform/audio/audio_clip.h"
@@ -14,9 +16,12 @@
 #include "platform/core/gameobject.h"
 #include "platform/render/camera.h"
 #include "platform/render/ui_pictures.h"
+#include "platform/tween/animator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
@@ -30,6 +35,7 @@ namespace pictures = rl::ui_pictures;
 
 // The look: dark translucent panels with rounded corners, amber titles, pill-shaped buttons.
 constexpr Color kPanel{0.09f, 0.10f, 0.13f, 0.92f};
+constexpr Color kDialog{0.09f, 0.10f, 0.13f, 1};
 constexpr Color kShade{0, 0, 0, 0.55f};
 constexpr Color kTitle{1.0f, 0.76f, 0.22f, 1};
 constexpr Color kBody{0.93f, 0.94f, 0.96f, 1};
@@ -98,16 +104,16 @@ void Icons(Toggle* toggle, GameObject* button) {
         g->AddComponent<rl::RectTransform>()->Stretch(4);
         Picture(g, pictures::kPill, icon.color);
         GameObject* text = GameObject::Create(std::string(icon.name) + "Label", &g->transform());
-        Label(text, icon.caption, 26, Color::white(), true);
+        Label(text, icon.caption, 24, Color::white(), true);
         (std::string_view(icon.name) == "onTexture" ? toggle->onTexture : toggle->OffTexture) = g;
     }
 }
 
 template <class Toggle>
 void ToggleRow(rl::Transform* panel, const std::string& caption, const std::string& buttonName, float y) {
-    GameObject* label = Node(buttonName + "Caption", panel, kCentre, {180, 60}, {-80, y});
-    Label(label, caption, 26, kBody, true, rl::TextAlign::MiddleLeft);
-    GameObject* button = Node(buttonName, panel, kCentre, {130, 56}, {100, y});
+    GameObject* label = Node(buttonName + "Caption", panel, kCentre, {180, 56}, {-60, y});
+    Label(label, caption, 24, kBody, true, rl::TextAlign::MiddleLeft);
+    GameObject* button = Node(buttonName, panel, kCentre, {116, 50}, {92, y});
     Picture(button, pictures::kPill, {0.05f, 0.05f, 0.07f, 0.9f});
     auto* b = button->AddComponent<rl::Button>();
     auto* toggle = button->AddComponent<Toggle>();
@@ -131,10 +137,14 @@ void BuildShellDemo() {
     backdrop->AddComponent<rl::RectTransform>()->Stretch();
     backdrop->AddComponent<rl::Image>()->color = {0.16f, 0.19f, 0.25f, 1};
     GameObject* hint = Node("Hint", &canvas->transform(), {0.5f, 0}, {1000, 60}, {0, 60});
-    Label(hint, "call popup LAYOUT MESSAGE shows the dialog", 22, kMuted, false);
-    BuildSettingsPage(&canvas->transform());
-    BuildPopUp(&canvas->transform());
+    Label(hint, "call popup LAYOUT MESSAGE shows the dialog; call page namenpage in|out the name page", 22,
+          kMuted, false);
+    BuildShellPages(&canvas->transform());
 }
+
+// The coin bar's pieces, as the race HUD lays them out along the canvas's top edge.
+constexpr std::string_view kCoinBarPieces[] = {"CoinPanel", "coinsbarflash", "Coin",
+                                               "CoinRim",   "CoinMark",      "coinstext"};
 
 std::string Names(const std::vector<std::string>& names) {
     std::string out;
@@ -168,6 +178,19 @@ std::optional<std::string> SoundCommand(const std::vector<std::string>& args) {
     return std::nullopt;
 }
 
+std::optional<std::string> PageCommand(const std::vector<std::string>& args) {
+    if (args.size() != 2 || (args[1] != "in" && args[1] != "out"))
+        return std::string("give a page and in or out");
+    GameObject* g = GameObject::FindAny(args[0]);  // a page may be off until shown
+    PageTween* page = g ? g->GetComponent<PageTween>() : nullptr;
+    if (!page) return "no tweened page \"" + args[0] + "\" in this scene";
+    if (args[1] == "in")
+        page->TweenPage();
+    else
+        page->DeTweenPage();
+    return std::nullopt;
+}
+
 }  // namespace
 
 GameObject* BuildPopUp(rl::Transform* canvas) {
@@ -183,7 +206,7 @@ GameObject* BuildPopUp(rl::Transform* canvas) {
     shade->AddComponent<rl::Image>()->color = kShade;
 
     GameObject* panel = Node("PopUpPanel", &root->transform(), kCentre, {840, 500}, {0, 0});
-    Picture(panel, pictures::kPanel, kPanel);
+    Picture(panel, pictures::kPanel, kDialog);
     rl::Transform* p = &panel->transform();
 
     popUp->titleTxt = Label(Node("titleTxt", p, kCentre, {780, 64}, {0, 195}), "", 46, kTitle, true);
@@ -206,6 +229,9 @@ GameObject* BuildPopUp(rl::Transform* canvas) {
     // actions of the yes and retry buttons.
     Bind(popUp->okBtn.get(), self, &PopUpManager::OnClosePopUP);
     Bind(popUp->noBtn.get(), self, &PopUpManager::OnClosePopUP);
+    // Every layout can be left: the retry button of "please wait" carries no action of its own.
+    rl::Button* close = PillButton("closeBtn", p, {64, 64}, {380, 210}, kSlate, "X");
+    Bind(close, self, &PopUpManager::OnClosePopUP);
     yesNoGroup->SetActive(false);
     popUp->retryBtn->gameObject().SetActive(false);
     return root;
@@ -214,14 +240,103 @@ GameObject* BuildPopUp(rl::Transform* canvas) {
 GameObject* BuildSettingsPage(rl::Transform* canvas) {
     GameObject* page = GameObject::Create("Settings", canvas);
     auto* rt = page->AddComponent<rl::RectTransform>();
-    rt->Place({1, 1}, {400, 260}, {-30, -30});
+    rt->Place({1, 1}, {330, 190}, {-20, -86});  // under the coin bar
     rt->pivot = {1, 1};
     Picture(page, pictures::kPanel, kPanel);
     rl::Transform* p = &page->transform();
-    Label(Node("SettingsTitle", p, kCentre, {360, 56}, {0, 90}), "SETTINGS", 32, kTitle, true);
-    ToggleRow<SoundOnOff>(p, "SOUND", "SoundOnOff", 20);
-    ToggleRow<VibrateOnOff>(p, "VIBRATION", "VibrateOnOff", -65);
+    Label(Node("SettingsTitle", p, kCentre, {300, 44}, {0, 62}), "SETTINGS", 26, kTitle, true);
+    ToggleRow<SoundOnOff>(p, "SOUND", "SoundOnOff", 4);
+    ToggleRow<VibrateOnOff>(p, "VIBRATION", "VibrateOnOff", -62);
     return page;
+}
+
+GameObject* BuildCurrencyBar(rl::Transform* canvas) {
+    GameObject* page = GameObject::Create("currencybar", canvas);
+    page->AddComponent<rl::RectTransform>()->Stretch();
+    // The slide is what moves: at rest it lies on the page (local position 0), its pieces keep
+    // their own places along the top edge.
+    GameObject* slide = GameObject::Create("CoinBarSlide", &page->transform());
+    slide->AddComponent<rl::RectTransform>()->Stretch();
+    for (std::string_view name : kCoinBarPieces)
+        if (rl::Transform* piece = canvas->Find(name)) piece->SetParent(&slide->transform(), false);
+    auto* tween = page->AddComponent<PageTween>();
+    TweenComponentDetail entry;
+    entry.tweenObj = slide;
+    entry.tweenType = TweenType::moveTo;
+    entry.tweenDirection = TweenDirection::up;
+    entry.useCustomDirection = true;
+    entry.customDirection = 200;  // just past the top edge
+    entry.time = 0.35f;
+    entry.easeType = rl::Ease::easeOutCubic;
+    tween->tweeContents.push_back(entry);
+    return page;
+}
+
+GameObject* BuildNamePage(rl::Transform* canvas) {
+    GameObject* page = GameObject::Create("namenpage", canvas);
+    page->AddComponent<rl::RectTransform>()->Stretch();
+    auto* tween = page->AddComponent<PageTween>();
+
+    // The shade fades (its group's alpha carries the shade's own); the panel slides up from below.
+    GameObject* shade = GameObject::Create("NameShade", &page->transform());
+    shade->AddComponent<rl::RectTransform>()->Stretch();
+    auto* group = shade->AddComponent<rl::CanvasGroup>();
+    group->alpha = 0;
+    auto* fade = shade->AddComponent<TweenFade>();
+    fade->speed = 0.3f;
+    GameObject* shadeImage = GameObject::Create("NameShadeImage", &shade->transform());
+    shadeImage->AddComponent<rl::RectTransform>()->Stretch();
+    shadeImage->AddComponent<rl::Image>()->color = kShade;
+
+    GameObject* panel = Node("NamePanel", &page->transform(), kCentre, {640, 380}, {0, 0});
+    Picture(panel, pictures::kPanel, kPanel);
+    auto* slide = panel->AddComponent<rl::Animator>();
+    slide->outOffset = {0, -900};
+    slide->slideTime = 0.4f;
+    slide->slideEase = rl::Ease::easeOutBack;
+    rl::Transform* p = &panel->transform();
+    Label(Node("NameTitle", p, kCentre, {560, 60}, {0, 135}), "YOUR NAME", 40, kTitle, true);
+    Label(Node("NameHint", p, kCentre, {560, 40}, {0, 82}), "5 to 12 characters, no spaces or symbols", 22,
+          kMuted, false);
+    GameObject* field = Node("NameField", p, kCentre, {460, 66}, {0, 15});
+    Picture(field, pictures::kPill, {0.02f, 0.03f, 0.05f, 0.95f});
+    auto* input = field->AddComponent<rl::InputField>();
+    input->characterLimit = 20;
+    rl::Text* typed = Label(GameObject::Create("profilename", &field->transform()), "", 30, kBody, true);
+    rl::Ref<rl::Text> typedRef(typed);
+    input->onValueChanged = [typedRef](const std::string& text) {
+        if (rl::Text* t = typedRef.get()) t->SetText(text);
+    };
+    rl::Text* note = Label(Node("nameerrortext", p, kCentre, {560, 36}, {0, -45}), "", 22, kRed, false);
+    note->color = {1.0f, 0.45f, 0.4f, 1};
+    PillButton("savename", p, {220, 70}, {-125, -125}, kGreen, "SAVE");
+    rl::Button* close = PillButton("ClouseProfile", p, {220, 70}, {125, -125}, kSlate, "CLOSE");
+    // Closing is the page's own motion; saving belongs to whoever owns the name.
+    rl::Ref<PageTween> self(tween);
+    close->AddListener([self] {
+        if (PageTween* t = self.get()) t->DeTweenPage();
+    });
+
+    TweenComponentDetail shadeEntry;
+    shadeEntry.tweenObj = shade;
+    shadeEntry.tweenType = TweenType::FadeTo;
+    shadeEntry.fadeImage = fade;
+    shadeEntry.time = 0.3f;
+    TweenComponentDetail panelEntry;
+    panelEntry.tweenObj = panel;
+    panelEntry.tweenType = TweenType::animator;
+    panelEntry.time = slide->slideTime;
+    tween->tweeContents = {shadeEntry, panelEntry};
+    // Off until shown; the fade and the slide put their elements out of view as they start.
+    page->SetActive(false);
+    return page;
+}
+
+void BuildShellPages(rl::Transform* canvas) {
+    BuildCurrencyBar(canvas);
+    BuildSettingsPage(canvas);
+    BuildNamePage(canvas);
+    BuildPopUp(canvas);
 }
 
 void RegisterShellPages() {
@@ -230,6 +345,8 @@ void RegisterShellPages() {
     rl::Console::Register("popup", "popup LAYOUT MESSAGE", PopUpCommand);
     // One sound effect, as a button of the game would play it.
     rl::Console::Register("sound", "sound NAME", SoundCommand);
+    // A tweened page (PageTween) of the scene shown or hidden, as its buttons would.
+    rl::Console::Register("page", "page NAME in|out", PageCommand);
 }
 
 }  // namespace redline

@@ -1,7 +1,8 @@
 #pragma once
-// The game shell's pages: the pop-up message dialog and the settings page (sound and vibration
-// toggles), built into a canvas of the game scene; the "ShellDemo" scene that holds both on their
-// own; and the console commands `call popup LAYOUT MESSAGE` and `call sound NAME`.
+// The game shell's pages, built into a canvas of the game scene: the coin bar page, the settings
+// page (sound and vibration toggles), the profile-name page and the pop-up message dialog; the
+// "ShellDemo" scene that holds them on their own; and the console commands
+// `call popup LAYOUT MESSAGE`, `call sound NAME` and `call page NAME in|out`.
 namespace rl {
 class GameObject;
 class Transform;
@@ -9,12 +10,24 @@ class Transform;
 
 namespace redline {
 
+// All of the pages below, in drawing order (the dialog on top). Build once per game scene, after
+// the HUD, so that the coin bar can take the HUD's coin pieces.
+void BuildShellPages(rl::Transform* canvas);
+
 // The dialog under `canvas`: its root "PopUp" (full screen, shrunk to scale 0 until a message is
-// set) carries the PopUpManager. Build one per game scene.
+// set) carries the PopUpManager.
 rl::GameObject* BuildPopUp(rl::Transform* canvas);
-// The settings panel "Settings" in the canvas's top right corner, with the buttons "SoundOnOff"
-// and "VibrateOnOff". It is shown from the start: loading the toggles applies the stored choices.
+// The settings panel "Settings" in the canvas's top right corner, under the coin bar, with the
+// buttons "SoundOnOff" and "VibrateOnOff". It is shown from the start: loading the toggles applies
+// the stored choices.
 rl::GameObject* BuildSettingsPage(rl::Transform* canvas);
+// The coin bar page "currencybar": the canvas's coin pieces (CoinPanel, coinsbarflash, Coin,
+// CoinRim, CoinMark, coinstext, where present) on a slide that leaves over the top edge. Shown.
+rl::GameObject* BuildCurrencyBar(rl::Transform* canvas);
+// The profile-name page "namenpage": a fading shade and a panel that slides in (its Animator's
+// "In"), with the field "NameField" (text "profilename"), the note "nameerrortext" and the
+// buttons "savename" and "ClouseProfile" (which hides the page). Off until shown.
+rl::GameObject* BuildNamePage(rl::Transform* canvas);
 
 // The "ShellDemo" scene and the console commands.
 void RegisterShellPages();

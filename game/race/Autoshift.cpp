@@ -1,5 +1,6 @@
 #include "game/race/Autoshift.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "game/race/GameManager.h"
@@ -23,6 +24,15 @@ void Install() {
     engine->AddSystem(rl::Phase::Input, [] { Autoshift::Step(); });
 }
 
+std::optional<std::string> SetShiftAt(const std::string& text) {
+    char* end = nullptr;
+    const float f = std::strtof(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !(f > 0 && f <= 1))
+        return "autoshift at takes a fraction above 0 and at most 1, not \"" + text + "\"";
+    Autoshift::shiftAt = f;
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool Autoshift::enabled() {
@@ -36,8 +46,9 @@ void Autoshift::SetEnabled(bool value) {
 }
 
 void Autoshift::RegisterCommand() {
-    rl::Console::Register("autoshift", "autoshift on|off|toggle",
+    rl::Console::Register("autoshift", "autoshift on|off|toggle|at FRACTION",
                           [](const std::vector<std::string>& args) -> std::optional<std::string> {
+                              if (args.size() == 2 && args[0] == "at") return SetShiftAt(args[1]);
                               if (args.size() != 1) return "autoshift takes on, off or toggle";
                               if (args[0] == "on")
                                   SetEnabled(true);
@@ -59,7 +70,7 @@ void Autoshift::Step() {
     const int gear = gm->currentGear;
     const int next = gear + 1;
     if (next >= static_cast<int>(gm->gearSpeed.size())) return;
-    if (gm->ShownSpeed() < kShiftAt * static_cast<float>(gm->gearSpeed[static_cast<std::size_t>(gear)]))
+    if (gm->ShownSpeed() < shiftAt * static_cast<float>(gm->gearSpeed[static_cast<std::size_t>(gear)]))
         return;
     if (rl::GameObject* control = rl::FindControl("ChangeGearTo" + std::to_string(next)))
         engine->input().push_back(

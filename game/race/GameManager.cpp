@@ -16,6 +16,7 @@
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/color_effect.h"
 #include "platform/store/store.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -72,10 +73,14 @@ void GameManager::Awake() {
     Method("OnChangegear", &GameManager::OnChangegear);
     Method("OnClick", &GameManager::OnClick);
     Method("OnBckClick", &GameManager::OnBckClick);
+    RegisterOutcomeMethods();
 }
 
 void GameManager::OnDestroy() {
-    if (instance.get() == this) instance.reset();
+    if (instance.get() == this) {
+        instance.reset();
+        rl::JAllCalls::onVideoReward = nullptr;
+    }
 }
 
 // ---- set-up
@@ -83,6 +88,10 @@ void GameManager::OnDestroy() {
 void GameManager::Start() {
     // The device's screen-sleep control has no desktop counterpart; a desktop never dims mid-race.
     instance = this;
+    rl::JAllCalls::onVideoReward = [] {
+        if (GameManager* gm = instance.alive()) gm->VideoCallBack();
+    };
+    if (rl::ColorEffect* fx = camcolour.get()) sceneSaturation_ = fx->saturation;
     if (levelno >= 1) GameData::SetLevel(levelno);
     Show(taptoplaypage, true);
     rl::JAllCalls::ShowAdvanceAd();
@@ -92,9 +101,7 @@ void GameManager::Start() {
     Setaicars();
     Setdistance();
     ShowNameopoup();
-    const std::string name = GameData::GetYourname();
-    if (RearWheelDrive* car = playerCar.get())
-        car->SetName(GameData::IsNameSet() && name.size() > 4 ? name : std::string("You"));
+    Setname();
     CheckUpgrade();
     ShoweRate();
     if (bannerAdCounting >= 1) ShowBanner();
@@ -148,6 +155,7 @@ void GameManager::Setcar() {
     RearWheelDrive* drive = copy->GetComponent<RearWheelDrive>();
     currentCar = drive;
     playerCar = drive;
+    ChangeCarSpeed();  // the engaged gear's torque: a new car in neutral does not drive off
     CheckUpgrade();
     if (VehicleCamera* cam = camecontroller.get()) {
         cam->target = copy;

@@ -3,6 +3,7 @@
 // countdown, the per-frame race loop (gear knob, help hand, progress, power ramps, overspeed,
 // speedometer), gear shifting, the coin display and the banner area, and the tuning
 // derivation of the player's car. One per load of the scene, reached through `instance`.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@
 #include "platform/core/routine.h"
 
 namespace rl {
+class ColorEffect;
+class Rigidbody;
+enum class RigidbodyConstraints : std::uint32_t;
 class Image;
 class RectTransform;
 class Slider;
@@ -25,7 +29,10 @@ class Text;
 
 namespace redline {
 
+class CarAiController;
+class CheckBost;
 class LevelManiger;
+class Names;
 class RearWheelDrive;
 class VehicleCamera;
 
@@ -104,6 +111,74 @@ public:
     int rewardval = 0;
     rl::Ref<rl::Text> faildbytext;
 
+    // AI opponents and ranking (GameManagerAi.cpp).
+    std::vector<rl::Ref<CarAiController>> allaicars;  // the AI car templates
+    std::vector<int> aivalu;                          // AI cars per level, by level number
+    int aicarval = 0;
+    std::vector<int> carno;  // template picks, appended at every set-up
+    std::vector<rl::Ref<CarAiController>> aicar;
+    std::vector<rl::Ref<CarAiController>> currentaicar;
+    std::vector<rl::Ref<rl::GameObject>> aicarpos;
+    std::vector<rl::Ref<rl::GameObject>> aitrackpos;
+    std::vector<rl::Ref<rl::Slider>> aicarsslider;
+    int names = 0;
+    std::shared_ptr<Names> ainames;
+    std::vector<rl::Ref<rl::Text>> ranknames;  // row r shows rank r; row 0 unused
+    std::vector<rl::Ref<rl::Text>> textTimetaken;
+    float reachtime = 0;
+
+    // The outcome (GameManagerOutcome.cpp).
+    rl::Ref<rl::GameObject> bostpage;
+    rl::Ref<CheckBost> setbost;
+    rl::Ref<rl::GameObject> levelcompletpage;
+    std::vector<rl::Ref<rl::GameObject>> nextandclaimbtn;
+    bool ispagethare = false;
+    bool setscore = false;
+    int score = 0;
+    rl::Ref<rl::Text> scorevaltext;
+    rl::Ref<rl::Text> rewardvaltext;
+    float curretval = 0;
+    int currentReward = 0;
+    rl::Ref<rl::GameObject> explogeneffect;
+    rl::Ref<rl::GameObject> lastpos;
+    rl::Ref<rl::GameObject> saveme;
+    rl::Ref<rl::Image> savemefillbar;
+    rl::Ref<rl::Text> savemecountertext;
+    static inline bool savepoint = false;
+    rl::Ref<rl::GameObject> levelfailpage;
+    rl::Ref<rl::ColorEffect> camcolour;
+    static inline float currentval = 0;
+    std::string rewardvideo;
+    rl::Ref<rl::GameObject> pausepage;  // the pause page of the garage menu
+    bool showRate = false;              // the rate prompt is due
+
+    void Setaicars();
+    void setAiSlider();
+    void ShowRank();
+
+    void ShowBoster();
+    void AplyBost();
+    void ShowLevelComplet();
+    void TweenLevelcom();
+    void SetScore();
+    void Claim2x();
+    void NextButton();
+    void Retry();
+    void RetryOnPause();
+    void DestroyCar();
+    void ShowSaveMe();
+    rl::Routine SetSaturation();
+    rl::Routine Savemefillbar();
+    rl::Routine Savemecounter();
+    void ButtonSaveMe();
+    void ContinueatSave();
+    void OnClickSaveme();
+    void levelfail();
+    void VideoCallBack();
+    void ChangecamOnBost();
+    // Names the player's car: the profile name when one of more than 4 characters is set, else "You".
+    void Setname();
+
     void Awake() override;
     void Start() override;   // the set-up step
     void Update() override;  // the race loop
@@ -137,15 +212,8 @@ public:
     int ValidLevel(int level) const;
     int ValidCar(int car) const;
 
-    // ---- Stand-ins for members that the AI, outcome, upgrade, profile and garage work
-    // supplies. Each only traces `stub` {call}; CheckUpgrade also keeps the tuning right.
-    void Setaicars() { Stand("Setaicars"); }
-    void setAiSlider() { Stand("setAiSlider"); }
-    void DestroyCar() { Stand("DestroyCar"); }
-    void ShowBoster() { Stand("ShowBoster"); }
-    void AplyBost() { Stand("AplyBost"); }
-    void ShowLevelComplet() { Stand("ShowLevelComplet"); }
-    void levelfail() { Stand("levelfail"); }
+    // ---- Stand-ins for members that the upgrade, profile and garage work supplies. Each only
+    // traces `stub` {call}; CheckUpgrade also keeps the tuning right.
     void ShowNameopoup() { Stand("ShowNameopoup"); }
     void ShoweRate() { Stand("ShoweRate"); }
     void CloseCurrencyBar() { Stand("DeTweenPage"); }
@@ -157,6 +225,23 @@ private:
     std::map<std::string, std::int64_t, std::less<>> standFrames_;
 
     void MoveKnob();
+    // Outcome helpers (GameManagerOutcome.cpp).
+    void RegisterOutcomeMethods();
+    void ShowHud(bool on);
+    void SetSaturationValue(float value);
+    void ShowFailedPage();
+    void FreezeAiCars(bool frozen);
+    void ResetRaceForRestart();
+    void EmitResult(const char* page);
+    // Lane copies of the level track made for the AI cars, by lane point; reused by later set-ups.
+    std::vector<rl::Ref<rl::GameObject>> laneCopies_;
+    int laneLevel_ = 0;
+    bool fading_ = false;        // the grey fade is running
+    bool lost_ = false;          // the race is lost: the failed page is shown or on its way
+    bool claimed_ = false;       // the double reward has been paid
+    float sceneSaturation_ = 0;  // the colour effect's value as the scene set it up
+    // AI bodies frozen while the wreck is shown, with the locks they had before.
+    std::vector<std::pair<rl::Ref<rl::Rigidbody>, rl::RigidbodyConstraints>> frozenAi_;
     void Overspeed(float m);
     void Speedometer(float m);
     void SetOverspeedShown(bool on);

@@ -144,7 +144,10 @@ void PopUpManager::Attach(const Message& m) {
 
 void PopUpManager::OnClosePopUP() {
     // A tween does not advance while the game time stands still.
-    if (rl::Time::timeScale() == 0) gameObject().transform().localScale = rl::Vec3::zero();
+    if (rl::Time::timeScale() == 0) {
+        rl::Vec3& scale = gameObject().transform().localScale;
+        scale.x = scale.y = 0;
+    }
     rl::Tween::ScaleTo(&gameObject(),
                        {{"x", 0}, {"y", 0}, {"time", kTweenTime}, {"delay", 0}, {"easetype", "easeOutSine"}});
     if (rl::PlayerPrefs::GetString("Sound") == "On") PlaySoundEffect("BackClick");

@@ -62,8 +62,11 @@ void SubTimer::RefreshLabels() {
     }
     std::optional<std::string> label = Format(text, args);
     if (!label) {
-        rl::Debug::LogWarning("SubTimer: the format text \"" + text + "\" does not fit " +
-                              std::to_string(args.size()) + " fields");
+        // Once per text, not at every refresh.
+        if (badFormat_ != text)
+            rl::Debug::LogWarning("SubTimer: the format text \"" + text + "\" does not fit " +
+                                  std::to_string(args.size()) + " fields");
+        badFormat_ = text;
         return;
     }
     for (auto& t : timeText)
@@ -77,7 +80,7 @@ void SubTimer::RefreshLabels() {
 std::string SubTimer::RemainingText() {
     const std::string stamp = PlayerPrefs::GetString(prefString);
     const std::optional<rl::DateTime> end = rl::ParseStamp(stamp);
-    if (!end && stamp != badStamp_) {
+    if (!end && badStamp_ != stamp) {
         rl::Debug::LogWarning("SubTimer: the end time under \"" + prefString + "\" (\"" + stamp +
                               "\") is not a date of this device; it counts as reached");
         badStamp_ = stamp;

@@ -69,7 +69,8 @@ private:
     void WriteEnd(double secondsFromNow);
     double PeriodSeconds() const;
 
-    std::string badStamp_;  // the unreadable end already logged
+    std::optional<std::string> badStamp_;   // the unreadable end already logged
+    std::optional<std::string> badFormat_;  // the unusable format text already logged
 };
 
 }  // namespace redline

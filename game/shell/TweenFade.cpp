@@ -45,6 +45,11 @@ void TweenFade::Step(double seconds) {
     if (group) group->alpha = a;
 }
 
+void TweenFade::DisableIt() {
+    fade = false;
+    if (rl::CanvasGroup* group = canvasGroup.get()) group->blocksRaycasts = false;
+}
+
 void TweenFade::SetDetail(bool fadeIn, float fadeSpeed, float inDelaySeconds, float outDelaySeconds) {
     speed = fadeSpeed;
     inDelay = inDelaySeconds;

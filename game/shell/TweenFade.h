@@ -37,7 +37,8 @@ public:
 
 private:
     void EnableIt() { fade = true; }
-    void DisableIt() { fade = false; }
+    // Presses pass through from the moment a fade-out starts, not from the next frame's step.
+    void DisableIt();
 };
 
 }  // namespace redline

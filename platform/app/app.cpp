@@ -335,7 +335,7 @@ int RunApp(int argc, char** argv, const GameDefinition& game) {
     Options o;
     CLI::App cli{"Redline: a drag-racing game.", "redline"};
     cli.set_version_flag("--version", REDLINE_VERSION);
-    cli.add_flag("--headless", o.headless, "Run without a window or sound device");
+    cli.add_flag("--headless", o.headless, "Run without a window (sound to SDL's dummy driver)");
     cli.add_flag("--realtime", o.realtime, "Pace headless frames to the wall clock");
     cli.add_option("--dt", o.dt, "Seconds each headless frame advances (default 1/60)")
         ->check(CLI::Range(1e-4, 1.0));
@@ -399,7 +399,7 @@ int RunApp(int argc, char** argv, const GameDefinition& game) {
         std::cerr << "redline: --screenshot needs the window; run without --headless\n";
         return 2;
     }
-    // Headless runs never touch SDL or OpenGL.
+    // Headless runs open no window and no OpenGL context; sound goes to SDL's dummy driver.
     std::unique_ptr<Window> window;
     if (!o.headless) {
         std::string error;

@@ -60,6 +60,8 @@ void Close() {
     d.chunks.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Headless, sound was all of SDL there was: let it go entirely (hints included).
+    if (SDL_WasInit(0) == 0) SDL_Quit();
     d.open = false;
     d.driver.clear();
 }
@@ -70,11 +72,15 @@ public:
     void OnDestroy() override { Close(); }
 };
 
-bool Open() {
+bool Open(bool headless) {
     Device& d = Dev();
+    // Headless runs must not reach a real sound card (CI has none, and a run may be one of many at
+    // once): SDL's dummy driver plays everything in silence.
+    if (headless) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (!OpenMixer()) {
         Debug::Log(std::string("audio: no sound device (") + SDL_GetError() + "); using the dummy driver");
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        // Over the environment's SDL_AUDIODRIVER too, which may be what failed.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         if (!OpenMixer()) {
             Debug::Log(std::string("audio: the dummy driver failed too (") + SDL_GetError() + "); no sound");
             return false;
@@ -111,8 +117,8 @@ Mix_Chunk* ChunkOf(const std::shared_ptr<const AudioClip>& clip) {
 void Audio::Start() {
     for (std::string_view name : AudioClips::EffectNames()) (void)AudioClips::Get(name);
     Engine* e = Engine::Current();
-    if (Dev().open || !e || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-    if (!Open()) return;
+    if (Dev().open || !e) return;
+    if (!Open(SDL_WasInit(SDL_INIT_VIDEO) == 0)) return;
     GameObject* g = e->CreateObject("AudioDevice");
     e->DontDestroyOnLoad(g);
     g->AddComponent<AudioDevice>();

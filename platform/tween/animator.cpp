@@ -7,20 +7,21 @@
 namespace rl {
 
 void Animator::Start() {
-    // An "In" set before the first frame decides where the element starts.
-    if (bools_.contains("In")) return;
-    bools_["In"] = startIn;
-    if (startIn) return;
-    const Vec2 out = Home() + outOffset;
-    if (auto* rt = gameObject().GetComponent<RectTransform>()) {
-        rt->anchoredPosition = out;
-    } else {
-        gameObject().transform().localPosition.x = out.x;
-        gameObject().transform().localPosition.y = out.y;
-    }
+    Settle();
+}
+
+void Animator::Settle() {
+    if (settled_) return;
+    settled_ = true;
+    (void)Home();
+    bools_.try_emplace("In", startIn);
+    if (!startIn) Place(Home() + outOffset);
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
+    // A page shown in the frame it is switched on sets "In" before this starts: the element is put
+    // out first, so it still slides in rather than appearing in place.
+    Settle();
     bools_[std::string(name)] = value;
     Tween::TraceRequest(gameObject(), "animator", std::string(name) + (value ? "=true" : "=false"),
                         Tween::Decimal(slideTime), 0, EaseName(slideEase));
@@ -42,6 +43,15 @@ bool Animator::GetBool(std::string_view name) const {
 Vec2 Animator::Home() {
     if (!home_) home_ = Position();
     return *home_;
+}
+
+void Animator::Place(Vec2 p) {
+    if (auto* rt = gameObject().GetComponent<RectTransform>()) {
+        rt->anchoredPosition = p;
+    } else {
+        gameObject().transform().localPosition.x = p.x;
+        gameObject().transform().localPosition.y = p.y;
+    }
 }
 
 Vec2 Animator::Position() const {

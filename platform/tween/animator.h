@@ -22,7 +22,8 @@ public:
     Vec2 outOffset{-1600, 0};
     float slideTime = 0.35f;
     Ease slideEase = Ease::easeOutCubic;
-    // Whether the element starts in; when not, it is put out of view when it starts.
+    // Whether the element starts in; when not, it is put out of view when it starts (or when a
+    // parameter is first set, if that comes earlier).
     bool startIn = false;
 
     void SetBool(std::string_view name, bool value);
@@ -32,11 +33,14 @@ public:
     void Start() override;
 
 private:
+    void Settle();
     Vec2 Home();
     Vec2 Position() const;
+    void Place(Vec2 p);
 
     std::map<std::string, bool, std::less<>> bools_;
     std::optional<Vec2> home_;
+    bool settled_ = false;
 };
 
 }  // namespace rl

@@ -95,6 +95,9 @@ EaseFunction EaseFunctionOf(Ease ease) {
 }
 
 float EaseValue(Ease ease, float t) {
+    // The exponential curves stop 2^-10 short of their ends; a finished motion lands exactly.
+    if (t <= 0) return 0;
+    if (t >= 1) return 1;
     return Of(ease).fn(t, 0.0f, 1.0f);
 }
 

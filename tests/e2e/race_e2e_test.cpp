@@ -73,7 +73,7 @@ TEST(RaceE2E, OnlyGearsOneToFourWreckInTheRedZone) {
           HoldCase{"neutral at speed", HoldScript(4, "wait 2\ntap ChangeGearTo0\nwait 10\n"), false}}) {
         Result r = Race("hold", c.script, "store int Level 10\n");
         ASSERT_EQ(r.code, 0) << c.name << ": " << r.err;
-        EXPECT_EQ(r.Events("stub", {{"call", "DestroyCar"}}).empty(), !c.wrecks) << c.name;
+        EXPECT_EQ(r.Events("wreck").empty(), !c.wrecks) << c.name;
         EXPECT_TRUE(r.Events("finish").empty()) << c.name << ": still racing, the wreck rule applies";
         if (!c.wrecks) {
             EXPECT_TRUE(r.Events("overspeed", {{"gear", 5}}).empty()) << c.name;
@@ -85,7 +85,7 @@ TEST(RaceE2E, OnlyGearsOneToFourWreckInTheRedZone) {
 TEST(RaceE2E, AutoshiftRunsLevelOneToTheFinishWithoutAWreck) {
     Result r = Race("autoshift", "call autoshift on\nwait 0.2\ntap TapToPlay\nwait 25\n");
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_TRUE(r.Events("stub", {{"call", "DestroyCar"}}).empty());
+    EXPECT_TRUE(r.Events("wreck").empty());
     EXPECT_TRUE(r.Events("overspeed", {{"on", true}}).empty())
         << "shifting at 95% never reaches the red zone";
     std::vector<int> gears;

@@ -213,7 +213,7 @@ TEST_P(Overspeed, FiveSecondsInTheRedZoneWreckOnlyGearsOneToFour) {
         body->SetVelocity({0, 0, limit * factor});
         Frames(seconds);
     }
-    auto wrecks = Stubs("DestroyCar");
+    auto wrecks = Named("wreck");
     EXPECT_EQ(!wrecks.empty(), c.wrecks) << c.name;
     if (!wrecks.empty()) {
         EXPECT_GT(wrecks[0].time - start, 5.0) << c.name;
@@ -244,9 +244,9 @@ TEST_F(RaceTest, GearChangeRestartsTheRedZoneClock) {
     Frames(3.5);
     gm->ChangeGearTo(3);
     Frames(3.5);
-    EXPECT_TRUE(Stubs("DestroyCar").empty());
+    EXPECT_TRUE(Named("wreck").empty());
     Frames(2);
-    EXPECT_FALSE(Stubs("DestroyCar").empty());
+    EXPECT_FALSE(Named("wreck").empty());
 }
 
 // ---- countdown

@@ -127,7 +127,9 @@ TEST_F(PopUpTest, TheStoreActionOpensTheGaragesStoreWhenThereIsOneAndCloses) {
         popUp->yesBtn->OnPointerClick();
         Seconds(0.5);
         EXPECT_EQ(Scale(), (Vec3{0, 0, 1})) << garage;
-        if (menu) EXPECT_EQ(menu->stores, 1);
+        if (menu) {
+            EXPECT_EQ(menu->stores, 1);
+        }
     }
     PopUpManager::storeController.reset();
 }

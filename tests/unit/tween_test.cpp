@@ -199,6 +199,19 @@ TEST_F(TweenTest, AnimatorInSlidesTheElementBetweenItsPlaceAndItsOutOffset) {
     EXPECT_EQ(Field(events[0], "to"), "In=true");
     EXPECT_EQ(Field(events[0], "time"), "0.25");
     EXPECT_EQ(Field(events[1], "to"), "In=false");
+
+    // Shown in the frame it is made: it still comes in from out of view.
+    GameObject* late = GameObject::Create("Late");
+    auto* lrt = late->AddComponent<RectTransform>();
+    auto* la = late->AddComponent<Animator>();
+    la->outOffset = {-1000, 0};
+    la->slideTime = 0.5f;
+    la->SetBool("In", true);
+    Frames(15);
+    EXPECT_LT(lrt->anchoredPosition.x, -1) << "half way along";
+    EXPECT_GT(lrt->anchoredPosition.x, -999);
+    Frames(16);
+    EXPECT_EQ(lrt->anchoredPosition, (Vec2{0, 0}));
 }
 
 }  // namespace

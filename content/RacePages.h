@@ -1,0 +1,18 @@
+#pragma once
+// The race's result pages and their effects: the boost page with its meter, the level-complete
+// page with the rank rows, score, reward and its two buttons, the save-me page, the level-failed
+// page, the pause page, the explosion and the colour effect of the camera.
+namespace rl {
+class GameObject;
+}
+
+namespace redline {
+
+class GameManager;
+
+// Registers the "Explosion" template.
+void RegisterRacePageTemplates();
+// Builds the pages on the race canvas `root` and the pause control on the HUD `hud`.
+void BuildRacePages(rl::GameObject* root, rl::GameObject* hud, GameManager& gm);
+
+}  // namespace redline

@@ -1,0 +1,143 @@
+// The race controller's AI field and ranking: the AI cars picked and placed at set-up, their
+// progress bars, and the rank rows of the results page.
+#include <algorithm>
+#include <cstdio>
+
+#include "game/race/CarAiController.h"
+#include "game/race/GameManager.h"
+#include "game/race/Names.h"
+#include "game/race/RearWheelDrive.h"
+#include "game/shell/GameData.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/core/trace.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+
+namespace redline {
+
+namespace {
+
+rl::Vec3 PositionOf(const std::vector<rl::Ref<rl::GameObject>>& points, std::size_t i) {
+    rl::GameObject* p = i < points.size() ? points[i].get() : nullptr;
+    return p ? p->transform().position() : rl::Vec3::zero();
+}
+
+// "mm:ss" of whole seconds, at least two digits each.
+std::string MinutesSeconds(long long s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld", s / 60, s % 60);
+    return buf;
+}
+
+}  // namespace
+
+void GameManager::Setaicars() {
+    for (auto& ai : currentaicar)
+        if (CarAiController* c = ai.get()) Destroy(&c->gameObject());
+    aicar.clear();
+    currentaicar.clear();
+    allcars.clear();
+
+    const int level = GameData::GetLevel();
+    aicarval = level >= 0 && static_cast<std::size_t>(level) < aivalu.size()
+                   ? aivalu[static_cast<std::size_t>(level)]
+                   : 0;
+    if (aicarval <= 0) return;
+    // Never more cars than the scene has start positions, bars and lanes for.
+    const std::size_t lanes = aitrackpos.empty() ? 0 : aitrackpos.size() - 1;
+    aicarval = static_cast<int>(
+        std::min({static_cast<std::size_t>(aicarval), aicarpos.size(), aicarsslider.size(), lanes}));
+    if (aicarval <= 0 || allaicars.empty()) return;
+
+    // Lane copies of the level's track: made once and reused by later set-ups of the same level,
+    // so their zones never stand twice in one place.
+    rl::Engine* engine = rl::Engine::Current();
+    rl::GameObject* track = static_cast<std::size_t>(level) < levels.size()
+                                ? levels[static_cast<std::size_t>(level)].get()
+                                : nullptr;
+    if (laneLevel_ != level) {
+        for (auto& lane : laneCopies_)
+            if (rl::GameObject* g = lane.get()) Destroy(g);
+        laneCopies_.clear();
+        laneLevel_ = level;
+    }
+    laneCopies_.resize(3);
+    for (std::size_t lane = 1; lane <= std::min<std::size_t>(static_cast<std::size_t>(aicarval), 2); ++lane) {
+        if (laneCopies_[lane].alive() || !track || !engine) continue;
+        rl::GameObject* copy = engine->Instantiate(track->name);
+        if (!copy) continue;
+        copy->transform().localPosition = PositionOf(aitrackpos, lane);
+        copy->transform().localRotation = lane == 1 ? rl::Quat::identity() : track->transform().rotation();
+        copy->SetActive(true);
+        laneCopies_[lane] = copy;
+    }
+
+    if (!ainames) ainames = std::make_shared<Names>();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(aicarval); ++i) {
+        carno.push_back(rl::Random::Range(0, static_cast<int>(allaicars.size())));
+        // Restarts take names without giving them back; an empty pool starts over.
+        if (ainames->playerNames.empty()) ainames->Refill();
+        names = rl::Random::Range(0, static_cast<int>(ainames->playerNames.size()));
+        const int pick = std::clamp(carno[i], 0, static_cast<int>(allaicars.size()) - 1);
+        CarAiController* tpl = allaicars[static_cast<std::size_t>(pick)].get();
+        aicar.push_back(tpl);
+        if (!tpl || !engine) continue;
+        const std::string name = ainames->playerNames[static_cast<std::size_t>(names)];
+        tpl->name = name;
+        tpl->gameObject().transform().SetPosition(PositionOf(aitrackpos, i));
+
+        rl::GameObject* copy = engine->Instantiate(tpl->gameObject().name);
+        if (!copy) continue;
+        copy->transform().localPosition = PositionOf(aicarpos, i);
+        copy->transform().localRotation = rl::Quat::identity();
+        copy->SetActive(true);
+        CarAiController* ai = copy->GetComponent<CarAiController>();
+        currentaicar.push_back(ai);
+        if (rl::Slider* bar = aicarsslider[i].get()) bar->gameObject().SetActive(true);
+        if (ai) ai->name = name;
+        if (RearWheelDrive* drive = copy->GetComponent<RearWheelDrive>()) {
+            drive->SetName(name);
+            allcars.push_back(drive);
+        }
+        std::erase(ainames->playerNames, name);
+        rl::Trace::Emit("aicar",
+                        {{"car", name}, {"model", tpl->gameObject().name}, {"lane", static_cast<int>(i)}});
+    }
+}
+
+void GameManager::setAiSlider() {
+    for (std::size_t i = 0; i < aicar.size() && i < aicarsslider.size() && i < currentaicar.size(); ++i) {
+        if (!aicar[i]) continue;
+        CarAiController* ai = currentaicar[i].get();
+        rl::Slider* bar = aicarsslider[i].get();
+        if (ai && bar) bar->SetValue(ai->distance);
+    }
+}
+
+void GameManager::ShowRank() {
+    for (auto& ref : allcars) {
+        RearWheelDrive* car = ref.get();
+        if (!car) continue;
+        if (car->rank <= 0 && curentrank <= 2) {
+            car->rank = curentrank + 1;
+            curentrank += 1;
+        }
+        if (car->rank <= 0) continue;
+        rl::Trace::Emit("rank", {{"car", car->gameObject().name}, {"rank", car->rank}});
+        // A restarted race keeps counting finishes, so a rank can lie past the last row.
+        const auto row = static_cast<std::size_t>(car->rank);
+        if (row >= ranknames.size() || row >= textTimetaken.size()) continue;
+        const float t = static_cast<float>(rl::Time::time());
+        reachtime = t;
+        if (rl::Text* text = ranknames[row].get()) {
+            if (rl::Transform* parent = text->transform().parent()) parent->gameObject().SetActive(true);
+            text->SetText(std::to_string(car->rank) + ". " + car->gameObject().name + " ");
+        }
+        if (rl::Text* time = textTimetaken[row].get())
+            time->SetText(MinutesSeconds(static_cast<long long>(t * static_cast<float>(car->rank))));
+    }
+}
+
+}  // namespace redline

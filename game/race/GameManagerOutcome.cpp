@@ -1,0 +1,429 @@
+// The race controller's outcome: the boost after the finish, the reward and the level-complete
+// page, the wreck with its grey fade, the save-me page and the continue, the lost race, the
+// buttons of the result pages, the restart from the pause page and the rewarded-video dispatch.
+#include <cmath>
+#include <limits>
+
+#include "ads/JAllCalls.h"
+#include "game/race/CarAiController.h"
+#include "game/race/CheckBost.h"
+#include "game/race/GameManager.h"
+#include "game/race/RearWheelDrive.h"
+#include "game/race/VehicleCamera.h"
+#include "game/shell/GameData.h"
+#include "game/shell/SoundEffects.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/core/trace.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/color_effect.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+
+namespace redline {
+
+namespace {
+
+constexpr float kSlowMotion = 0.4f;
+constexpr float kPlacement = 0.45f;  // both placement values of the result pages' ad requests
+constexpr int kDrainSteps = 40;
+
+void Show(const rl::Ref<rl::GameObject>& obj, bool on) {
+    if (rl::GameObject* g = obj.get()) g->SetActive(on);
+}
+
+bool Shown(const rl::Ref<rl::GameObject>& obj) {
+    rl::GameObject* g = obj.get();
+    return g && g->activeSelf();
+}
+
+rl::Rigidbody* BodyOf(const rl::Ref<RearWheelDrive>& car) {
+    RearWheelDrive* c = car.get();
+    return c ? c->rigid.get() : nullptr;
+}
+
+// Waits until the game clock reaches `due`. A run of waits counted from one start keeps to its
+// schedule: each wait ends on the first frame at or after its time, without adding the part-frame
+// the previous one overran.
+rl::WaitUntil ClockReaches(double due) {
+    return rl::WaitUntil([due] { return rl::Time::time() >= due - 1e-6; });
+}
+
+void LoadRaceScene() {
+    if (rl::Engine* e = rl::Engine::Current()) e->LoadScene("InGames");
+}
+
+}  // namespace
+
+void GameManager::RegisterOutcomeMethods() {
+    Method("ShowSaveMe", &GameManager::ShowSaveMe);
+    Method("TweenLevelcom", &GameManager::TweenLevelcom);
+    Method("SetScore", &GameManager::SetScore);
+    Method("Claim2x", &GameManager::Claim2x);
+    Method("NextButton", &GameManager::NextButton);
+    Method("Retry", &GameManager::Retry);
+    Method("RetryOnPause", &GameManager::RetryOnPause);
+    Method("ButtonSaveMe", &GameManager::ButtonSaveMe);
+}
+
+void GameManager::ShowHud(bool on) {
+    for (auto& g : gamecontant) Show(g, on);
+}
+
+void GameManager::SetSaturationValue(float value) {
+    if (rl::ColorEffect* fx = camcolour.get()) fx->saturation = value;
+}
+
+void GameManager::EmitResult(const char* page) {
+    rl::Text* reason = faildbytext.get();
+    rl::Trace::Emit("result", {{"page", page},
+                               {"reason", std::string(page) == "failed" && reason ? reason->text() : ""}});
+}
+
+void GameManager::Setname() {
+    const std::string name = GameData::GetYourname();
+    if (RearWheelDrive* car = playerCar.get())
+        car->SetName(GameData::IsNameSet() && name.size() > 4 ? name : std::string("You"));
+}
+
+// ---- finish, boost, reward
+
+void GameManager::ChangecamOnBost() {
+    VehicleCamera* cam = camecontroller.get();
+    if (!cam) return;
+    cam->smooth = 0.3f;
+    cam->distance = 10;
+    cam->height = 1;
+    cam->Angle = 20;
+    cam->Angley = 0;
+}
+
+void GameManager::ShowBoster() {
+    ChangecamOnBost();
+    ShowHud(false);
+    // A race already lost (the grey fade is on its way to the failed page) gets no boost.
+    if (Shown(levelfailpage) || lost_) return;
+    rl::Time::SetTimeScale(kSlowMotion);
+    Show(bostpage, true);
+}
+
+void GameManager::AplyBost() {
+    rl::Time::SetTimeScale(1);
+    Show(bostpage, false);
+    const float meter = setbost ? setbost->bostval : 0.0f;
+    bostval = meter * maxboosterval;
+    RearWheelDrive* car = playerCar.get();
+    if (!car) return;
+    car->onbost = true;
+    if (bostval > 0) {
+        // The meter adds its taps in steps of 0.2, which floats do not hold exactly: 4 taps give
+        // 4.0000005, not 4, so a whole number is taken before rounding up.
+        const float k = std::max(1.0f, std::ceil(bostval - 1e-4f));
+        car->bostval += k * (k - 1) / 2;
+    }
+    rl::Trace::Emit("boost", {{"meter", meter}, {"bostval", bostval}, {"factor", car->bostval}});
+}
+
+void GameManager::ShowLevelComplet() {
+    if (lost_) return;
+    Invoke("TweenLevelcom", 1);
+    ShowRank();
+    ShowHud(false);
+    Invoke("SetScore", 0.9);
+}
+
+void GameManager::TweenLevelcom() {
+    if (ispagethare || lost_) return;
+    ispagethare = true;
+    Show(levelcompletpage, true);
+    rl::JAllCalls::ShowAdAt(rl::eJAdsPage::levelCom, kPlacement, kPlacement);
+    rl::JAllCalls::ShowExitPage2();
+    if (rl::Rigidbody* body = BodyOf(playerCar)) body->constraints = rl::RigidbodyConstraints::FreezeAll;
+    for (auto& b : nextandclaimbtn) Show(b, true);
+    if (GameData::GetLevel() >= 3) showRate = true;
+    EmitResult("complete");
+}
+
+void GameManager::SetScore() {
+    if (setscore || lost_) return;
+    setscore = true;
+    score = rl::Random::Range(100, 140);
+    const long long s = static_cast<long long>(score) * GameData::GetLevel();
+    if (rl::Text* t = scorevaltext.get()) t->SetText(std::to_string(s));
+    curretval = static_cast<float>(rewardval) / 10.0f;
+    const double r = static_cast<double>(s) * curretval + static_cast<double>(s) * 2;
+    if (rl::Text* t = rewardvaltext.get()) t->SetText(GroupDigits(std::llround(r)));
+    constexpr double kMax = std::numeric_limits<int>::max();
+    currentReward = static_cast<int>(std::clamp(std::trunc(r), -kMax, kMax));
+    GameData::AddCoins(currentReward);
+    coinsval = "+";
+    UpgradeCurrency();
+    rl::Trace::Emit("score", {{"score", score}, {"S", s}, {"R", r}, {"reward", currentReward}});
+}
+
+// ---- result buttons
+
+void GameManager::Claim2x() {
+    rewardvideo = "claim2x";
+    rl::JAllCalls::ShowRewardedVideo();
+}
+
+void GameManager::NextButton() {
+    GameData::SetLevel(GameData::GetLevel() + 1);
+    rl::JAllCalls::HideAll();
+    LoadRaceScene();
+}
+
+void GameManager::Retry() {
+    OnClick();
+    rl::JAllCalls::HideAll();
+    rl::Time::SetTimeScale(1);
+    LoadRaceScene();
+}
+
+void GameManager::RetryOnPause() {
+    OnClick();
+    rl::JAllCalls::HideAll();
+    rl::Time::SetTimeScale(1);
+    Show(pausepage, false);
+    ResetRaceForRestart();
+    UpgradeCurrency();
+    SetLevels();
+    Setcar();
+    Setname();
+    Setaicars();
+    Setdistance();
+    CheckUpgrade();
+    TapToPlay();
+}
+
+// A restart runs the set-up again on this controller; what the first race left behind would
+// otherwise hold the new one: a wreck stops every car's wheels, a shown result page or a paid
+// score keeps the new results away, the finish counter ranks the new finishers past the rows, a
+// running countdown or fade would run twice.
+void GameManager::ResetRaceForRestart() {
+    if (destroy || fading_ || lost_) SetSaturationValue(sceneSaturation_);
+    StopAllCoroutines();
+    CancelInvoke();
+    taptoplay = false;
+    startGame = false;
+    destroy = false;
+    ispagethare = false;
+    setscore = false;
+    fading_ = false;
+    lost_ = false;
+    curentrank = 0;
+    bostval = 0;
+    rewardval = 0;
+    overspeedtime = 0;
+    if (currentGear != 0) ChangeGearTo(0);
+    lastgear = 0;
+    for (rl::Ref<rl::GameObject>* page : {&bostpage, &levelcompletpage, &saveme, &levelfailpage})
+        Show(*page, false);
+    for (auto& b : nextandclaimbtn) Show(b, false);
+    if (CheckBost* meter = setbost.get()) {
+        meter->bostval = 0;
+        if (auto* slider = meter->gameObject().GetComponent<rl::Slider>()) slider->SetValueWithoutNotify(0);
+    }
+    FreezeAiCars(false);
+}
+
+// ---- wreck and continue
+
+void GameManager::FreezeAiCars(bool frozen) {
+    if (frozen) frozenAi_.clear();
+    for (std::size_t i = 0; i < currentaicar.size(); ++i) {
+        CarAiController* ai = currentaicar[i].get();
+        RearWheelDrive* car = ai ? ai->currentCar.get() : nullptr;
+        if (!car) car = ai ? ai->gameObject().GetComponent<RearWheelDrive>() : nullptr;
+        rl::Rigidbody* body = car ? car->rigid.get() : nullptr;
+        if (!body) continue;
+        if (frozen) {
+            frozenAi_.emplace_back(body, body->constraints);
+            body->constraints = rl::RigidbodyConstraints::FreezeAll;
+        }
+    }
+    if (frozen) return;
+    // Each car gets back the locks it had: one held at its reward zone stays held.
+    for (auto& [ref, constraints] : frozenAi_)
+        if (rl::Rigidbody* body = ref.get()) body->constraints = constraints;
+    frozenAi_.clear();
+}
+
+void GameManager::DestroyCar() {
+    RearWheelDrive* car = playerCar.get();
+    if (!car || lost_) return;
+    rl::Transform& t = car->transform();
+    const rl::Vec3 at = t.position();
+    if (rl::GameObject* p = lastpos.get()) p->transform().SetPosition(at);
+    destroy = true;
+    savepoint = false;
+    if (rl::Rigidbody* body = car->rigid.get()) {
+        body->constraints = rl::RigidbodyConstraints::None;
+        // The car stops where its engine blew: a wreck that slid on would cross the finish line and
+        // win the race it has just lost.
+        body->SetVelocity({0, body->velocity().y, 0});
+    }
+    t.SetPosition(at + rl::Vec3{0, 2, 0});
+    t.SetRotation(rl::Quat::Euler(12, 80, 90));
+    rl::Engine* engine = rl::Engine::Current();
+    if (rl::GameObject* tpl = explogeneffect.get(); tpl && engine)
+        if (rl::GameObject* fx = engine->Instantiate(tpl->name)) {
+            fx->transform().localPosition = at;
+            fx->SetActive(true);
+            Destroy(fx, 0.5);
+        }
+    ChangeGearTo(0);
+    Invoke("ShowSaveMe", 0.5);
+    car->torque = 0;
+    car->maxTorque = 0;
+    FreezeAiCars(true);
+    rl::Trace::Emit("wreck", {});
+}
+
+void GameManager::ShowSaveMe() {
+    if (rl::ColorEffect* fx = camcolour.get()) currentval = fx->saturation;
+    ShowHud(false);
+    StartCoroutine(SetSaturation());
+}
+
+rl::Routine GameManager::SetSaturation() {
+    fading_ = true;
+    for (;;) {
+        rl::ColorEffect* fx = camcolour.get();
+        if (!fx) break;
+        fx->saturation -= 0.02f;
+        if (fx->saturation <= -1) break;
+        co_await rl::NextFrame{};
+    }
+    SetSaturationValue(-1);
+    rl::Trace::Emit("saturation", {{"value", -1.0}});
+    co_await rl::WaitForSeconds(2);
+    fading_ = false;
+    if (destroy) {
+        StartCoroutine(Savemefillbar());
+        StartCoroutine(Savemecounter());
+        Show(saveme, true);
+        co_return;
+    }
+    if (ispagethare) co_return;
+    ispagethare = true;
+    Show(levelfailpage, true);
+    rl::JAllCalls::ShowAdAt(rl::eJAdsPage::levelFail, kPlacement, kPlacement);
+    rl::JAllCalls::ShowCSmallBanner();
+    EmitResult("failed");
+}
+
+rl::Routine GameManager::Savemecounter() {
+    const double start = rl::Time::time();
+    double due = start;
+    for (const char* figure : {"3", "2", "1", "0"}) {
+        due += 1;
+        co_await ClockReaches(due);
+        if (rl::Text* t = savemecountertext.get()) t->SetText(figure);
+    }
+}
+
+rl::Routine GameManager::Savemefillbar() {
+    if (rl::Image* bar = savemefillbar.get()) bar->SetFillAmount(1);
+    const double start = rl::Time::time();
+    for (int i = 0; i < kDrainSteps; ++i) {
+        if (rl::Image* bar = savemefillbar.get())
+            bar->SetFillAmount(bar->fillAmount() - static_cast<float>(i) / 30);
+        co_await ClockReaches(start + 0.4 * (i + 1));
+        rl::Image* bar = savemefillbar.get();
+        if (bar && bar->fillAmount() <= 0 && !savepoint) {
+            Show(saveme, false);
+            if (rl::Text* t = faildbytext.get()) t->SetText("Your car crash");
+            levelfail();
+        }
+    }
+    co_await rl::WaitForSeconds(0.1);
+}
+
+void GameManager::ButtonSaveMe() {
+    rewardvideo = "saveme";
+    rl::JAllCalls::ShowRewardedVideo();
+}
+
+void GameManager::OnClickSaveme() {
+    PlaySoundEffect("PickUp");
+}
+
+void GameManager::ContinueatSave() {
+    OnClickSaveme();
+    savepoint = true;
+    destroy = false;
+    SetSaturationValue(currentval);
+    RearWheelDrive* car = playerCar.get();
+    if (car) {
+        if (rl::Rigidbody* body = car->rigid.get()) {
+            body->constraints = rl::RigidbodyConstraints::FreezePositionX |
+                                rl::RigidbodyConstraints::FreezeRotationY |
+                                rl::RigidbodyConstraints::FreezeRotationZ;
+            // The wreck's tumble would throw the car over again: it starts again from standstill.
+            body->SetVelocity(rl::Vec3::zero());
+            body->SetAngularVelocity(rl::Vec3::zero());
+        }
+        const rl::Vec3 p = lastpos ? lastpos->transform().position() : car->transform().position();
+        car->transform().SetPosition({0, p.y, p.z});
+        car->transform().SetRotation(rl::Quat::identity());
+    }
+    Show(saveme, false);
+    ShowHud(true);
+    FreezeAiCars(false);
+    Setname();
+    rl::Trace::Emit("continue", {});
+}
+
+// ---- lost
+
+void GameManager::ShowFailedPage() {
+    ispagethare = true;
+    lost_ = true;
+    Show(levelfailpage, true);
+    rl::JAllCalls::ShowAdAt(rl::eJAdsPage::levelFail, kPlacement, kPlacement);
+    rl::JAllCalls::ShowExitPage2();
+    EmitResult("failed");
+}
+
+void GameManager::levelfail() {
+    OnClick();
+    if (rl::ColorEffect* fx = camcolour.get()) currentval = fx->saturation;
+    RearWheelDrive* car = playerCar.get();
+    if (ispagethare || (car && (car->finishpoint || car->rank == 1))) return;
+    if (destroy) {
+        ShowFailedPage();
+        return;
+    }
+    if (fading_ || lost_) return;  // one fade for a race, however many cars reach their zones
+    lost_ = true;
+    ShowHud(false);
+    StartCoroutine(SetSaturation());
+}
+
+// ---- rewarded videos
+
+void GameManager::VideoCallBack() {
+    rl::Trace::Emit("videocallback", {{"key", rewardvideo}});
+    if (rewardvideo == "saveme") {
+        // Only a wrecked car can be saved: a second video for the same wreck gives nothing more.
+        if (destroy) ContinueatSave();
+    } else if (rewardvideo == "claim2x") {
+        if (claimed_ || !setscore) return;  // one double reward per race, once it is known
+        claimed_ = true;
+        GameData::AddCoins(currentReward);
+        GameData::SetLevel(GameData::GetLevel() + 1);
+        coinsval = "+";
+        UpgradeCurrency();
+        rl::JAllCalls::HideAll();
+        LoadRaceScene();
+    } else if (rewardvideo == "UpgradeBoost" || rewardvideo == "Upgradeengine" ||
+               rewardvideo == "UpgradeBonus") {
+        Stand(rewardvideo + "Video.reward");
+    }
+}
+
+}  // namespace redline

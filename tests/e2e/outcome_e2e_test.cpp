@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+using namespace e2e;
+using nlohmann::json;
+
+namespace {
+
+// A script of tests/e2e/ played on a fresh profile whose saved level is `level`.
+Result Play(const std::string& name, int level) {
+    fs::path data = TempDir(name);
+    if (level != 1) {
+        const std::string save = "store int Level " + std::to_string(level) + "\n";
+        Result saved = RunGame({"--headless", "--data-dir", data.string(), "--script", "-"}, {}, &save);
+        EXPECT_EQ(saved.code, 0) << saved.err;
+    }
+    return RunGame({"--headless", "--data-dir", data.string(), "--seed", "7", "--script",
+                    ScriptPath("outcome_" + name + ".script").string()});
+}
+
+double TimeOf(const json& e) {
+    return e["t"].get<double>();
+}
+
+// The latest value the run stored under an integer key (0 when it stored none).
+long long Stored(const Result& r, const std::string& key) {
+    auto writes = r.Events("store", {{"key", key}});
+    return writes.empty() ? 0 : writes.back()["int"].get<long long>();
+}
+
+// The reward zone the player's car was in when the score was paid.
+int ZoneAtScore(const Result& r) {
+    const double paid = TimeOf(r.Events("score").at(0));
+    int zone = -1;
+    for (const json& e : r.Events("zone", {{"car", "You"}, {"tag", "Reward"}}))
+        if (TimeOf(e) <= paid) zone = std::stoi(e["name"].get<std::string>());
+    return zone;
+}
+
+TEST(OutcomeE2E, WonRacePaysTheScoreTimesTheZoneAndTheBonusIntoCoins) {
+    Result r = Play("win", 1);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto scores = r.Events("score");
+    ASSERT_EQ(scores.size(), 1u);
+    const json& s = scores[0];
+    const int base = s["score"];
+    EXPECT_GE(base, 100);
+    EXPECT_LE(base, 139);
+    EXPECT_EQ(s["S"], base * 1) << "level 1";
+    const int zone = ZoneAtScore(r);
+    EXPECT_GE(zone, 35) << "a full meter carries the car into the top zones";
+    const double expected = base * zone / 10.0 + 2.0 * base;
+    EXPECT_DOUBLE_EQ(s["R"].get<double>(), expected);
+    EXPECT_EQ(s["reward"], static_cast<long long>(expected));
+    EXPECT_EQ(Stored(r, "Coins"), s["reward"]) << "a fresh profile holds no coins before";
+    EXPECT_FALSE(r.Events("text", {{"obj", "scorevaltext"}, {"text", std::to_string(base)}}).empty());
+    EXPECT_FALSE(r.Events("text", {{"obj", "rewardvaltext"}, {"text", std::to_string(std::lround(expected))}})
+                     .empty());
+    EXPECT_FALSE(r.Events("text", {{"obj", "ranknames1"}, {"text", "1. You "}}).empty());
+    auto boost = r.Events("boost");
+    ASSERT_EQ(boost.size(), 1u);
+    EXPECT_EQ(boost[0]["meter"], 1.0) << "five taps fill the meter";
+    EXPECT_EQ(boost[0]["factor"], 10.0) << "a booster maximum of 5 adds 0+1+2+3+4";
+    auto complete = r.Events("result", {{"page", "complete"}});
+    ASSERT_EQ(complete.size(), 1u);
+    EXPECT_NEAR(TimeOf(complete[0]) - TimeOf(s), 0.1, 0.02) << "the page 1 s, the score 0.9 s after the zone";
+    EXPECT_FALSE(r.Events("facade", {{"call", "ShowAdAt"}, {"args", "levelCom,0.45,0.45"}}).empty());
+}
+
+TEST(OutcomeE2E, AnAiCarAtItsRewardZoneFirstLosesTheRaceAfterTheGreyFade) {
+    Result r = Play("lost", 2);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto failed = r.Events("result", {{"page", "failed"}});
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0]["reason"], "YOU Lose");
+    EXPECT_FALSE(r.Events("text", {{"obj", "faildbytext"}, {"text", "YOU Lose"}}).empty());
+    auto grey = r.Events("saturation", {{"value", -1.0}});
+    ASSERT_EQ(grey.size(), 1u);
+    EXPECT_NEAR(TimeOf(failed[0]) - TimeOf(grey[0]), 2.0, 0.02);
+    EXPECT_FALSE(r.Events("facade", {{"call", "ShowAdAt"}, {"args", "levelFail,0.45,0.45"}}).empty());
+    EXPECT_FALSE(r.Events("facade", {{"call", "ShowCSmallBanner"}}).empty());
+    EXPECT_TRUE(r.Events("score").empty());
+    EXPECT_EQ(Stored(r, "Coins"), 0);
+}
+
+TEST(OutcomeE2E, WreckWithoutAVideoFails36SecondsAfterTheSaveMePage) {
+    Result r = Play("wreck", 10);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.Events("wreck").size(), 1u);
+    auto page = r.Events("active", {{"obj", "saveme"}, {"on", true}});
+    auto failed = r.Events("result", {{"page", "failed"}});
+    ASSERT_EQ(page.size(), 1u);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0]["reason"], "Your car crash");
+    EXPECT_NEAR(TimeOf(failed[0]) - TimeOf(page[0]), 3.6, 0.02);
+    std::string counter;
+    for (const json& e : r.Events("text", {{"obj", "savemecountertext"}}))
+        if (TimeOf(e) <= TimeOf(failed[0])) counter = e["text"];
+    EXPECT_EQ(counter, "1");
+    EXPECT_EQ(r.Events("active", {{"obj", "levelfailpage"}, {"on", true}}).size(), 1u);
+    EXPECT_TRUE(r.Events("finish", {{"car", "You"}}).empty()) << "the wreck stops where it blew";
+}
+
+TEST(OutcomeE2E, EarnedVideoContinuesTheWreckUprightAtTheLaneCentreInNeutral) {
+    Result r = Play("continue", 10);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.Events("continue").size(), 1u);
+    EXPECT_FALSE(r.Events("videocallback", {{"key", "saveme"}}).empty());
+    auto car = r.Events("pose", {{"obj", "You"}});
+    auto wreck = r.Events("pose", {{"obj", "lastpos"}});
+    ASSERT_EQ(car.size(), 2u);
+    ASSERT_EQ(wreck.size(), 1u);
+    EXPECT_EQ(car[0]["x"], 0.0);
+    EXPECT_EQ(car[0]["y"], wreck[0]["y"]);
+    EXPECT_EQ(car[0]["z"], wreck[0]["z"]);
+    for (const json& p : car)
+        for (const char* axis : {"rx", "rz"}) {
+            const double a = p[axis];
+            EXPECT_LT(std::min(a, 360 - a), 1.0) << axis << " at " << TimeOf(p) << ": upright";
+        }
+    EXPECT_LT(std::abs(car[1]["x"].get<double>()), 0.1) << "the continue locks sideways movement";
+    auto gears = r.Events("gear");
+    ASSERT_FALSE(gears.empty());
+    EXPECT_EQ(gears.back()["gear"], 0) << "neutral since the wreck";
+    EXPECT_LT(TimeOf(gears.back()), TimeOf(r.Events("continue")[0]));
+    EXPECT_TRUE(r.Events("result").empty()) << "the bar drains on, but the level no longer fails";
+}
+
+struct ButtonCase {
+    const char* script;
+    int payouts;  // times the race's reward reaches the coins
+};
+
+TEST(OutcomeE2E, NextLevelAdvancesOneLevelAndTheDoubleRewardPaysTwice) {
+    for (const ButtonCase& c : {ButtonCase{"next", 1}, ButtonCase{"claim2x", 2}}) {
+        Result r = Play(c.script, 1);
+        ASSERT_EQ(r.code, 0) << c.script << ": " << r.err;
+        const long long reward = r.Events("score").at(0)["reward"];
+        EXPECT_EQ(Stored(r, "Coins"), c.payouts * reward) << c.script;
+        EXPECT_EQ(Stored(r, "Level"), 2) << c.script;
+        EXPECT_EQ(r.Events("scene", {{"name", "InGames"}}).size(), 2u) << c.script;
+        EXPECT_EQ(r.Events("text", {{"obj", "levelnotext"}}).back()["text"], "LEVEL 2") << c.script;
+        EXPECT_FALSE(r.Events("facade", {{"call", "HideAll"}}).empty()) << c.script;
+    }
+}
+
+TEST(OutcomeE2E, RetryReloadsTheSameLevel) {
+    Result r = Play("retry", 2);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.Events("scene", {{"name", "InGames"}}).size(), 2u);
+    EXPECT_EQ(r.Events("text", {{"obj", "levelnotext"}, {"text", "LEVEL 2"}}).size(), 2u);
+    EXPECT_TRUE(r.Events("store", {{"key", "Level"}}).empty()) << "the level is not rewritten";
+    EXPECT_EQ(r.Events("timescale", {{"value", 1.0}}).size(), r.Events("timescale").size());
+}
+
+TEST(OutcomeE2E, RepeatedRestartsFromThePauseLeaveARaceThatIsWonAndRanked) {
+    Result r = Play("restart", 4);
+    ASSERT_EQ(r.code, 0) << r.err;
+    // 26 set-ups of two AI cars each: the pool of 39 names is refilled on the way.
+    auto ai = r.Events("aicar");
+    ASSERT_EQ(ai.size(), 2u * 27);
+    for (std::size_t i = 0; i + 1 < ai.size(); i += 2) {
+        EXPECT_NE(ai[i]["car"], ai[i + 1]["car"]) << "set-up " << i / 2;
+        EXPECT_EQ(ai[i]["model"], ai[0]["model"]) << "the restarted race keeps the first race's models";
+        EXPECT_EQ(ai[i + 1]["model"], ai[1]["model"]);
+    }
+    // The lane copies are made once: every AI car crosses one finish line, not one per restart.
+    for (std::size_t i = ai.size() - 2; i < ai.size(); ++i)
+        EXPECT_LE(r.Events("zone", {{"car", ai[i]["car"]}, {"tag", "Finish"}}).size(), 1u) << ai[i]["car"];
+    auto won = r.Events("finish", {{"car", "You"}});
+    ASSERT_EQ(won.size(), 1u);
+    EXPECT_EQ(won[0]["rank"], 1) << "the finish counter starts again with the restart";
+    EXPECT_EQ(r.Events("result").size(), 1u);
+    EXPECT_EQ(r.Events("result", {{"page", "complete"}}).size(), 1u);
+    EXPECT_EQ(r.Events("score").size(), 1u);
+    for (const json& e : r.Events("rank")) EXPECT_LE(e["rank"], 3);
+}
+
+}  // namespace

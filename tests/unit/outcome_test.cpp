@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/race/CarAiController.h"
+#include "game/race/CheckBost.h"
+#include "game/race/GameManager.h"
+#include "game/race/Names.h"
+#include "game/race/RearWheelDrive.h"
+#include "game/shell/GameData.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/trace.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/color_effect.h"
+#include "platform/store/store.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+
+using namespace redline;
+
+namespace {
+
+// A race controller with a player car on a body without gravity, a colour effect, the result
+// pages as plain objects and three rank rows.
+struct OutcomeTest : ::testing::Test {
+    void SetUp() override {
+        rl::Debug::SetEcho(false);
+        store = rl::Store::InMemory();
+        rl::Store::SetCurrent(store.get());
+        traceId = rl::Trace::Subscribe([this](const rl::TraceEvent& e) { events.push_back(e); });
+        gm = rl::GameObject::Create("GameManager")->AddComponent<GameManager>();
+        gm->gearSpeed.assign(GameManager::kGears, 0);
+        gm->fireValue.assign(GameManager::kGears, 1000);
+        gm->camcolour = rl::GameObject::Create("Camera")->AddComponent<rl::ColorEffect>();
+        gm->levelfailpage = Hidden("levelfailpage");
+        gm->saveme = Hidden("saveme");
+        gm->levelcompletpage = Hidden("levelcompletpage");
+        gm->ranknames.assign(1, nullptr);
+        gm->textTimetaken.assign(1, nullptr);
+        for (int r = 1; r <= 3; ++r) {
+            rl::GameObject* row = Hidden("RankRow" + std::to_string(r));
+            gm->ranknames.push_back(Child(row, "ranknames" + std::to_string(r)));
+            gm->textTimetaken.push_back(Child(row, "textTimetaken" + std::to_string(r)));
+        }
+        engine.Frame(kDt);  // the set-up runs
+        player = Car("You");
+        gm->playerCar = player;
+        gm->currentCar = player;
+        events.clear();
+    }
+    void TearDown() override {
+        rl::Trace::Unsubscribe(traceId);
+        rl::Store::SetCurrent(nullptr);
+    }
+
+    static rl::GameObject* Hidden(const std::string& name) {
+        rl::GameObject* g = rl::GameObject::Create(name);
+        g->SetActive(false);
+        return g;
+    }
+    static rl::Text* Child(rl::GameObject* parent, const std::string& name) {
+        return rl::GameObject::Create(name, &parent->transform())->AddComponent<rl::Text>();
+    }
+    static RearWheelDrive* Car(const std::string& name) {
+        rl::GameObject* car = rl::GameObject::Create(name);
+        auto* body = car->AddComponent<rl::Rigidbody>();
+        body->useGravity = false;
+        auto* drive = car->AddComponent<RearWheelDrive>();
+        drive->rigid = body;
+        return drive;
+    }
+    void Frames(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5); ++i) engine.Frame(kDt);
+    }
+    std::vector<rl::TraceEvent> Named(const std::string& ev) const {
+        std::vector<rl::TraceEvent> out;
+        for (const auto& e : events)
+            if (e.ev == ev) out.push_back(e);
+        return out;
+    }
+    static long long Int(const rl::TraceEvent& e, const char* key) {
+        return std::get<std::int64_t>(*e.Find(key));
+    }
+
+    static constexpr double kDt = 1.0 / 60;
+    rl::Engine engine;
+    std::unique_ptr<rl::Store> store;
+    std::vector<rl::TraceEvent> events;
+    int traceId = 0;
+    GameManager* gm = nullptr;
+    RearWheelDrive* player = nullptr;
+};
+
+TEST(Names, DefaultPoolHoldsThirtyNineDistinctShortNames) {
+    const auto& names = Names::Defaults();
+    EXPECT_EQ(names.size(), 39u);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+    for (const std::string& n : names) {
+        EXPECT_FALSE(n.empty());
+        EXPECT_LE(n.size(), Names::kMaxLength) << n;
+    }
+}
+
+TEST_F(OutcomeTest, BoostGrowsWithTheSquareOfTheMeterAndAnEmptyOneAddsNothing) {
+    const float added[6] = {0, 0, 1, 3, 6, 10};  // 0 + 1 + ... + (K - 1) for K = ceil(taps)
+    for (int taps = 0; taps <= 5; ++taps) {
+        rl::GameObject* page = rl::GameObject::Create("setbost");
+        auto* slider = page->AddComponent<rl::Slider>();
+        auto* meter = page->AddComponent<CheckBost>();
+        for (int t = 0; t < taps; ++t) {  // the meter's own arithmetic: 0.2 at a time, in floats
+            slider->SetValue(slider->value() + CheckBost::kPerTap);
+            meter->bostval = slider->value();
+        }
+        gm->setbost = meter;
+        gm->maxboosterval = 5;
+        player->bostval = 0.5f;  // the template's own factor
+        gm->AplyBost();
+        EXPECT_FLOAT_EQ(gm->bostval, static_cast<float>(taps)) << taps << " taps";
+        EXPECT_FLOAT_EQ(player->bostval, 0.5f + added[taps]) << taps << " taps";
+        EXPECT_TRUE(player->onbost);
+        EXPECT_EQ(rl::Time::timeScale(), 1);
+    }
+}
+
+struct ScoreCase {
+    int level, zone, coinsBefore;
+};
+
+TEST_F(OutcomeTest, ScorePaysTheZonesTenthOfSPlusTwiceSOnceAndCoinsSaturate) {
+    for (const ScoreCase& c : {ScoreCase{4, 15, 0}, ScoreCase{1, 0, 7}, ScoreCase{10, 50, INT_MAX - 10}}) {
+        events.clear();
+        gm->setscore = false;
+        GameData::SetLevel(c.level);
+        GameData::SetCoins(c.coinsBefore);
+        gm->rewardval = c.zone;
+        gm->SetScore();
+        gm->rewardval = 5;
+        gm->SetScore();  // acts once
+        auto scores = Named("score");
+        ASSERT_EQ(scores.size(), 1u);
+        const long long base = Int(scores[0], "score");
+        EXPECT_GE(base, 100);
+        EXPECT_LE(base, 139);
+        const long long s = base * c.level;
+        EXPECT_EQ(Int(scores[0], "S"), s);
+        const double r = static_cast<double>(s) * c.zone / 10 + 2.0 * static_cast<double>(s);
+        EXPECT_DOUBLE_EQ(std::get<double>(*scores[0].Find("R")), r) << c.level << "/" << c.zone;
+        EXPECT_EQ(Int(scores[0], "reward"), static_cast<long long>(r));
+        EXPECT_EQ(gm->currentReward, static_cast<int>(r));
+        EXPECT_EQ(GameData::GetCoins(),
+                  std::min<long long>(INT_MAX, c.coinsBefore + static_cast<long long>(r)));
+        EXPECT_EQ(gm->coinsval, "+");
+    }
+}
+
+TEST_F(OutcomeTest, RankRowsRankUnfinishedCarsInListOrderAndShowTheClockTimesTheRank) {
+    RearWheelDrive* first = Car("Ace");
+    RearWheelDrive* second = Car("Bolt");
+    RearWheelDrive* lapped = Car("Rex");
+    lapped->rank = 7;  // counted past the rows by an earlier race
+    player->rank = 1;
+    gm->curentrank = 1;
+    gm->allcars = {first, second, lapped, player};
+    engine.Frame(75.4 - rl::Time::time());
+    gm->ShowRank();
+    EXPECT_EQ(first->rank, 2);
+    EXPECT_EQ(second->rank, 3);
+    EXPECT_EQ(gm->curentrank, 3);
+    const char* rows[4][2] = {{}, {"1. You ", "01:15"}, {"2. Ace ", "02:30"}, {"3. Bolt ", "03:46"}};
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(gm->ranknames[static_cast<std::size_t>(r)]->text(), rows[r][0]);
+        EXPECT_EQ(gm->textTimetaken[static_cast<std::size_t>(r)]->text(), rows[r][1]);
+        EXPECT_TRUE(gm->ranknames[static_cast<std::size_t>(r)]->gameObject().activeInHierarchy());
+    }
+}
+
+struct FailCase {
+    const char* name;
+    bool finished, rankedFirst, wrecked;
+    double after;  // seconds to the failed page; < 0: none
+};
+
+class LevelFail : public OutcomeTest, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(LevelFail, LosesOnlyARaceThePlayerHasNotFinished) {
+    const FailCase c = GetParam();
+    player->finishpoint = c.finished;
+    player->rank = c.rankedFirst ? 1 : 0;
+    gm->destroy = c.wrecked;
+    const double start = rl::Time::time();
+    gm->levelfail();
+    gm->levelfail();  // a second car at its zone: still one fade, one page
+    Frames(4);
+    auto failed = Named("result");
+    ASSERT_EQ(failed.size(), c.after < 0 ? 0u : 1u) << c.name;
+    if (c.after >= 0) {
+        EXPECT_NEAR(failed[0].time - start, c.after, 0.03) << c.name;
+    }
+    EXPECT_EQ(gm->levelfailpage->activeSelf(), c.after >= 0) << c.name;
+    EXPECT_EQ(gm->camcolour->saturation, c.after > 0 ? -1.0f : 0.0f) << c.name;
+}
+INSTANTIATE_TEST_SUITE_P(Cases, LevelFail,
+                         ::testing::Values(FailCase{"finished", true, false, false, -1},
+                                           FailCase{"ranked 1", false, true, false, -1},
+                                           FailCase{"wrecked", false, false, true, 0},
+                                           FailCase{"racing", false, false, false, 2.83}));
+
+TEST_F(OutcomeTest, VideoCallbackActsOnTheStoredKeyOnlyWhenItStillApplies) {
+    gm->rewardvideo = "saveme";
+    gm->VideoCallBack();  // no wreck to save
+    gm->rewardvideo = "claim2x";
+    gm->VideoCallBack();  // no score yet
+    gm->rewardvideo = "something else";
+    gm->VideoCallBack();
+    EXPECT_TRUE(Named("continue").empty());
+    EXPECT_TRUE(Named("scene").empty());
+    EXPECT_EQ(GameData::GetCoins(), 0);
+
+    player->transform().SetPosition({3, 0.5f, 120});
+    gm->lastpos = rl::GameObject::Create("lastpos");
+    gm->DestroyCar();
+    EXPECT_TRUE(gm->destroy);
+    EXPECT_EQ(player->maxTorque, 0);
+    gm->rewardvideo = "saveme";
+    gm->VideoCallBack();
+    ASSERT_EQ(Named("continue").size(), 1u);
+    EXPECT_FALSE(gm->destroy);
+    EXPECT_TRUE(GameManager::savepoint);
+    const rl::Vec3 p = player->transform().position();
+    EXPECT_EQ(p.x, 0);
+    EXPECT_FLOAT_EQ(p.z, 120);
+    gm->VideoCallBack();  // a second video for the same wreck
+    EXPECT_EQ(Named("continue").size(), 1u);
+}
+
+// Two levels (one and two AI cars) on a test track template, one AI template.
+struct AiField : OutcomeTest {
+    void SetUp() override {
+        OutcomeTest::SetUp();
+        rl::Engine::RegisterTemplate("TestTrack", [] { return rl::GameObject::Create("TestTrack"); });
+        rl::Engine::RegisterTemplate("TestAi", [] {
+            rl::GameObject* car = rl::GameObject::Create("TestAi");
+            car->AddComponent<RearWheelDrive>()->isai = true;
+            car->AddComponent<CarAiController>()->gare = 3;
+            return car;
+        });
+        gm->levels = {nullptr, Hidden("TestTrack"), Hidden("TestTrack")};
+        gm->levels[2]->transform().localRotation = rl::Quat::Euler(0, 90, 0);
+        gm->aivalu = {0, 1, 2};
+        for (int i = 0; i < 3; ++i) {
+            rl::GameObject* p = rl::GameObject::Create("aitrackpos" + std::to_string(i));
+            p->transform().localPosition = {5.5f * static_cast<float>(i), 0, -1};
+            gm->aitrackpos.push_back(p);
+        }
+        for (int i = 0; i < 2; ++i) {
+            rl::GameObject* p = rl::GameObject::Create("aicarpos" + std::to_string(i));
+            p->transform().localPosition = {-3.0f * static_cast<float>(i + 1), 0.4f, 2};
+            gm->aicarpos.push_back(p);
+            gm->aicarsslider.push_back(
+                Hidden("aicarsslider" + std::to_string(i))->AddComponent<rl::Slider>());
+        }
+        rl::GameObject* tpl = engine.Instantiate("TestAi");
+        tpl->SetActive(false);
+        gm->allaicars = {tpl->GetComponent<CarAiController>()};
+        gm->ainames = std::make_shared<Names>();
+        gm->ainames->Refill();
+    }
+    std::vector<rl::GameObject*> LaneCopies() const {
+        std::vector<rl::GameObject*> out;
+        for (auto& o : engine.objects())
+            if (o->name == "TestTrack" && o->activeSelf() && !o->IsDestroyed()) out.push_back(o.get());
+        return out;
+    }
+};
+
+TEST_F(AiField, EachAiCarGetsALaneCopyANameOfItsOwnAndABarAndRestartsReuseTheLanes) {
+    for (int level : {1, 2}) {
+        GameData::SetLevel(level);
+        for (int setUp = 0; setUp < 30; ++setUp) {  // 60 names out of a pool of 39 on level 2
+            gm->Setaicars();
+            engine.Frame(kDt);
+            ASSERT_EQ(gm->currentaicar.size(), static_cast<std::size_t>(level));
+            auto lanes = LaneCopies();
+            ASSERT_EQ(lanes.size(), static_cast<std::size_t>(level))
+                << "level " << level << " set-up " << setUp;
+            EXPECT_EQ(lanes[0]->transform().position().x, 5.5f);
+            if (level == 2) {
+                EXPECT_EQ(lanes[1]->transform().position().x, 11.0f);
+            }
+            std::set<std::string> taken;
+            for (std::size_t i = 0; i < gm->currentaicar.size(); ++i) {
+                CarAiController* ai = gm->currentaicar[i].get();
+                ASSERT_NE(ai, nullptr);
+                EXPECT_EQ(ai->gameObject().name, ai->name);
+                EXPECT_TRUE(taken.insert(ai->name).second) << "two cars named " << ai->name;
+                EXPECT_EQ(ai->transform().position().x, -3.0f * static_cast<float>(i + 1));
+                EXPECT_TRUE(gm->aicarsslider[i]->gameObject().activeSelf());
+            }
+            EXPECT_EQ(gm->allcars.size(), static_cast<std::size_t>(level)) << "the player joins at the tap";
+        }
+    }
+}
+
+}  // namespace
