@@ -1,6 +1,7 @@
 #include "game/race/Autoshift.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "game/race/GameManager.h"
@@ -16,12 +17,18 @@ namespace {
 bool on = false;
 rl::Engine* installedIn = nullptr;
 
+// Lives as long as the system in the engine's table: a later engine (made where the old one was)
+// gets a system of its own.
+struct Installed {
+    ~Installed() { installedIn = nullptr; }
+};
+
 void Install() {
     rl::Engine* engine = rl::Engine::Current();
     if (!engine || engine == installedIn) return;
     installedIn = engine;
     // After the frame's input events: the click goes into the stream and is handled next frame.
-    engine->AddSystem(rl::Phase::Input, [] { Autoshift::Step(); });
+    engine->AddSystem(rl::Phase::Input, [token = std::make_shared<Installed>()] { Autoshift::Step(); });
 }
 
 std::optional<std::string> SetShiftAt(const std::string& text) {

@@ -9,12 +9,25 @@
 
 namespace redline {
 
+void EasySuspension::Start() {
+    for (rl::WheelCollider* w : gameObject().GetComponentsInChildren<rl::WheelCollider>(true))
+        wheels_.push_back(w);
+}
+
 void EasySuspension::Update() {
     rl::PhysicsWorld* world = rl::PhysicsWorld::Find();
     const float g = world ? world->gravity().Length() : 9.81f;
-    for (rl::WheelCollider* w : gameObject().GetComponentsInChildren<rl::WheelCollider>()) {
+    rl::Rigidbody* comOf = nullptr;  // the wheels share one body: its centre of mass is read once
+    float comY = 0;
+    for (auto& ref : wheels_) {
+        rl::WheelCollider* w = ref.get();
+        if (!w || !w->isActiveAndEnabled()) continue;
         rl::Rigidbody* body = w->attachedRigidbody();
         if (!body) continue;
+        if (body != comOf) {
+            comOf = body;
+            comY = body->centerOfMass().y;
+        }
         const float sprung = w->sprungMass();
         rl::JointSpring spring = w->suspensionSpring;
         spring.spring = sprung * naturalFrequency * naturalFrequency;
@@ -22,7 +35,7 @@ void EasySuspension::Update() {
         w->suspensionSpring = spring;
         const rl::Transform& car = body->transform();
         const float wheelY = car.InverseTransformPoint(w->transform().position()).y;
-        w->forceAppPointDistance = (body->centerOfMass().y - wheelY + w->radius) - forceShift;
+        w->forceAppPointDistance = (comY - wheelY + w->radius) - forceShift;
         if (spring.targetPosition > 0 && setSuspensionDistance)
             w->suspensionDistance = sprung * g / (spring.targetPosition * spring.spring);
     }

@@ -2,9 +2,11 @@
 // Components: the behaviour attached to game objects, with the engine's lifecycle
 // (Awake, OnEnable/OnDisable, Start, Update, LateUpdate, FixedUpdate, OnDestroy),
 // waiting routines, delayed calls by name and messages by name.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,18 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
     // After a scene load, on the components of kept objects.
     virtual void OnSceneLoaded(const std::string& /*scene*/) {}
+
+    // The per-frame callbacks a component class declares itself (or inherits from a class that
+    // does), read from its type when it is added: the engine calls only those, so the many
+    // components of a scene that never act per frame cost a frame nothing.
+    enum Callbacks : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
+    template <class T>
+    static constexpr std::uint8_t CallbacksOf() {
+        using Base = void (Component::*)();
+        return (std::is_same_v<decltype(&T::Update), Base> ? 0 : kUpdate) |
+               (std::is_same_v<decltype(&T::LateUpdate), Base> ? 0 : kLateUpdate) |
+               (std::is_same_v<decltype(&T::FixedUpdate), Base> ? 0 : kFixedUpdate);
+    }
 
     // Waiting routines. The routine runs at once up to its first wait.
     void StartCoroutine(Routine routine);
@@ -83,6 +97,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;  // OnEnable has run without a matching OnDisable
+    std::uint8_t callbacks_ = kUpdate | kLateUpdate | kFixedUpdate;
     std::vector<std::pair<std::string, std::function<void()>>> methods_;
 };
 

@@ -152,9 +152,9 @@ void Engine::RunFixedSteps() {
         fixedAccumulator_ -= Time::kFixedDeltaTime;
         ++steps;
         Time::SetFixedStep(true);
-        const std::size_t n = components_.size();
+        const std::size_t n = fixedUpdaters_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
+            Component* c = fixedUpdaters_[i];
             if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
         }
         RunSystems(Phase::FixedStep);
@@ -169,16 +169,23 @@ void Engine::RunFixedSteps() {
 
 void Engine::RunStartAndUpdate() {
     // What is created during a pass runs from the next pass; what is destroyed is skipped.
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c->started_ && c->isActiveAndEnabled()) {
-            c->started_ = true;
-            c->Start();
+    // A component that is not live (OnEnable run, no OnDisable since) is not active either.
+    // Only a component that went live since the last pass can start in this one.
+    const std::size_t n = updaters_.size();
+    if (startDue_) {
+        startDue_ = false;
+        const std::size_t waiting = unstarted_.size();
+        for (std::size_t i = 0; i < waiting; ++i) {
+            Component* c = unstarted_[i];
+            if (c->live_ && !c->started_ && c->isActiveAndEnabled()) {
+                c->started_ = true;
+                c->Start();
+            }
         }
+        std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
     }
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updaters_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->Update();
     }
 }
@@ -263,9 +270,9 @@ bool Engine::IsInvoking(const Component* owner, std::optional<std::string_view> 
 // ---- 5. LateUpdate
 
 void Engine::RunLateUpdate() {
-    const std::size_t n = components_.size();
+    const std::size_t n = lateUpdaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = lateUpdaters_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
 }
@@ -320,6 +327,7 @@ void Engine::RunDestruction() {
 }
 
 void Engine::FreeDestroyed() {
+    if (!pendingDestroy_) return;  // every destroy marks it: nothing to free
     // OnDisable and OnDestroy may destroy more: run until nothing new is marked.
     std::vector<Component*> done;
     while (pendingDestroy_) {
@@ -349,7 +357,8 @@ void Engine::FreeDestroyed() {
             routines_[i].handle.destroy();
     }
     routines_.resize(keep);
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    for (auto* list : {&components_, &unstarted_, &updaters_, &lateUpdaters_, &fixedUpdaters_})
+        std::erase_if(*list, [](const Component* c) { return c->destroyed_; });
     for (auto& o : objects_)
         if (!o->destroyed_) std::erase_if(o->components_, [](auto& c) { return c->destroyed_; });
     std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
@@ -431,6 +440,10 @@ GameObject* Engine::Find(std::string_view name, bool includeInactive) const {
 
 void Engine::ComponentAdded(Component* c) {
     components_.push_back(c);
+    unstarted_.push_back(c);
+    if (c->callbacks_ & Component::kUpdate) updaters_.push_back(c);
+    if (c->callbacks_ & Component::kLateUpdate) lateUpdaters_.push_back(c);
+    if (c->callbacks_ & Component::kFixedUpdate) fixedUpdaters_.push_back(c);
     ActivationChanged(c);
 }
 
@@ -443,6 +456,7 @@ void Engine::ActivationChanged(Component* c) {
     bool shouldLive = c->isActiveAndEnabled() && c->awoken_;
     if (shouldLive == c->live_) return;
     c->live_ = shouldLive;
+    if (shouldLive && !c->started_) startDue_ = true;
     if (shouldLive) {
         c->OnEnable();
     } else {

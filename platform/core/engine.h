@@ -121,6 +121,9 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // in creation order; the update order
+    // In the same order: those not started yet, and those with each per-frame callback.
+    std::vector<Component*> unstarted_, updaters_, lateUpdaters_, fixedUpdaters_;
+    bool startDue_ = false;  // a component not started yet has gone live since the last Start pass
     std::vector<Task> routines_;
     std::set<Invocation> invokes_;
     std::uint64_t invokeSeq_ = 0;

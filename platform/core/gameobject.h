@@ -89,6 +89,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        raw->callbacks_ = Component::CallbacksOf<T>();
         Attach(std::move(c));
         return raw;
     }

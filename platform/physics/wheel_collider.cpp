@@ -30,6 +30,8 @@ Rigidbody* WheelCollider::attachedRigidbody() const {
 
 float WheelCollider::sprungMass() const {
     if (sprungMassSet_ > 0) return sprungMassSet_;
+    if (rec_ && physics_detail::IsLiveWorld(world_))
+        return world_->impl().SharedSprungMass(const_cast<WheelCollider*>(this));
     Rigidbody* rb = attachedRigidbody();
     if (!rb) return 0;
     const auto wheels = rb->gameObject().GetComponentsInChildren<WheelCollider>();

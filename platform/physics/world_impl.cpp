@@ -423,9 +423,18 @@ void WorldImpl::Sync() {
 }
 
 Vec3 WorldImpl::CenterOfMass(Rigidbody* rb) {
-    Sync();
+    // Only this body's colliders decide it: the rest of the world stays for the next step.
+    ResolveStructure();
     auto* b = static_cast<BodyRec*>(rb->rec_);
-    return b ? b->com : Vec3::zero();
+    if (!b) return Vec3::zero();
+    SyncBody(*b);
+    return b->com;
+}
+
+float WorldImpl::SharedSprungMass(WheelCollider* w) {
+    ResolveStructure();
+    const BodyRec* b = static_cast<WheelRec*>(w->rec_)->body;
+    return b && !b->wheels.empty() ? std::max(b->rb->mass, 0.0f) / static_cast<float>(b->wheels.size()) : 0;
 }
 
 void WorldImpl::SyncStandalone(ColliderRec& c) {

@@ -140,6 +140,9 @@ public:
     void Sync();
     // The centre of mass the body has (or will have) with its current colliders.
     Vec3 CenterOfMass(Rigidbody* rb);
+    // A registered wheel's share of its body's mass (the mass over the body's registered wheels),
+    // as the step loads it.
+    float SharedSprungMass(WheelCollider* w);
 
     void Step(float dt);
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, RaycastHit* hit,

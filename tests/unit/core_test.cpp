@@ -281,6 +281,55 @@ TEST_F(CoreTest, TransformsComposeThroughParents) {
                      Quat::Euler(30, 45, 60) * Vec3{1, 2, 3}));
 }
 
+// Per-frame callbacks: the engine calls those a class declares, or inherits from a class that does.
+class LateOnly : public Component {
+public:
+    void LateUpdate() override { ++lates; }
+    int lates = 0;
+};
+class InheritsUpdate : public Probe {};
+class Still : public Component {};
+
+static_assert(Component::CallbacksOf<Still>() == 0);
+static_assert(Component::CallbacksOf<LateOnly>() == Component::kLateUpdate);
+static_assert(Component::CallbacksOf<InheritsUpdate>() == Component::kUpdate);
+
+TEST_F(CoreTest, OnlyTheCallbacksAClassHasAreCalledAndInactiveOnesWait) {
+    GameObject* g = GameObject::Create("g");
+    auto* late = g->AddComponent<LateOnly>();
+    auto* heir = g->AddComponent<InheritsUpdate>();
+    g->AddComponent<Still>();
+    Frames(2);
+    EXPECT_EQ(late->lates, 2);
+    EXPECT_EQ(heir->updates, 2);
+    g->SetActive(false);
+    Frames(2);
+    EXPECT_EQ(late->lates, 2);
+    EXPECT_EQ(heir->updates, 2);
+    g->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(late->lates, 3);
+    EXPECT_EQ(heir->updates, 3);
+    Component::Destroy(heir);
+    Frames(1);
+    EXPECT_EQ(late->lates, 4);
+}
+
+TEST_F(CoreTest, AComponentStartsInTheFirstFrameItIsActiveWhenEverThatIs) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* kid = GameObject::Create("kid", &parent->transform());
+    parent->SetActive(false);
+    Probe* waiting = kid->AddComponent<Probe>("w");
+    Probe* waker = Make("a");
+    Frames(3);
+    waker->onUpdate = [&] { parent->SetActive(true); };  // during the update pass of frame 4
+    Frames(1);
+    EXPECT_EQ(waiting->updates, 0);
+    Frames(1);
+    EXPECT_EQ(waiting->updates, 1);
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "w:Start@5"), journal.end());
+}
+
 TEST(RandomTest, SameSeedSameNumbersAndRangesHold) {
     Random::InitState(7);
     std::vector<int> a;
