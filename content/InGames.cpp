@@ -9,6 +9,7 @@
 #include "content/deploy.h"
 #include "game/race/CarData.h"
 #include "game/race/GameManager.h"
+#include "game/race/GearLabels.h"
 #include "game/race/PoseCommand.h"
 #include "game/race/RearWheelDrive.h"
 #include "game/race/VehicleCamera.h"
@@ -148,8 +149,8 @@ void Speedometer(GameObject* hud, GameManager& gm) {
 // The gate: an H of three columns on the neutral channel, gears 1/3/5 at the top, 2/4 and N
 // at the bottom. Each slot end is the control that engages its gear.
 void GearGate(GameObject* hud, GameManager& gm) {
-    GameObject* gate = Ui(hud, "GearGate", {1, 0}, {300, 250}, {-190, 150});
-    Img(gate, "GatePanel", kCentre, {300, 250}, {}, {0.06f, 0.08f, 0.13f, 0.85f}, pic::kPanel);
+    GameObject* gate = Ui(hud, "GearGate", {1, 0}, {300, 260}, {-190, 150});
+    Img(gate, "GatePanel", kCentre, {300, 260}, {}, {0.06f, 0.08f, 0.13f, 0.85f}, pic::kPanel);
     const Color slot{0.0f, 0.0f, 0.02f, 0.9f};
     Img(gate, "Channel", kCentre, {210, 22}, {}, slot, pic::kPill);
     for (int col = 0; col < 3; ++col)
@@ -157,6 +158,7 @@ void GearGate(GameObject* hud, GameManager& gm) {
             pic::kPill);
     const Vec2 ends[GameManager::kGears] = {{80, -80}, {-80, 80}, {-80, -80}, {0, 80}, {0, -80}, {80, 80}};
     const char* labels[GameManager::kGears] = {"N", "1", "2", "3", "4", "5"};
+    auto* lit = gate->AddComponent<GearLabels>();
     gm.gearContent.resize(GameManager::kGears);
     for (int k = 0; k < GameManager::kGears; ++k) {
         const Vec2 end = ends[k];
@@ -168,9 +170,11 @@ void GearGate(GameObject* hud, GameManager& gm) {
         button->AddListener([ref, k] {
             if (GameManager* g = ref.get()) g->ChangeGearTo(k);
         });
-        const float labelY = end.y > 0 ? end.y + 26 : end.y - 26;
-        Txt(gate, std::string("GearLabel") + labels[k], kCentre, {40, 24}, {end.x, labelY}, 20, labels[k])
-            ->color = k == 0 ? Color{1, 0.8f, 0.2f, 1} : Color{0.8f, 0.85f, 0.95f, 1};
+        const float labelY = end.y > 0 ? end.y + 34 : end.y - 34;  // clear of the knob in its slot
+        rl::Text* label = Txt(gate, std::string("GearLabel") + labels[k], kCentre, {40, 24}, {end.x, labelY},
+                              20, labels[k]);
+        label->color = k == 0 ? lit->engaged : lit->idle;
+        lit->labels.push_back(label);
         GameObject* entry = Ui(gate, "GearEntry" + std::to_string(k), kCentre, {1, 1}, {end.x, 0});
         gm.gearContent[static_cast<std::size_t>(k)] = {control, entry, control};
     }

@@ -184,9 +184,16 @@ GameObject* BuildCar(int number) {
             wc->sidewaysFriction = 1.4f;
         }
     car->AddComponent<EasySuspension>();
+    // The camera's fixed views (key C): on the bonnet, and ahead at the front quarter looking back.
+    GameObject* bonnet = GameObject::Create("CameraView1", &car->transform());
+    bonnet->transform().localPosition = {0, bodyY + look.body.y / 2 + 0.35f, look.body.z / 2 - 1.1f};
+    bonnet->transform().localRotation = rl::Quat::Euler(4, 0, 0);
+    GameObject* quarter = GameObject::Create("CameraView2", &car->transform());
+    quarter->transform().localPosition = {-3.2f, 1.3f, look.body.z / 2 + 3.5f};
+    quarter->transform().localRotation = rl::Quat::Euler(8, 148, 0);
     // The name label above the car.
     GameObject* label = GameObject::Create("NameLabel", &car->transform());
-    label->transform().localPosition = {0, 2.4f, 0};
+    label->transform().localPosition = {0, 2.15f, 0};  // just over the roof
     auto* text = label->AddComponent<rl::TextMesh>();
     text->size = 0.55f;
     text->faceCamera = true;
@@ -271,7 +278,11 @@ GameObject* BuildLevel(int number) {
         rl::TextMesh* number = Label(level, "RewardValue", value, std::min(4.5f, zoneLength * 0.8f),
                                      {1, 1, 1, 0.95f}, {0, 0.13f, z});
         number->outlineColor = {0, 0, 0, 0.35f};
-        number->gameObject().transform().localRotation = rl::Quat::Euler(90, 0, 0);
+        // Painted on the road and drawn out along it as far as the zone allows, as road markings
+        // are, so that the low follow camera reads it from well behind.
+        rl::Transform& paint = number->gameObject().transform();
+        paint.localRotation = rl::Quat::Euler(90, 0, 0);
+        paint.localScale = {1, std::clamp(0.92f * zoneLength / number->size, 1.0f, 2.6f), 1};
     }
     return level;
 }

@@ -159,6 +159,7 @@ void GameManager::Setcar() {
     CheckUpgrade();
     if (VehicleCamera* cam = camecontroller.get()) {
         cam->target = copy;
+        cam->cameraSwitchView = VehicleCamera::ViewsOn(*copy);
         cam->SetEnabled(true);
     }
 }

@@ -1,5 +1,7 @@
 #include "game/race/VehicleCamera.h"
 
+#include <string>
+
 #include "game/race/Smooth.h"
 #include "platform/core/input.h"
 #include "platform/core/time.h"
@@ -24,6 +26,15 @@ rl::Quat Nlerp(rl::Quat a, rl::Quat b, float t) {
 }
 
 }  // namespace
+
+std::vector<rl::Ref<rl::GameObject>> VehicleCamera::ViewsOn(const rl::GameObject& car) {
+    std::vector<rl::Ref<rl::GameObject>> views;
+    for (int n = 1;; ++n) {
+        rl::Transform* view = car.transform().Find("CameraView" + std::to_string(n));
+        if (!view) return views;
+        views.emplace_back(&view->gameObject());
+    }
+}
 
 void VehicleCamera::LateUpdate() {
     if (rl::Input::GetKeyDown(rl::Key::C)) {

@@ -25,6 +25,9 @@ public:
     float yVelocity = 0;
     float xVelocity = 0;
 
+    // The fixed views a car carries: its children named "CameraView1", "CameraView2", ... in order.
+    static std::vector<rl::Ref<rl::GameObject>> ViewsOn(const rl::GameObject& car);
+
     void LateUpdate() override;
     // How far the camera can stand from `from` along `direction` before the view is blocked.
     float AdjustLineOfSight(rl::Vec3 from, rl::Vec3 direction);

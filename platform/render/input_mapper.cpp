@@ -67,6 +67,12 @@ void InputMapper::MouseUp() {
 }
 
 void InputMapper::Tap() {
+    if (held_) MouseUp();
+    const Vec2 middle = screen_ * 0.5f;
+    if (GameObject* control = picker_ && screen_.x > 0 ? picker_(middle, screen_) : nullptr) {
+        Click(control);
+        return;
+    }
     queue_.push_back({.kind = InputEvent::Kind::Press});
     queue_.push_back({.kind = InputEvent::Kind::Release});
 }

@@ -4,7 +4,9 @@
 //  - a press on a control (the front-most one under the pointer) is a click on it; a press
 //    on no control is a press with no target, its release a release, and motion while
 //    held moves in axis units of kPixelsPerAxisUnit pixels each;
-//  - Space / Enter / gamepad A: a tap on nothing (press and release);
+//  - Space / Enter / gamepad A: the primary tap, a finger on the middle of the screen: a click on
+//    the control there (the full-screen tap-to-play page), else a press and release on nothing
+//    (what the boost meter counts);
 //  - 1..5, N or 0: a click on the gear control ChangeGearTo1..5 / ChangeGearTo0, when it is
 //    active and interactable; gamepad shoulders R/L: the next / previous gear;
 //  - A: the console command `autoshift` on/off (when registered);
@@ -41,6 +43,8 @@ public:
     void KeyUp(Key key);
     void Pad(PadButton button);
     void Focus(bool on);
+    // The drawable's size in pixels, where the primary tap lands; until it is set, on nothing.
+    void SetScreenSize(Vec2 size) { screen_ = size; }
 
     // The gear last asked for through this mapper (the gamepad shoulders step from it).
     int requestedGear() const { return gear_; }
@@ -53,6 +57,7 @@ private:
     InputQueue& queue_;
     Picker picker_;
     Command command_;
+    Vec2 screen_;
     bool held_ = false;  // a press with no target is down
     bool autoshift_ = false;
     int gear_ = 0;

@@ -261,6 +261,7 @@ Vec2 Window::size() const {
 
 bool Window::PollEvents(Engine& engine) {
     InputMapper& in = impl_->Mapper(engine);
+    in.SetScreenSize(impl_->Size());
     bool open = true;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) impl_->Handle(ev, in, open);

@@ -111,14 +111,27 @@ TEST(RaceE2E, AutoshiftRunsLevelOneToTheFinishWithoutAWreck) {
                               {"name", "5"}}));
 }
 
-TEST(RaceE2E, DamagedSaveFallsBackToLevelOneAndCarOne) {
-    for (const char* save : {"store int Level -4\nstore int car 99\nstore int engineupgrade1 -7\n",
-                             "store int Level 9999\nstore int car -3\nstore int Boosterupgrade1 500\n"}) {
+// Saves no list holds: level, car, engine and booster levels past either end (negative, zero,
+// one past the last entry, the integer's extremes). Each races as level 1, car 1 on record 1.
+TEST(RaceE2E, DamagedSaveFallsBackToLevelOneCarOneAndRecordOne) {
+    for (const char* save :
+         {"store int Level -4\nstore int car 99\nstore int engineupgrade1 -7\n",
+          "store int Level 9999\nstore int car -3\nstore int Boosterupgrade1 500\n",
+          "store int Level 0\nstore int car 0\nstore int engineupgrade1 0\nstore int Boosterupgrade1 0\n",
+          "store int Level 11\nstore int car 7\nstore int engineupgrade1 7\nstore int Boosterupgrade1 7\n",
+          "store int Level -2147483648\nstore int car 2147483647\nstore int engineupgrade1 2147483647\n"
+          "store int Boosterupgrade1 -2147483648\n"}) {
         Result r = Race("damaged", "call autoshift on\nwait 0.2\ntap TapToPlay\nwait 22\n", save);
         ASSERT_EQ(r.code, 0) << save << r.err;
         EXPECT_FALSE(r.Events("text", {{"obj", "levelnotext"}, {"text", "LEVEL 1"}}).empty()) << save;
         EXPECT_FALSE(r.Events("store", {{"key", "car"}, {"int", 1}}).empty()) << save;
-        EXPECT_EQ(r.Events("finish").size(), 1u) << save << ": the fallback car races normally";
+        auto finish = r.Events("finish");
+        ASSERT_EQ(finish.size(), 1u) << save << ": the fallback car races normally";
+        // Record 1's gear speeds: the starter car's run of level 1.
+        const double raced = TimeOf(finish[0]) - TimeOf(r.Events("tap", {{"obj", "TapToPlay"}}).at(0)) - 3;
+        EXPECT_GT(raced, 10) << save;
+        EXPECT_LT(raced, 20) << save;
+        EXPECT_TRUE(r.Events("wreck").empty()) << save;
     }
 }
 

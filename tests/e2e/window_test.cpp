@@ -57,12 +57,14 @@ Picture Load(const fs::path& file) {
     return p;
 }
 
-// Runs the demo in the window and writes a screenshot; falls back to Xvfb where SDL
+// Runs a scene in the window and writes a screenshot; falls back to Xvfb where SDL
 // has no offscreen driver.
-Result Screenshot(const fs::path& dir, const fs::path& png, const std::string& script) {
+Result Screenshot(const fs::path& dir, const fs::path& png, const std::string& script,
+                  const std::string& scene = "RenderDemo") {
     fs::path file = dir / "shot.script";
     { std::ofstream(file) << script; }
-    std::vector<std::string> args{"--scene",  "RenderDemo",  "--data-dir",   (dir / "data").string(),
+    const fs::path trace = dir / "trace.jsonl";
+    std::vector<std::string> args{"--scene",  scene,         "--data-dir",   (dir / "data").string(),
                                   "--script", file.string(), "--screenshot", png.string()};
     Result r = RunGame(args, kWindowEnv);
     if (r.code == 2 && r.err.find("no display") != std::string::npos &&
@@ -72,12 +74,19 @@ Result Screenshot(const fs::path& dir, const fs::path& png, const std::string& s
             "'-screen 0 1280x720x24' '" +
             GameBinary().string() + "'";
         for (auto& a : args) cmd += " '" + a + "'";
-        cmd += " >/dev/null 2>&1";
+        cmd += " --trace '" + trace.string() + "' >/dev/null 2>&1";
         r.code = WEXITSTATUS(std::system(cmd.c_str()));
         r.err.clear();
+        r.trace = ReadTrace(trace);
     }
     return r;
 }
+
+auto dark = [](const unsigned char* c) { return c[0] < 40 && c[1] < 45 && c[2] < 60; };
+auto green = [](const unsigned char* c) { return c[1] > 180 && c[0] < 150 && c[2] < 170; };
+auto red = [](const unsigned char* c) { return c[0] > 190 && c[1] < 90 && c[2] < 90; };
+auto white = [](const unsigned char* c) { return c[0] > 225 && c[1] > 225 && c[2] > 225; };
+auto yellow = [](const unsigned char* c) { return c[0] > 200 && c[1] > 150 && c[2] < 90; };
 
 TEST(WindowE2E, TheScreenshotShowsTheSceneUprightAndTheHudOverIt) {
     fs::path dir = TempDir("shot");
@@ -98,17 +107,47 @@ TEST(WindowE2E, TheScreenshotShowsTheSceneUprightAndTheHudOverIt) {
     EXPECT_GT(sky, road * 1.3f) << "sky " << sky / 50 << ", road " << road / 50;
 
     // The speedometer (bottom left): its dark face, the green readout and the red band.
-    auto dark = [](const unsigned char* c) { return c[0] < 40 && c[1] < 45 && c[2] < 60; };
-    auto green = [](const unsigned char* c) { return c[1] > 180 && c[0] < 150 && c[2] < 170; };
-    auto red = [](const unsigned char* c) { return c[0] > 190 && c[1] < 90 && c[2] < 90; };
     const int area = 300 * 300;
     EXPECT_GT(p.Count(40, 420, 340, 720, dark), area / 5) << "the dial's face";
     EXPECT_GT(p.Count(90, 580, 290, 660, green), 300) << "the speed readout";
     EXPECT_GT(p.Count(190, 420, 340, 580, red), 300) << "the red band of the scale";
     // The gear gate (bottom right) and the level label (top left) are drawn too.
     EXPECT_GT(p.Count(940, 445, 1240, 695, dark), 300 * 250 / 6) << "the gear gate's panel";
-    auto white = [](const unsigned char* c) { return c[0] > 225 && c[1] > 225 && c[2] > 225; };
     EXPECT_GT(p.Count(25, 17, 215, 71, white), 150) << "the LEVEL label";
+}
+
+// The race scene a moment after the start, in gear 1: the HUD is up and shows the race. (The
+// countdown is waited for by its end, so a slow software renderer only makes the test slower.)
+TEST(WindowE2E, TheScreenshotOfARaceInProgressShowsItsHud) {
+    fs::path dir = TempDir("race-shot");
+    fs::path png = dir / "race.png";
+    Result r = Screenshot(dir, png,
+                          "wait 0.3\ntap TapToPlay\nframes 1\ntap ChangeGearTo1\n"
+                          "wait-for text obj=textStartCounter text= 120\nwait 1.5\n",
+                          "InGames");
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.Events("gear", {{"gear", 1}}).size(), 1u);
+    ASSERT_FALSE(r.Events("text", {{"obj", "textStartCounter"}, {"text", ""}}).empty()) << "the race started";
+    Picture p = Load(png);
+    ASSERT_TRUE(p.px) << "no PNG at " << png;
+    ASSERT_EQ(p.w, 1280);
+    ASSERT_EQ(p.h, 720);
+
+    // Top: the level label and the coin bar's coin; the countdown figure is gone from the middle.
+    EXPECT_GT(p.Count(25, 17, 215, 71, white), 150) << "the LEVEL label";
+    EXPECT_GT(p.Count(1055, 24, 1095, 64, yellow), 300) << "the coin of the coin bar";
+    EXPECT_LT(p.Count(490, 160, 790, 360, yellow), 200) << "no countdown figure left";
+    // Bottom left: the dial's face, the red band and a green readout of a moving car.
+    EXPECT_GT(p.Count(40, 420, 340, 720, dark), 300 * 300 / 5) << "the dial's face";
+    EXPECT_GT(p.Count(190, 420, 340, 580, red), 300) << "the red band of the scale";
+    EXPECT_GT(p.Count(90, 580, 290, 660, green), 300) << "the speed readout";
+    // Bottom right: the gate's panel, the chrome knob in gear 1's slot and its lit label.
+    EXPECT_GT(p.Count(940, 440, 1240, 700, dark), 300 * 260 / 8) << "the gear gate's panel";
+    EXPECT_GT(p.Count(985, 465, 1035, 515, white), 40) << "the knob in gear 1's slot";
+    EXPECT_GT(p.Count(995, 444, 1025, 468, yellow), 20) << "gear 1's label lit";
+    EXPECT_LT(p.Count(1155, 680, 1185, 704, yellow), 5) << "neutral's label no longer lit";
+    // The middle: the player's red car on the strip.
+    EXPECT_GT(p.Count(440, 300, 840, 560, red), 2000) << "the player's car";
 }
 
 TEST(WindowE2E, WithoutADisplayTheGameSaysSoAndStops) {

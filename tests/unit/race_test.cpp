@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,13 +8,16 @@
 #include "game/race/CarData.h"
 #include "game/race/GameManager.h"
 #include "game/race/RearWheelDrive.h"
+#include "game/race/VehicleCamera.h"
 #include "game/shell/GameData.h"
 #include "platform/core/engine.h"
+#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/store/store.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
 using namespace redline;
@@ -247,6 +251,57 @@ TEST_F(RaceTest, GearChangeRestartsTheRedZoneClock) {
     EXPECT_TRUE(Named("wreck").empty());
     Frames(2);
     EXPECT_FALSE(Named("wreck").empty());
+}
+
+// ---- progress
+
+TEST_F(RaceTest, ProgressOnTheFinishPointIsAFullBarNotADivisionByZero) {
+    auto* bar = rl::GameObject::Create("distancebvar")->AddComponent<rl::Slider>();
+    bar->SetMinValue(0.1f);
+    bar->SetMaxValue(1);
+    gm->distancebvar = bar;
+    rl::GameObject* finish = rl::GameObject::Create("finishpoint");
+    finish->transform().localPosition = drive->transform().position();
+    GameManager::finishedpoint = finish;
+    gm->totaldist = 230;
+    gm->taptoplay = gm->startGame = true;
+    Frames(0.1);
+    EXPECT_EQ(drive->curentdis, 0);
+    EXPECT_TRUE(std::isfinite(bar->value()));
+    EXPECT_FLOAT_EQ(bar->value(), 1);
+}
+
+// ---- cameras
+
+TEST_F(RaceTest, CStepsThroughTheCarsFixedViewsAndBackToFollowing) {
+    rl::GameObject* car = &drive->gameObject();
+    for (int n : {2, 1}) {  // made out of order: the views are taken by their numbers
+        rl::GameObject* view = rl::GameObject::Create("CameraView" + std::to_string(n), &car->transform());
+        view->transform().localPosition = {0, 1, static_cast<float>(n)};
+    }
+    auto* cam = rl::GameObject::Create("Main Camera")->AddComponent<VehicleCamera>();
+    cam->target = car;
+    cam->cameraSwitchView = VehicleCamera::ViewsOn(*car);
+    ASSERT_EQ(cam->cameraSwitchView.size(), 2u);
+    EXPECT_EQ(cam->cameraSwitchView[0]->name, "CameraView1");
+    auto pressC = [&] {
+        engine.input().push_back({.kind = rl::InputEvent::Kind::KeyDown, .key = rl::Key::C});
+        engine.input().push_back({.kind = rl::InputEvent::Kind::KeyUp, .key = rl::Key::C});
+        engine.Frame(kDt);
+    };
+    Frames(0.5);
+    // Following: `distance` behind the look point above the car, never closer with an empty mask.
+    const rl::Vec3 look = car->transform().position() + rl::Vec3{0, cam->height, 0};
+    EXPECT_NEAR(rl::Distance(cam->transform().position(), look), cam->distance, 1e-3);
+    std::vector<float> z;
+    for (int i = 0; i < 3; ++i) {
+        pressC();
+        z.push_back(cam->transform().position().z);
+        EXPECT_EQ(cam->Switch, (i + 1) % 3);
+    }
+    EXPECT_FLOAT_EQ(z[0], car->transform().position().z + 1);
+    EXPECT_FLOAT_EQ(z[1], car->transform().position().z + 2);
+    EXPECT_LT(z[2], car->transform().position().z) << "back behind the car";
 }
 
 // ---- countdown

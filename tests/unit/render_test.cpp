@@ -143,13 +143,31 @@ TEST_F(RenderScene, GearKeysSkipHiddenAndLockedControls) {
     EXPECT_TRUE(ClickedNames().empty());
 }
 
-TEST_F(RenderScene, SpaceAndEnterTapNothing) {
+TEST_F(RenderScene, SpaceAndEnterTapNothingWhereNoControlIsInTheMiddle) {
+    mapper.SetScreenSize({1280, 720});
     mapper.KeyDown(Key::Space);
     mapper.KeyUp(Key::Space);
     mapper.KeyDown(Key::Enter);
     EXPECT_EQ(Kinds(), (std::vector<Kind>{Kind::KeyDown, Kind::Press, Kind::Release, Kind::KeyUp,
                                           Kind::KeyDown, Kind::Press, Kind::Release}));
     for (auto& e : queue) EXPECT_FALSE(e.target.get());
+}
+
+TEST_F(RenderScene, SpaceEnterAndPadATapTheControlInTheMiddleOfTheScreen) {
+    GameObject* page = Control("TapToPlay");
+    std::vector<Vec2> asked;
+    InputMapper tapper{queue,
+                       [&](Vec2 p, Vec2) {
+                           asked.push_back(p);
+                           return page;
+                       },
+                       nullptr};
+    tapper.KeyDown(Key::Space);  // no screen yet: on nothing
+    tapper.SetScreenSize({1280, 720});
+    tapper.KeyDown(Key::Enter);
+    tapper.Pad(InputMapper::PadButton::A);
+    EXPECT_EQ(ClickedNames(), (std::vector<std::string>{"TapToPlay", "TapToPlay"}));
+    EXPECT_EQ(asked, (std::vector<Vec2>{{640, 360}, {640, 360}}));
 }
 
 TEST_F(RenderScene, APressOnAControlClicksItAndItsReleaseIsNotAnotherPress) {
