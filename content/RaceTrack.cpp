@@ -133,7 +133,7 @@ GameObject* BuildCar(int number) {
     car->tag = "Player";
     auto* body = car->AddComponent<rl::Rigidbody>();
     body->mass = look.mass;
-    body->drag = 0.14f;  // air and rolling resistance: the top gear tops out near 380
+    body->drag = 0.14f;  // air and rolling resistance: flat out in top gear, near 57 m/s (570 on the dial)
     body->angularDrag = 0.5f;
     auto* shell = car->AddComponent<rl::BoxCollider>();
     shell->center = {0, 0.62f, 0};
