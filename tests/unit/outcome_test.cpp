@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -210,7 +211,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelFail,
                          ::testing::Values(FailCase{"finished", true, false, false, -1},
                                            FailCase{"ranked 1", false, true, false, -1},
                                            FailCase{"wrecked", false, false, true, 0},
-                                           FailCase{"racing", false, false, false, 2.83}));
+                                           FailCase{"racing", false, false, false, 2.83}),
+                         [](const ::testing::TestParamInfo<FailCase>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 TEST_F(OutcomeTest, VideoCallbackActsOnTheStoredKeyOnlyWhenItStillApplies) {
     gm->rewardvideo = "saveme";
