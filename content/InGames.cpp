@@ -30,6 +30,15 @@ namespace redline {
 namespace {
 
 namespace pic = rl::ui_pictures;
+
+// A page of the start screen: it leaves once the player taps into the race.
+class StartScreenOnly : public rl::Component {
+public:
+    void Update() override {
+        GameManager* gm = GameManager::instance.get();
+        if (gm && gm->taptoplay) gameObject().SetActive(false);
+    }
+};
 using rl::Color;
 using rl::GameObject;
 using rl::Vec2;
@@ -219,6 +228,8 @@ void Hud(GameManager& gm) {
     BuildAiField(hud, gm);
     BuildRacePages(root, hud, gm);
     BuildShellPages(&root->transform());
+    if (rl::Transform* settings = root->transform().Find("Settings"))
+        settings->gameObject().AddComponent<StartScreenOnly>();
 }
 
 // ---- the scene

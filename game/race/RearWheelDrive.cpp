@@ -113,7 +113,10 @@ void RearWheelDrive::OnTriggerEnter(rl::Collider& trigger) {
 void RearWheelDrive::OnFinish() {
     GameManager* gm = GameManager::instance.get();
     if (!gm) return;
-    if (rank == 0) gm->curentrank += 1;
+    // A car ranked already (at its first crossing, or by the results while still racing) keeps
+    // its rank: taking the counter again would give two cars the same place.
+    const bool ranked = rank > 0;
+    if (!ranked) gm->curentrank += 1;
     if (IsPlayer()) {
         pushSpeed = 0;
         if (speedval > 0) speedval -= 1;
@@ -122,7 +125,7 @@ void RearWheelDrive::OnFinish() {
     }
     TurnLabel(0);
     finishpoint = true;
-    rank = gm->curentrank;
+    if (!ranked) rank = gm->curentrank;
     rl::Trace::Emit("finish", {{"car", gameObject().name}, {"rank", rank}});
 }
 

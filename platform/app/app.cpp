@@ -259,6 +259,11 @@ private:
             case K::Focus:
                 Push({.kind = InputEvent::Kind::Focus, .on = c.on});
                 break;
+            case K::Key:
+                // Pressed and released within the frame: what components poll as a key press.
+                Push({.kind = InputEvent::Kind::KeyDown, .key = KeyFromName(c.name)});
+                Push({.kind = InputEvent::Kind::KeyUp, .key = KeyFromName(c.name)});
+                break;
             case K::StoreInt:
                 PlayerPrefs::SetInt(c.name, static_cast<std::int32_t>(c.count));
                 break;

@@ -1,5 +1,7 @@
 #include "platform/app/script.h"
 
+#include "platform/core/input.h"
+
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -117,6 +119,14 @@ ParsedScript ParseScript(const std::string& text) {
                 return fail("focus takes lost or gained"), out;
             c.kind = ScriptCommand::Kind::Focus;
             c.on = w[1] == "gained";
+        } else if (verb == "key") {
+            if (n != 2 || KeyFromName(w[1]) == Key::None)
+                return fail(
+                           "key takes one key name (space, enter, escape, 0-5, n, c, a, left, right, up, "
+                           "down)"),
+                       out;
+            c.kind = ScriptCommand::Kind::Key;
+            c.name = w[1];
         } else if (verb == "store") {
             auto v = n == 4 && w[1] == "int" ? Integer(w[3]) : std::nullopt;
             if (!v) return fail("store takes int KEY VALUE or str KEY TEXT"), out;

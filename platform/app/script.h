@@ -16,6 +16,7 @@ struct ScriptCommand {
         Drag,
         Type,
         Focus,
+        Key,
         StoreInt,
         StoreStr,
         Call,

@@ -82,4 +82,8 @@ public:
     static void Reset();
 };
 
+// A key by its script name ("space", "enter", "escape", "0".."5", "n", "c", "a", "left", ...);
+// Key::None for any other name.
+Key KeyFromName(const std::string& name);
+
 }  // namespace rl

@@ -136,3 +136,30 @@ TEST(RaceE2E, DamagedSaveFallsBackToLevelOneCarOneAndRecordOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The start screen's settings leave with the tap; the back key pauses the race and resumes it.
+TEST(RaceE2E, BackKeyPausesTheRaceAndResumesIt) {
+    Result r =
+        Race("back_key",
+             "key escape\nwait 0.2\ntap TapToPlay\nwait 4\nkey escape\nframes 30\nkey escape\nframes 5\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto page = r.Events("active", {{"obj", "pausepage"}});
+    ASSERT_GE(page.size(), 2u);
+    EXPECT_EQ(r.Events("active", {{"obj", "pausepage"}, {"on", true}}).size(), 1u)
+        << "the start screen does not pause";
+    EXPECT_EQ(page[page.size() - 2]["on"], true);
+    EXPECT_EQ(page.back()["on"], false);
+    auto scales = r.Events("timescale");
+    ASSERT_GE(scales.size(), 2u);
+    EXPECT_EQ(scales[scales.size() - 2]["value"], 0);
+    EXPECT_EQ(scales.back()["value"], 1);
+    auto gone = r.Events("active", {{"obj", "Settings"}, {"on", false}});
+    auto taps = r.Events("tap", {{"obj", "TapToPlay"}});
+    ASSERT_EQ(gone.size(), 1u);
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_GE(gone[0]["f"].get<int>(), taps[0]["f"].get<int>());
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/color_effect.h"
 #include "platform/store/store.h"
@@ -180,6 +181,26 @@ TEST_F(OutcomeTest, RankRowsRankUnfinishedCarsInListOrderAndShowTheClockTimesThe
         EXPECT_EQ(gm->textTimetaken[static_cast<std::size_t>(r)]->text(), rows[r][1]);
         EXPECT_TRUE(gm->ranknames[static_cast<std::size_t>(r)]->gameObject().activeInHierarchy());
     }
+}
+
+TEST_F(OutcomeTest, ACarRankedBeforeItsFinishLineKeepsItsRankThere) {
+    rl::GameObject* line = rl::GameObject::Create("FinishLine");
+    line->tag = "Finish";
+    auto* finish = line->AddComponent<rl::BoxCollider>();
+    RearWheelDrive* ace = Car("Ace");
+    RearWheelDrive* bolt = Car("Bolt");
+    RearWheelDrive* cid = Car("Cid");
+    player->rank = 1;
+    gm->curentrank = 1;
+    gm->allcars = {ace, bolt, player};
+    gm->ShowRank();  // the results rank Ace 2 and Bolt 3 while they still race
+    ace->OnTriggerEnter(*finish);
+    cid->OnTriggerEnter(*finish);
+    bolt->OnTriggerEnter(*finish);
+    EXPECT_EQ(ace->rank, 2);
+    EXPECT_EQ(bolt->rank, 3);
+    EXPECT_EQ(cid->rank, 4);
+    EXPECT_EQ(gm->curentrank, 4);
 }
 
 struct FailCase {

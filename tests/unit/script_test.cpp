@@ -20,9 +20,10 @@ TEST(ScriptTest, ParsesEveryCommand) {
         "call popup Ok Shortage\n"
         "wait-for active obj=saveme on=true 20\n"
         "wait-for scene\n"
+        "key escape\n"
         "quit\n");
     ASSERT_FALSE(s.error) << *s.error;
-    ASSERT_EQ(s.commands.size(), 13u);
+    ASSERT_EQ(s.commands.size(), 14u);
     const auto& c = s.commands;
     EXPECT_EQ(c[0].kind, K::Wait);
     EXPECT_DOUBLE_EQ(c[0].number, 2.5);
@@ -39,7 +40,9 @@ TEST(ScriptTest, ParsesEveryCommand) {
     EXPECT_EQ(c[10].fields.size(), 2u);
     EXPECT_DOUBLE_EQ(c[10].number, 20);
     EXPECT_DOUBLE_EQ(c[11].number, 60) << "default time limit";
-    EXPECT_EQ(c[12].kind, K::Quit);
+    EXPECT_EQ(c[12].kind, K::Key);
+    EXPECT_EQ(c[12].name, "escape");
+    EXPECT_EQ(c[13].kind, K::Quit);
 }
 
 TEST(ScriptTest, BadLinesNameTheirLineNumber) {
@@ -59,7 +62,9 @@ TEST(ScriptTest, BadLinesNameTheirLineNumber) {
                    {"quit now\n", "line 1:"},
                    {"tap a b\n", "line 1:"},
                    {"drag x\n", "line 1:"},
-                   {"call\n", "line 1:"}}) {
+                   {"call\n", "line 1:"},
+                   {"key\n", "line 1:"},
+                   {"key f12\n", "line 1:"}}) {
         auto s = ParseScript(c.text);
         ASSERT_TRUE(s.error) << c.text;
         EXPECT_EQ(s.error->rfind(c.line, 0), 0u) << *s.error;
