@@ -5,6 +5,7 @@
 #include "content/AiField.h"
 #include "content/RacePages.h"
 #include "content/RaceTrack.h"
+#include "content/SceneParts.h"
 #include "content/ShellPages.h"
 #include "content/deploy.h"
 #include "game/race/CarData.h"
@@ -29,6 +30,10 @@
 namespace redline {
 namespace {
 
+using parts::Img;
+using parts::Txt;
+using parts::Ui;
+
 namespace pic = rl::ui_pictures;
 
 // A page of the start screen: it leaves once the player taps into the race.
@@ -46,34 +51,6 @@ using rl::Vec3;
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Color kPanel{0.05f, 0.07f, 0.12f, 0.72f};
-
-GameObject* Ui(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos) {
-    GameObject* g = GameObject::Create(name, &parent->transform());
-    g->AddComponent<rl::RectTransform>()->Place(anchor, size, pos);
-    return g;
-}
-
-rl::Image* Img(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos, Color color,
-               const char* picture = nullptr) {
-    GameObject* g = Ui(parent, name, anchor, size, pos);
-    auto* img = g->AddComponent<rl::Image>();
-    img->color = color;
-    if (picture) img->picture = rl::Picture::Named(picture);
-    img->raycastTarget = false;
-    return img;
-}
-
-rl::Text* Txt(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos, int px,
-              const std::string& text, rl::TextAlign align = rl::TextAlign::MiddleCenter, bool bold = true) {
-    GameObject* g = Ui(parent, name, anchor, size, pos);
-    auto* t = g->AddComponent<rl::Text>();
-    t->fontSize = px;
-    t->alignment = align;
-    t->bold = bold;
-    t->raycastTarget = false;
-    t->SetText(text);
-    return t;
-}
 
 // ---- HUD
 

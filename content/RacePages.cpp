@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/SceneParts.h"
 #include "game/race/CheckBost.h"
 #include "game/race/GameManager.h"
 #include "game/race/PauseMenu.h"
@@ -18,6 +19,8 @@
 namespace redline {
 namespace {
 
+using parts::Ui;
+
 namespace pic = rl::ui_pictures;
 using rl::Color;
 using rl::GameObject;
@@ -30,12 +33,6 @@ constexpr Color kGold{1, 0.85f, 0.2f, 1};
 constexpr Color kGreen{0.2f, 0.75f, 0.35f, 1};
 constexpr Color kRed{0.85f, 0.2f, 0.15f, 1};
 constexpr Color kBlue{0.2f, 0.5f, 0.95f, 1};
-
-GameObject* Ui(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos) {
-    GameObject* g = GameObject::Create(name, &parent->transform());
-    g->AddComponent<rl::RectTransform>()->Place(anchor, size, pos);
-    return g;
-}
 
 rl::Image* Img(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, Color color,
                const char* picture) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/SceneParts.h"
 #include "game/race/EasySuspension.h"
 #include "game/race/LevelManiger.h"
 #include "game/race/RearWheelDrive.h"
@@ -18,6 +19,8 @@
 namespace redline {
 namespace {
 
+using parts::Mesh;
+
 using rl::Color;
 using rl::GameObject;
 using rl::MeshRenderer;
@@ -29,17 +32,6 @@ constexpr Color kWhite{0.95f, 0.95f, 0.93f, 1};
 constexpr Color kDark{0.08f, 0.08f, 0.09f, 1};
 constexpr float kStripLength = 2400;  // metres of ground from z = -100
 constexpr float kStripCentre = kStripLength / 2 - 100;
-
-MeshRenderer* Mesh(GameObject* parent, const std::string& name, Shape shape, Color color, Vec3 size,
-                   Vec3 pos) {
-    GameObject* g = GameObject::Create(name, parent ? &parent->transform() : nullptr);
-    g->transform().localPosition = pos;
-    auto* m = g->AddComponent<MeshRenderer>();
-    m->shape = shape;
-    m->color = color;
-    m->size = size;
-    return m;
-}
 
 rl::TextMesh* Label(GameObject* parent, const std::string& name, const std::string& text, float size,
                     Color color, Vec3 pos) {

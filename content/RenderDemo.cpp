@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/SceneParts.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/time.h"
@@ -20,6 +21,11 @@
 namespace redline {
 namespace {
 
+using parts::Img;
+using parts::Mesh;
+using parts::Txt;
+using parts::Ui;
+
 using rl::Color;
 using rl::GameObject;
 using rl::MeshRenderer;
@@ -31,17 +37,6 @@ using Pattern = MeshRenderer::Pattern;
 constexpr float kLaneX = 2.2f;  // lane centres at -kLaneX (player) and +kLaneX
 constexpr float kFinishZ = 160;
 constexpr float kTopSpeed = 240;  // the dial's scale
-
-MeshRenderer* Mesh(GameObject* parent, const std::string& name, Shape shape, Color color, Vec3 size,
-                   Vec3 pos) {
-    GameObject* g = GameObject::Create(name, parent ? &parent->transform() : nullptr);
-    g->transform().localPosition = pos;
-    auto* m = g->AddComponent<MeshRenderer>();
-    m->shape = shape;
-    m->color = color;
-    m->size = size;
-    return m;
-}
 
 rl::TextMesh* Label(GameObject* parent, const std::string& text, float size, Color color, Vec3 pos) {
     GameObject* g = GameObject::Create("Label", parent ? &parent->transform() : nullptr);
@@ -270,35 +265,6 @@ public:
 private:
     float spin_[4] = {};
 };
-
-// UI helpers: objects with a rect transform placed at an anchor.
-GameObject* Ui(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos) {
-    GameObject* g = GameObject::Create(name, &parent->transform());
-    g->AddComponent<rl::RectTransform>()->Place(anchor, size, pos);
-    return g;
-}
-
-rl::Image* Img(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos, Color color,
-               const char* picture = nullptr) {
-    GameObject* g = Ui(parent, name, anchor, size, pos);
-    auto* img = g->AddComponent<rl::Image>();
-    img->color = color;
-    if (picture) img->picture = rl::Picture::Named(picture);
-    img->raycastTarget = false;
-    return img;
-}
-
-rl::Text* Txt(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos, int px,
-              const std::string& text, rl::TextAlign align = rl::TextAlign::MiddleCenter, bool bold = true) {
-    GameObject* g = Ui(parent, name, anchor, size, pos);
-    auto* t = g->AddComponent<rl::Text>();
-    t->fontSize = px;
-    t->alignment = align;
-    t->bold = bold;
-    t->raycastTarget = false;
-    t->SetText(text);
-    return t;
-}
 
 void Hud(DemoDrive& drive) {
     namespace pic = rl::ui_pictures;
