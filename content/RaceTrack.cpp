@@ -19,6 +19,7 @@
 namespace redline {
 namespace {
 
+using parts::Label;
 using parts::Mesh;
 
 using rl::Color;
@@ -32,18 +33,6 @@ constexpr Color kWhite{0.95f, 0.95f, 0.93f, 1};
 constexpr Color kDark{0.08f, 0.08f, 0.09f, 1};
 constexpr float kStripLength = 2400;  // metres of ground from z = -100
 constexpr float kStripCentre = kStripLength / 2 - 100;
-
-rl::TextMesh* Label(GameObject* parent, const std::string& name, const std::string& text, float size,
-                    Color color, Vec3 pos) {
-    GameObject* g = GameObject::Create(name, parent ? &parent->transform() : nullptr);
-    g->transform().localPosition = pos;
-    auto* t = g->AddComponent<rl::TextMesh>();
-    t->text = text;
-    t->size = size;
-    t->color = color;
-    t->outlineColor = {0, 0, 0, 0.55f};
-    return t;
-}
 
 // ---- cars
 

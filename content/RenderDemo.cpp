@@ -22,6 +22,7 @@ namespace redline {
 namespace {
 
 using parts::Img;
+using parts::Label;
 using parts::Mesh;
 using parts::Txt;
 using parts::Ui;
@@ -37,17 +38,6 @@ using Pattern = MeshRenderer::Pattern;
 constexpr float kLaneX = 2.2f;  // lane centres at -kLaneX (player) and +kLaneX
 constexpr float kFinishZ = 160;
 constexpr float kTopSpeed = 240;  // the dial's scale
-
-rl::TextMesh* Label(GameObject* parent, const std::string& text, float size, Color color, Vec3 pos) {
-    GameObject* g = GameObject::Create("Label", parent ? &parent->transform() : nullptr);
-    g->transform().localPosition = pos;
-    auto* t = g->AddComponent<rl::TextMesh>();
-    t->text = text;
-    t->size = size;
-    t->color = color;
-    t->outlineColor = {0, 0, 0, 0.55f};
-    return t;
-}
 
 // A low sports car along +z: body, skirt, cabin with windows, lights, spoiler, wheels.
 GameObject* Car(const std::string& name, Color paint, Vec3 at, std::vector<GameObject*>& wheels) {
@@ -192,7 +182,7 @@ void Track() {
     banner->patternColor = {0.05f, 0.05f, 0.05f, 1};
     banner->patternScale = 0.4f;
     banner->castShadow = true;
-    auto* sign = Label(nullptr, "FINISH", 1.2f, {1, 0.85f, 0.2f, 1}, {0, 8.6f, kFinishZ - 0.2f});
+    auto* sign = Label(nullptr, "Label", "FINISH", 1.2f, {1, 0.85f, 0.2f, 1}, {0, 8.6f, kFinishZ - 0.2f});
     sign->outlineColor = {0.1f, 0.05f, 0, 0.9f};
     // The booster strip after the line, and the reward zones after that.
     auto* boost =
@@ -354,9 +344,9 @@ void BuildScene() {
     drive->cars.push_back(Car("You", {0.86f, 0.1f, 0.1f, 1}, {-kLaneX, 0, 105}, w1));
     drive->cars.push_back(Car("Rival", {0.15f, 0.4f, 0.9f, 1}, {kLaneX, 0, 111}, w2));
     drive->wheels = {w1, w2};
-    auto* you = Label(drive->cars[0], "You", 0.42f, {1, 1, 1, 1}, {0, 1.95f, 0});
+    auto* you = Label(drive->cars[0], "Label", "You", 0.42f, {1, 1, 1, 1}, {0, 1.95f, 0});
     you->faceCamera = true;
-    auto* rival = Label(drive->cars[1], "Rival", 0.42f, {1, 1, 1, 1}, {0, 1.95f, 0});
+    auto* rival = Label(drive->cars[1], "Label", "Rival", 0.42f, {1, 1, 1, 1}, {0, 1.95f, 0});
     rival->faceCamera = true;
     Hud(*drive);
 }

@@ -43,4 +43,16 @@ rl::MeshRenderer* Mesh(rl::GameObject* parent, const std::string& name, rl::Mesh
     return m;
 }
 
+rl::TextMesh* Label(rl::GameObject* parent, const std::string& name, const std::string& text, float size,
+                    rl::Color color, rl::Vec3 pos) {
+    rl::GameObject* g = rl::GameObject::Create(name, parent ? &parent->transform() : nullptr);
+    g->transform().localPosition = pos;
+    auto* t = g->AddComponent<rl::TextMesh>();
+    t->text = text;
+    t->size = size;
+    t->color = color;
+    t->outlineColor = {0, 0, 0, 0.55f};
+    return t;
+}
+
 }  // namespace redline::parts

@@ -6,6 +6,7 @@
 #include "platform/core/gameobject.h"
 #include "platform/core/math.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/text_mesh.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
@@ -27,5 +28,9 @@ rl::Text* Txt(rl::GameObject* parent, const std::string& name, rl::Vec2 anchor, 
 // A shape of `size` at `pos`; no parent places it in the world.
 rl::MeshRenderer* Mesh(rl::GameObject* parent, const std::string& name, rl::MeshRenderer::Shape shape,
                        rl::Color color, rl::Vec3 size, rl::Vec3 pos);
+
+// A text standing in the world, outlined so it reads against the scenery.
+rl::TextMesh* Label(rl::GameObject* parent, const std::string& name, const std::string& text, float size,
+                    rl::Color color, rl::Vec3 pos);
 
 }  // namespace redline::parts
