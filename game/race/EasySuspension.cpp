@@ -9,6 +9,17 @@
 
 namespace redline {
 
+namespace {
+
+// How high a wheel sits on the car, in the car's frame. A wheel mounted straight on a top-level
+// car reads it from its mount, the same place without a round trip through the world.
+float HeightOnCar(const rl::Transform& car, const rl::Transform& wheel) {
+    if (wheel.parent() == &car && !car.parent()) return car.localScale.y != 0 ? wheel.localPosition.y : 0;
+    return car.InverseTransformPoint(wheel.position()).y;
+}
+
+}  // namespace
+
 void EasySuspension::Start() {
     for (rl::WheelCollider* w : gameObject().GetComponentsInChildren<rl::WheelCollider>(true))
         wheels_.push_back(w);
@@ -34,7 +45,7 @@ void EasySuspension::Update() {
         spring.damper = 2 * dampingRatio * std::sqrt(spring.spring * sprung);
         w->suspensionSpring = spring;
         const rl::Transform& car = body->transform();
-        const float wheelY = car.InverseTransformPoint(w->transform().position()).y;
+        const float wheelY = HeightOnCar(car, w->transform());
         w->forceAppPointDistance = (comY - wheelY + w->radius) - forceShift;
         if (spring.targetPosition > 0 && setSuspensionDistance)
             w->suspensionDistance = sprung * g / (spring.targetPosition * spring.spring);

@@ -32,6 +32,13 @@ int ZoneValue(const std::string& name) {
     return ec == std::errc() && end == name.data() + name.size() ? value : 0;
 }
 
+// Where a wheel sits along the car (+z ahead), in the car's frame. A wheel mounted straight on a
+// top-level car reads it from its mount, the same place without a round trip through the world.
+float AlongCar(const rl::Transform& car, const rl::Transform& wheel) {
+    if (wheel.parent() == &car && !car.parent()) return car.localScale.z != 0 ? wheel.localPosition.z : 0;
+    return car.InverseTransformPoint(wheel.position()).z;
+}
+
 }  // namespace
 
 void RearWheelDrive::Start() {
@@ -71,20 +78,22 @@ void RearWheelDrive::Update() {
         torque = speedval * maxTorque * pushSpeed;
     if (!finishpoint && gm && gm->finishedpoint)
         curentdis = rl::Distance(transform().position(), gm->finishedpoint->transform().position());
+    const rl::Transform& car = transform();
+    const bool visuals = static_cast<bool>(wheelShape);  // nothing in the loop frees an object
     for (auto& ref : wheels) {
         rl::WheelCollider* w = ref.get();
         if (!w) continue;
         // Front or rear by the wheel's place along the car; one on the axis is neither.
-        const float along = transform().InverseTransformPoint(w->transform().position()).z;
+        const float along = AlongCar(car, w->transform());
         if (along > 0) w->steerAngle = steer;
         if (along < 0) w->motorTorque = torque;
-        if (wheelShape && w->transform().childCount() > 0) {
+        if (visuals && w->transform().childCount() > 0) {
             rl::Vec3 pos;
             rl::Quat rot;
-            w->GetWorldPose(pos, rot);
+            w->GetLocalPose(pos, rot);
             rl::Transform* visual = w->transform().GetChild(0);
-            visual->SetPosition(pos);
-            visual->SetRotation(rot);
+            visual->localPosition = pos;
+            visual->localRotation = rot;
         }
     }
 }

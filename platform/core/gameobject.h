@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -95,8 +97,14 @@ public:
     }
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+        if constexpr (std::is_final_v<T>) {
+            // No class derives from T: its exact type says it, cheaper than a cast.
+            for (auto& c : components_)
+                if (typeid(*c) == typeid(T) && !c->IsDestroyed()) return static_cast<T*>(c.get());
+        } else {
+            for (auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+        }
         return nullptr;
     }
     // This object first, then its children depth-first; inactive ones only when asked.

@@ -49,7 +49,7 @@ enum class ForceMode {
     VelocityChange,  // m/s, changes the velocity at once, whatever the mass
 };
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
 public:
     ~Rigidbody() override;
 

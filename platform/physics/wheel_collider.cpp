@@ -54,6 +54,26 @@ void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
     rotation = r * Quat::AngleAxis(steerAngle, Vec3::up()) * Quat::AngleAxis(spinDegrees_, Vec3::right());
 }
 
+void WheelCollider::GetLocalPose(Vec3& position, Quat& rotation) const {
+    const Transform& t = transform();
+    const Quat spin = Quat::AngleAxis(spinDegrees_, Vec3::right());
+    rotation = (steerAngle == 0 ? spin : Quat::AngleAxis(steerAngle, Vec3::up()) * spin).Normalized();
+    // Unscaled all the way up, the wheel's own frame is its world pose moved and turned: the travel
+    // runs straight down its y axis. Any scale on the way goes through the world pose.
+    bool unscaled = true;
+    for (const Transform* p = &t; p && unscaled; p = p->parent()) unscaled = p->localScale == Vec3::one();
+    const float reach = std::max(0.0f, suspensionDistance);
+    const float travel = travel_ < 0 ? reach : std::clamp(travel_, 0.0f, reach);
+    if (unscaled) {
+        position = center - Vec3::up() * travel;
+        return;
+    }
+    Vec3 world;
+    Quat unused;
+    GetWorldPose(world, unused);
+    position = t.InverseTransformPoint(world);
+}
+
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
     if (!grounded_) return false;
     hit = hit_;

@@ -73,6 +73,9 @@ public:
     // Centre of the wheel with the current suspension travel, and its rotation with spin and steer
     // (for placing the visible wheel).
     void GetWorldPose(Vec3& position, Quat& rotation) const;
+    // The same pose in the wheel object's own frame: the local pose of a visible wheel that is a
+    // child of the wheel object.
+    void GetLocalPose(Vec3& position, Quat& rotation) const;
     // The ground contact of the latest step; false when the wheel is in the air.
     bool GetGroundHit(WheelHit& hit) const;
 

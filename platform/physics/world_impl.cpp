@@ -248,9 +248,15 @@ auto FindRec(std::vector<std::unique_ptr<Rec>>& recs, const void* key) {
 
 }  // namespace
 
-bool PoseKey::Matches(const PoseKey& o) const {
-    if (depth < 0 || depth != o.depth || center != o.center || size != o.size) return false;
-    return std::equal(levels.begin(), levels.begin() + depth, o.levels.begin());
+bool PoseKey::Matches(const BoxCollider& box) const {
+    if (depth < 0 || center != box.center || size != box.size) return false;
+    const Transform* t = &box.transform();
+    for (int i = 0; i < depth; ++i, t = t->parent()) {
+        const Level& l = levels[static_cast<std::size_t>(i)];
+        if (l.t != t || l.p != t->localPosition || l.r != t->localRotation || l.s != t->localScale)
+            return false;
+    }
+    return t == nullptr;
 }
 
 Rigidbody* BodyAbove(const Transform& t) {
@@ -432,22 +438,24 @@ Vec3 WorldImpl::CenterOfMass(Rigidbody* rb) {
 }
 
 float WorldImpl::SharedSprungMass(WheelCollider* w) {
-    ResolveStructure();
+    // Which wheels a body has changes only with registrations: a collider turning into a trigger
+    // re-homes colliders, never wheels.
+    if (structureDirty_) ResolveStructure();
     const BodyRec* b = static_cast<WheelRec*>(w->rec_)->body;
     return b && !b->wheels.empty() ? std::max(b->rb->mass, 0.0f) / static_cast<float>(b->wheels.size()) : 0;
 }
 
 void WorldImpl::SyncStandalone(ColliderRec& c) {
     if (c.body || !c.box) return;
-    PoseKey key = KeyOf(*c.box);
-    if (c.object && key.Matches(c.key)) return;
-    c.key = key;
+    if (c.object && c.key.Matches(*c.box)) return;
+    c.key = KeyOf(*c.box);
     const BoxGeom g = WorldGeom(*c.box);
     if (c.object && g == c.geom) return;
     const btTransform xf(Bt(g.rot), Bt(g.pos));
     if (c.object && g.half == c.geom.half) {
         c.geom = g;
         c.object->setWorldTransform(xf);
+        c.shape->getAabb(xf, c.aabbMin, c.aabbMax);
         world_->updateSingleAabb(c.object.get());
         return;
     }
@@ -461,6 +469,7 @@ void WorldImpl::SyncStandalone(ColliderRec& c) {
     btCollisionObject& o = *c.object;
     o.setCollisionShape(c.shape.get());
     o.setWorldTransform(xf);
+    c.shape->getAabb(xf, c.aabbMin, c.aabbMax);
     o.setUserIndex(c.trigger ? kKindTrigger : kKindStatic);
     o.setUserPointer(&c);
     o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
@@ -695,8 +704,9 @@ void WorldImpl::DriveWheels(BodyRec& b, float dt) {
                 std::max(0.0f, sprung * g + s.spring * (compression - s.targetPosition * travel) +
                                    s.damper * compressing);
 
-            // Tyre axes on the ground.
-            btVector3 fwd = Bt(rot * Quat::AngleAxis(wc.steerAngle, Vec3::up()) * Vec3::forward());
+            // Tyre axes on the ground (unsteered, the wheel's own forward: no turn to compute).
+            const Quat steered = wc.steerAngle == 0 ? rot : rot * Quat::AngleAxis(wc.steerAngle, Vec3::up());
+            btVector3 fwd = Bt(steered * Vec3::forward());
             btVector3 along = fwd - n * fwd.dot(n);
             along = along.length2() > 1e-8f ? along.normalized() : fwd;
             const btVector3 side = n.cross(along);
@@ -779,8 +789,7 @@ void WorldImpl::DetectTriggers() {
     for (auto& c : colliders_) {
         if (!c->trigger || !c->object) continue;
         auto& ghost = static_cast<btPairCachingGhostObject&>(*c->object);
-        btVector3 tMin, tMax;
-        c->shape->getAabb(ghost.getWorldTransform(), tMin, tMax);
+        const btVector3 &tMin = c->aabbMin, &tMax = c->aabbMax;
         now.clear();
         for (int i = 0; i < ghost.getNumOverlappingObjects(); ++i) {
             const btCollisionObject* o = ghost.getOverlappingObject(i);

@@ -60,8 +60,9 @@ struct BoxGeom {
     friend bool operator==(const BoxGeom&, const BoxGeom&) = default;
 };
 
-// The local poses from a transform up to its root: equal keys mean an unchanged world pose, found
-// without the arithmetic of computing it. Deeper trees than kMax levels are always recomputed.
+// The local poses from a transform up to its root: a box whose transforms still read as its key
+// has an unchanged world pose, found without the arithmetic of computing it. Deeper trees than kMax
+// levels are always recomputed.
 struct PoseKey {
     static constexpr int kMax = 4;
     struct Level {
@@ -74,7 +75,8 @@ struct PoseKey {
     std::array<Level, kMax> levels{};
     int depth = -1;  // -1: no key
     Vec3 center, size;
-    bool Matches(const PoseKey& o) const;
+    // Whether the box's centre, size and transforms up to the root are still those of the key.
+    bool Matches(const BoxCollider& box) const;
 };
 
 struct BodyRec;
@@ -89,6 +91,7 @@ struct ColliderRec {
     // Standalone colliders (static and triggers) own their shape and object.
     std::unique_ptr<btBoxShape> shape;
     std::unique_ptr<btCollisionObject> object;
+    btVector3 aabbMin, aabbMax;    // standalone: the shape's bounds where the object stands
     std::vector<BodyRec*> inside;  // triggers: bodies inside after the latest step
 };
 

@@ -301,6 +301,29 @@ TEST_F(PhysicsTest, RearMotorTorqueDrivesStraightAlongZAndTurnsTheWheels) {
     EXPECT_NEAR(p1.y, kRadius, 0.05f);
 }
 
+TEST_F(PhysicsTest, AVisibleWheelAtTheLocalPoseStandsAtTheWorldPose) {
+    Ground();
+    Car car = MakeCar("Car", {0, 0.6f, 0});
+    car.root->transform().localRotation = Quat::Euler(0, 20, 3);
+    for (WheelCollider* w : car.wheels) w->motorTorque = 300;
+    car.wheels[0]->steerAngle = 12;
+    Steps(60);
+    for (bool scaled : {false, true}) {
+        if (scaled) car.root->transform().localScale = {1.2f, 0.8f, 1.1f};
+        for (WheelCollider* w : car.wheels) {
+            GameObject* visual = GameObject::Create("Visual", &w->transform());
+            Vec3 local, world;
+            Quat localRot, worldRot;
+            w->GetLocalPose(local, localRot);
+            w->GetWorldPose(world, worldRot);
+            visual->transform().localPosition = local;
+            visual->transform().localRotation = localRot;
+            EXPECT_TRUE(Near(visual->transform().position(), world, 1e-4f)) << (scaled ? "scaled" : "plain");
+            EXPECT_LT(Angle(visual->transform().rotation(), worldRot), 0.1f) << (scaled ? "scaled" : "plain");
+        }
+    }
+}
+
 struct BrakeCase {
     float torque;  // N·m on each wheel
     int steps;
