@@ -34,24 +34,15 @@ constexpr Color kGreen{0.2f, 0.75f, 0.35f, 1};
 constexpr Color kRed{0.85f, 0.2f, 0.15f, 1};
 constexpr Color kBlue{0.2f, 0.5f, 0.95f, 1};
 
+// The pages lay their pieces out from their parent's centre.
 rl::Image* Img(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, Color color,
                const char* picture) {
-    auto* img = Ui(parent, name, kCentre, size, pos)->AddComponent<rl::Image>();
-    img->color = color;
-    img->picture = rl::Picture::Named(picture);
-    img->raycastTarget = false;
-    return img;
+    return parts::Img(parent, name, kCentre, size, pos, color, picture);
 }
 
 rl::Text* Txt(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, int px,
               const std::string& text, rl::TextAlign align = rl::TextAlign::MiddleCenter) {
-    auto* t = Ui(parent, name, kCentre, size, pos)->AddComponent<rl::Text>();
-    t->fontSize = px;
-    t->alignment = align;
-    t->bold = true;
-    t->raycastTarget = false;
-    t->SetText(text);
-    return t;
+    return parts::Txt(parent, name, kCentre, size, pos, px, text, align);
 }
 
 // A full-screen page, dimmed behind a panel; made switched off.

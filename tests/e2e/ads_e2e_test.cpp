@@ -1,90 +1,37 @@
 // The ad framework end to end: redline --headless against redline-devserver on 127.0.0.1, read
 // through its trace.
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
 
 #include "tests/e2e/harness.h"
-
-extern char** environ;
+#include "tests/support/dev_server.h"
 
 using namespace e2e;
 using nlohmann::json;
 
 namespace {
 
-// One redline-devserver on a free loopback port, ended with the object.
+using testsupport::ClosedPort;
+
+// One redline-devserver serving `config` from a folder of its own, ended with the object.
 class DevServer {
 public:
     explicit DevServer(const std::string& config, std::vector<std::string> faults = {}) {
         root_ = TempDir("devserver");
         fs::create_directories(root_ / "images");
         std::ofstream(root_ / "config.txt", std::ios::binary) << config;
-        std::vector<std::string> args = {REDLINE_BINARY_DIR "/redline-devserver", "--root", root_.string(),
-                                         "--port", "0"};
-        args.insert(args.end(), faults.begin(), faults.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int out[2];
-        if (pipe(out) != 0) return;
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&fa, out[0]);
-        posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&fa);
-        close(out[1]);
-        std::string line;
-        while (pid_ > 0 && line.find('\n') == std::string::npos) {
-            pollfd p{out[0], POLLIN, 0};
-            if (poll(&p, 1, 10'000) <= 0) break;
-            char buf[64];
-            const ssize_t n = read(out[0], buf, sizeof buf);
-            if (n <= 0) break;
-            line.append(buf, static_cast<size_t>(n));
-        }
-        close(out[0]);
-        port_ = std::atoi(line.c_str());
+        server_.Start(root_, std::move(faults));
     }
-    ~DevServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        fs::remove_all(root_);
-    }
-    int port() const { return port_; }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
+    ~DevServer() { fs::remove_all(root_); }
+    int port() const { return server_.port(); }
+    std::string Url() const { return server_.Url("/config"); }
 
 private:
     fs::path root_;
-    pid_t pid_ = -1;
-    int port_ = 0;
+    testsupport::DevServer server_;  // ended before its folder goes
 };
-
-int ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 // A configuration text: the page list, the intervals and the chain keys as given, the rest neutral.
 std::string Config(const std::string& pages, const std::string& priority) {

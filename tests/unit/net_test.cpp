@@ -1,12 +1,4 @@
 // The HTTP client against redline-devserver on 127.0.0.1, and the URL opener's rules.
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -23,8 +15,7 @@
 #include "platform/core/trace.h"
 #include "platform/net/http.h"
 #include "platform/net/url_opener.h"
-
-extern char** environ;
+#include "tests/support/dev_server.h"
 
 namespace rl {
 namespace {
@@ -45,70 +36,8 @@ std::string ReadFile(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// One redline-devserver process on a free loopback port, ended when the object goes.
-class DevServer {
-public:
-    ~DevServer() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-
-    // Starts the server and reads the port from its first line; false if it does not come up in time.
-    bool Start(const fs::path& root, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {REDLINE_BINARY_DIR "/redline-devserver", "--root", root.string(),
-                                         "--port", "0"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int out[2];
-        if (pipe(out) != 0) return false;
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&fa, out[0]);
-        posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const int rc = posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        close(out[1]);
-        std::string line;
-        const auto start = Clock::now();
-        while (rc == 0 && line.find('\n') == std::string::npos && Since(start) < 10) {
-            pollfd p{out[0], POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char buf[64];
-            const ssize_t n = read(out[0], buf, sizeof buf);
-            if (n <= 0) break;
-            line.append(buf, static_cast<size_t>(n));
-        }
-        close(out[0]);
-        if (rc != 0) pid_ = -1;
-        port_ = line.find('\n') == std::string::npos ? 0 : std::atoi(line.c_str());
-        return port_ > 0;
-    }
-
-    std::string Url(const std::string& path, const std::string& scheme = "http") const {
-        return scheme + "://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
-
-// A loopback port that nothing listens on (bound, never listened on, then let go).
-int ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
+using testsupport::ClosedPort;
+using testsupport::DevServer;
 
 const std::string kConfig = "ads=on\nbanner_every=3\n";
 const std::string kAppId = "com.redline.game&v=2 beta";  // survives the trip only if the form is encoded

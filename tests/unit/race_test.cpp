@@ -93,12 +93,6 @@ struct RaceTest : ::testing::Test {
             if (e.ev == ev) out.push_back(e);
         return out;
     }
-    std::vector<rl::TraceEvent> Stubs(const std::string& call) const {
-        std::vector<rl::TraceEvent> out;
-        for (const auto& e : Named("stub"))
-            if (Field(e, "call") == call) out.push_back(e);
-        return out;
-    }
 
     static constexpr double kDt = 1.0 / 60;
     rl::Engine engine;
