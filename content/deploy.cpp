@@ -7,6 +7,7 @@
 #include "ads/AdsFramework.h"
 #include "ads/JAds.h"
 #include "platform/app/options.h"
+#include "platform/core/content_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/sdk/ads/sandbox.h"
@@ -19,8 +20,7 @@ using Values = std::vector<std::string>;
 using Result = std::optional<std::string>;
 
 fs::path ContentDir() {
-    if (const char* dir = std::getenv("REDLINE_CONTENT_DIR"); dir && *dir) return dir;
-    return REDLINE_CONTENT_DIR;
+    return rl::ContentDir();
 }
 
 void RegisterDeployOptions() {

@@ -6,8 +6,7 @@
 
 namespace redline {
 
-// The folder of the game's data files: $REDLINE_CONTENT_DIR when set, else the source tree's
-// content/ folder of this build.
+// The folder of the game's data files (rl::ContentDir()).
 std::filesystem::path ContentDir();
 
 // Adds --set-deploy, --os and --ads-sandbox to the runner's command line. Their handlers load the

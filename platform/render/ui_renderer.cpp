@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/content_dir.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -24,10 +25,6 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/rect_transform.h"
-
-#ifndef REDLINE_CONTENT_DIR
-#define REDLINE_CONTENT_DIR "content"
-#endif
 
 namespace rl::gfx {
 namespace {
@@ -228,8 +225,7 @@ struct UiRenderer::Impl {
         if (auto it = files.find(name); it != files.end()) return it->second;
         GLuint id = 0;
         namespace fs = std::filesystem;
-        const char* env = std::getenv("REDLINE_CONTENT_DIR");
-        const fs::path dir = fs::path(env && *env ? env : REDLINE_CONTENT_DIR) / "pictures";
+        const fs::path dir = ContentDir() / "pictures";
         for (const fs::path& p : {dir / name, dir / (name + ".png")}) {
             std::error_code ec;
             if (!fs::is_regular_file(p, ec)) continue;
