@@ -16,7 +16,9 @@
 #include <thread>
 
 #include "platform/app/console.h"
+#include "platform/app/controls.h"
 #include "platform/app/options.h"
+#include "platform/app/platform_commands.h"
 #include "platform/app/script.h"
 #include "platform/core/datetime.h"
 #include "platform/core/engine.h"
@@ -206,11 +208,9 @@ private:
     }
 
     GameObject* Control(const ScriptCommand& c) {
-        GameObject* g = FindWith(c.name, [](Component* comp) {
-            auto* p = dynamic_cast<PointerTarget*>(comp);
-            return p && p->Interactable();
-        });
-        if (!g) Fail(c, "no active, interactable control named '" + c.name + "'");
+        std::string why;
+        GameObject* g = PressableControl(engine_, c.name, why);
+        if (!g) Fail(c, why);
         return g;
     }
 
@@ -337,6 +337,7 @@ void DumpStore(const Store& store) {
 }  // namespace
 
 int RunApp(int argc, char** argv, const GameDefinition& game) {
+    RegisterPlatformCommands();
     Options o;
     CLI::App cli{"Redline: a drag-racing game.", "redline"};
     cli.set_version_flag("--version", REDLINE_VERSION);

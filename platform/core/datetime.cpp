@@ -18,6 +18,7 @@ constexpr std::int64_t kMicrosPerDay = 86'400 * kMicrosPerSecond;
 constexpr std::chrono::sys_days kEpoch{std::chrono::year{1} / 1 / 1};
 
 std::optional<DateTime> g_deviceClock;
+std::int64_t g_deviceClockMoved = 0;  // microseconds added by MoveDeviceClock
 
 // How a culture writes a date-time; the long time of every culture here shows seconds.
 struct Pattern {
@@ -183,7 +184,8 @@ double operator-(const DateTime& a, const DateTime& b) {
     return static_cast<double>(a.ToMicroseconds() - b.ToMicroseconds()) / kMicrosPerSecond;
 }
 
-DateTime DateTime::Now() {
+namespace {
+DateTime LocalNow() {
     if (g_deviceClock) return g_deviceClock->AddSeconds(Time::realtimeSinceStartup());
     using namespace std::chrono;
     std::int64_t us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
@@ -198,9 +200,25 @@ DateTime DateTime::Now() {
                     std::min(local.tm_sec, 59),  // a leap second shows as :59
                     static_cast<int>(us - static_cast<std::int64_t>(t) * kMicrosPerSecond)};
 }
+}  // namespace
+
+DateTime DateTime::Now() {
+    if (g_deviceClockMoved == 0) return LocalNow();
+    return FromMicroseconds(LocalNow().ToMicroseconds() + g_deviceClockMoved);
+}
 
 void DateTime::SetDeviceClock(std::optional<DateTime> start) {
     g_deviceClock = start;
+    g_deviceClockMoved = 0;
+}
+
+bool DateTime::MoveDeviceClock(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) return false;
+    static const std::int64_t kLast = DateTime{9999, 12, 31, 23, 59, 59, 999'999}.ToMicroseconds();
+    const double room = static_cast<double>(kLast - Now().ToMicroseconds());
+    if (seconds * kMicrosPerSecond > room) return false;
+    g_deviceClockMoved += std::llround(seconds * kMicrosPerSecond);
+    return true;
 }
 
 Culture Culture::FromName(std::string_view locale) {

@@ -35,8 +35,13 @@ struct DateTime {
 
     // The device's local date and time. With a device clock set (the runner's --clock), the
     // clock starts there and runs with the real time since start-up, so headless runs repeat.
+    // Moved forward by MoveDeviceClock: plain arithmetic on the local date-time (no zone, no
+    // daylight saving); the game and real clocks do not jump.
     static DateTime Now();
-    static void SetDeviceClock(std::optional<DateTime> start);
+    static void SetDeviceClock(std::optional<DateTime> start);  // also drops earlier moves
+    // Moves the local date-time forward by `seconds` (finite, not negative). False, and nothing
+    // moves, when the date would pass the year 9999.
+    static bool MoveDeviceClock(double seconds);
 };
 
 // The cultures whose date-and-time text the game knows; any other locale reads as invariant.

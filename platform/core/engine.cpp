@@ -402,6 +402,12 @@ void Engine::RegisterScene(std::string name, SceneBuilder builder) {
 bool Engine::HasScene(std::string_view name) {
     return Scenes().contains(std::string(name));
 }
+std::vector<std::string> Engine::SceneNames() {
+    std::vector<std::string> out;
+    for (auto& [name, builder] : Scenes()) out.push_back(name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 void Engine::RegisterTemplate(std::string name, Template build) {
     Templates()[std::move(name)] = std::move(build);

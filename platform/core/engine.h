@@ -60,9 +60,11 @@ public:
     // Scenes: builders registered by name, loaded at the end of the frame.
     static void RegisterScene(std::string name, SceneBuilder builder);
     static bool HasScene(std::string_view name);
-    void LoadScene(std::string_view name);     // unknown names are logged and ignored
-    void LoadSceneNow(std::string_view name);  // before the first frame only (boot)
+    static std::vector<std::string> SceneNames();  // sorted
+    void LoadScene(std::string_view name);         // unknown names are logged and ignored
+    void LoadSceneNow(std::string_view name);      // before the first frame only (boot)
     const std::string& sceneName() const { return scene_; }
+    bool scenePending() const { return pendingScene_.has_value(); }  // a load at this frame's end
 
     // Templates ("prefabs"): functions that build an object tree.
     static void RegisterTemplate(std::string name, Template build);

@@ -12,7 +12,8 @@
 
 namespace rl {
 
-using TraceValue = std::variant<std::nullptr_t, bool, std::int64_t, double, std::string>;
+using TraceValue =
+    std::variant<std::nullptr_t, bool, std::int64_t, double, std::string, std::vector<std::string>>;
 
 struct TraceField {
     std::string key;
@@ -29,6 +30,7 @@ struct TraceField {
     TraceField(std::string k, const char* v) : key(std::move(k)), value(std::string(v)) {}
     TraceField(std::string k, std::string_view v) : key(std::move(k)), value(std::string(v)) {}
     TraceField(std::string k, std::string v) : key(std::move(k)), value(std::move(v)) {}
+    TraceField(std::string k, std::vector<std::string> v) : key(std::move(k)), value(std::move(v)) {}
 };
 
 struct TraceEvent {
@@ -43,7 +45,8 @@ struct TraceEvent {
     std::string ToJson() const;
 };
 
-// JSON text of a value, with the quotes of a string left off (how scripts compare values).
+// JSON text of a value, with the quotes of a string left off (how scripts compare values); a list
+// is its JSON array.
 std::string TraceValueText(const TraceValue& v);
 
 class Trace {

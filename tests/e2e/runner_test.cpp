@@ -119,6 +119,16 @@ TEST(RunnerE2E, BadInputStopsWithCode2AndSaysWhere) {
         {"", {"--clock", "yesterday"}, "--clock"},
         {"", {"--dt", "0"}, "--dt"},
         {"", {"--scene", "Atlantis"}, "Atlantis"},
+        {"call clock 5\n", {}, "line 1: call clock +SECONDS: takes +SECONDS"},
+        {"call clock +-5\n", {}, "line 1: call clock +SECONDS: takes +SECONDS"},
+        {"call clock +1e300\n", {}, "line 1: call clock +SECONDS: the clock would pass the year 9999"},
+        {"call scene Atlantis\n",
+         {},
+         "line 1: call scene NAME: no scene named \"Atlantis\" (scenes: Empty, "},
+        // The pop-up's buttons stay in the scene at scale 0 once it has closed.
+        {"frames 2\ncall popup yesNo insufficentCoins\nwait 0.5\ntap yesBtn\nwait 0.5\ntap yesBtn\n",
+         {},
+         "line 6: the control 'yesBtn' cannot be pressed now: it is scaled to zero by "},
     };
     for (const Case& c : cases) {
         fs::path dir = TempDir("bad");
@@ -131,6 +141,28 @@ TEST(RunnerE2E, BadInputStopsWithCode2AndSaysWhere) {
         EXPECT_EQ(r.code, 2) << c.script << " / " << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+TEST(RunnerE2E, TheConsoleMovesTheDeviceClockAndLoadsScenes) {
+    fs::path data = TempDir("console");
+    std::string script =
+        "frames 1\ncall clock +90061.5\nframes 1\ncall clock +0\ncall scene ShellDemo\nframes 2\n"
+        "call controls\n";
+    Result r = RunGame(Headless(data, {"--script", "-"}), {}, &script);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto moved = r.Events("log");
+    std::erase_if(moved,
+                  [](const json& e) { return e["msg"].get<std::string>().rfind("device clock", 0) != 0; });
+    ASSERT_EQ(moved.size(), 2u);
+    // 2 frames of 1/60 s after 19:05:09, plus a day, an hour, a minute and 1.5 s.
+    EXPECT_EQ(moved[0]["msg"], "device clock moved forward 90061.5 s: now 2026-12-24 20:06:10");
+    EXPECT_EQ(moved[1]["msg"], "device clock moved forward 0 s: now 2026-12-24 20:06:10");
+    EXPECT_NEAR(r.trace.back()["t"].get<double>(), 5.0 / 60.0, 1e-9) << "the game clock does not jump";
+    auto scenes = r.Events("scene");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(scenes[1]["name"], "ShellDemo");
+    EXPECT_EQ(scenes[1]["f"], 4) << "loaded at the end of the next frame, as the game loads scenes";
+    EXPECT_EQ(r.Events("controls").at(0)["names"], json({"SoundOnOff", "VibrateOnOff"}));
 }
 
 TEST(RunnerE2E, StoreThatCannotBeWrittenExitsWithCode3) {
