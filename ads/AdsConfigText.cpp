@@ -60,6 +60,10 @@ std::size_t CountPieces(std::string_view text, char separator) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), separator)) + 1;
 }
 
+bool HasConfigurationShape(std::string_view text) {
+    return CountPieces(text, kSectionSeparator) >= static_cast<std::size_t>(kSectionCount);
+}
+
 std::string_view SectionName(int section) {
     static constexpr std::array<std::string_view, kSectionCount> kNames{
         "sno",

@@ -91,6 +91,9 @@ bool ParseInteger(std::string_view text, int& out);
 // Flags are on only when written exactly "Yes" or "yes".
 bool IsYes(std::string_view text);
 std::size_t CountPieces(std::string_view text, char separator);
+// Whether a text has the configuration's shape: at least all its sections. A reply without it (a
+// captive portal's page, an empty reply) is no configuration at all.
+bool HasConfigurationShape(std::string_view text);
 // The field a section fills, for messages to the maker.
 std::string_view SectionName(int section);
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "ads/AdsConfigText.h"
 #include "ads/JAds.h"
 #include "ads/JAdsHandler.h"
 #include "ads/JAllCalls.h"
@@ -206,14 +207,22 @@ Routine JAdController::StartUp() {
     // The client's time limits end a request that never gets an answer, so this wait ends too.
     HttpRequest request = Http::PostForm(JAds::xmlUrlAndroid, {{"appid", JAds::appId}});
     while (!request.Done()) co_await NextFrame{};
-    if (const HttpResponse& reply = request.Response(); reply.ok) {
+    if (const HttpResponse& reply = request.Response(); !reply.ok) {
+        Debug::Log((reply.error.empty() ? "HTTP error " + std::to_string(reply.status) : reply.error) + ": " +
+                   JAds::xmlUrlAndroid);
+    } else if (!adsconfig::HasConfigurationShape(reply.body)) {
+        // A 2xx reply without the configuration's shape (a captive portal's page, an empty 204)
+        // would leave the run with no page codes, no banner and no rewarded video.
+        Debug::Log("not a configuration: " + JAds::xmlUrlAndroid + ", " + std::to_string(reply.body.size()) +
+                   " bytes");
+    } else {
         text = reply.body;
         fromServer = true;
-    } else {
-        Debug::Log(reply.error.empty() ? "HTTP error " + std::to_string(reply.status)
-                                       : reply.error + ": " + JAds::xmlUrlAndroid);
     }
-    if (!fromServer) text = defaultServerData;
+    if (!fromServer) {
+        Debug::Log("using the shipped configuration");
+        text = defaultServerData;
+    }
 
     previousTimeInterestitial = Time::time();
     adsHelper = AdsDataHelperComponent::instance;

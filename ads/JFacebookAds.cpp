@@ -1,5 +1,7 @@
 #include "ads/JFacebookAds.h"
 
+#include <utility>
+
 #include "ads/JAds.h"
 #include "ads/JAllCalls.h"
 #include "platform/core/log.h"
@@ -99,8 +101,11 @@ void JFacebookAds::LoadRewardedVideo() {
     rewardedVideoAd->rewardedVideoAdDidClick = [] { Debug::Log("RewardedVideo ad clicked."); };
     rewardedVideoAd->rewardedVideoAdComplete = [self] {
         Debug::Log("Rewarded Ad completed.");
+        JFacebookAds* f = self.alive();
+        // One reward (and one reload) per shown video, however often the SDK reports it complete.
+        if (!f || !std::exchange(f->isRewardDue, false)) return;
         JAllCalls::CallBackVideo();
-        if (JFacebookAds* f = self.alive()) f->Invoke("LoadRewardedVideo", 2);
+        if (JFacebookAds* again = self.alive()) again->Invoke("LoadRewardedVideo", 2);
     };
     rewardedVideoAd->rewardedVideoAdDidSucceed = [] { Debug::Log("Rewarded video ad validated by server"); };
     rewardedVideoAd->rewardedVideoAdDidFail = [self] {
@@ -131,6 +136,7 @@ bool JFacebookAds::ShowRewardedVideo() {
         isLoaded = false;
         if (rewardedVideoAd && rewardedVideoAd->IsValid() && rewardedVideoAd->Show()) {
             isShownedRewarded = true;
+            isRewardDue = true;
             return true;
         }
     }

@@ -25,6 +25,7 @@ public:
     bool isLoadedInt = false;
     bool didCloseInt = false;
     bool isShownedInterstitial = false;
+    bool isRewardDue = false;  // a shown rewarded video has not granted its reward yet
 
     void Awake() override { instance = this; }
     void OnDestroy() override;

@@ -1,6 +1,7 @@
 #include "ads/JGoogleAds.h"
 
 #include <exception>
+#include <utility>
 
 #include "ads/JAds.h"
 #include "ads/JAllCalls.h"
@@ -17,10 +18,12 @@ AdRequest JGoogleAds::Request() {
 void JGoogleAds::InitializeAll() {
     appId = JAds::googleAndroidAppId;
     MobileAds::Initialize(appId);
+    isInitialized = true;
     interstitialUnityId = JAds::googleAndroidInterestitialId;
     rewardedUnitId = JAds::googleAndroidRewardedVideoId;
     LoadInterstitial();
     LoadRewardedVideo();
+    if (isBannerWanted && !bannerView) ShowBanner();
 }
 
 // ---- interstitial and skippable video: one object per load, destroyed when closed
@@ -43,11 +46,11 @@ void JGoogleAds::LoadInterstitial() {
     isInterstitialAdLoading = true;
 }
 
+// The SDK refuses a show while another full-screen ad has the screen; the ad then stays loaded for
+// the next request.
 bool JGoogleAds::ShowInterstitialAd() {
-    if (interstitial && interstitial->IsLoaded()) {
-        interstitial->Show();
-        return true;
-    }
+    if (!isInitialized) return false;
+    if (interstitial && interstitial->IsLoaded()) return interstitial->Show();
     if (!isInterstitialAdLoading) LoadInterstitial();
     return false;
 }
@@ -71,10 +74,8 @@ void JGoogleAds::LoadSkipVideo() {
 }
 
 bool JGoogleAds::ShowSkipVideo() {
-    if (interstitialSkipVideo && interstitialSkipVideo->IsLoaded()) {
-        interstitialSkipVideo->Show();
-        return true;
-    }
+    if (!isInitialized) return false;
+    if (interstitialSkipVideo && interstitialSkipVideo->IsLoaded()) return interstitialSkipVideo->Show();
     if (!isSkipVideoAdLoading) LoadSkipVideo();
     return false;
 }
@@ -100,7 +101,11 @@ void JGoogleAds::LoadRewardedVideo() {
         rewardBasedVideo->onLeavingApplication = [] {
             Debug::Log("HandleRewardBasedVideoLeftApplication event received");
         };
-        rewardBasedVideo->onRewarded = [] { JAllCalls::CallBackVideo(); };
+        // One reward per shown video, however often the SDK reports it.
+        rewardBasedVideo->onRewarded = [adapter] {
+            JGoogleAds* g = adapter();
+            if (g && std::exchange(g->isRewardDue, false)) JAllCalls::CallBackVideo();
+        };
     }
     rewardedUnitId = JAds::googleAndroidRewardedVideoId;
     rewardBasedVideo->LoadAd(Request(), rewardedUnitId);
@@ -108,10 +113,12 @@ void JGoogleAds::LoadRewardedVideo() {
 }
 
 bool JGoogleAds::ShowRewardedVideo() {
+    if (!isInitialized) return false;
     try {
         RewardBasedVideoAd& video = RewardBasedVideoAd::Instance();
         if (video.IsLoaded()) {
-            video.Show();
+            if (!video.Show()) return false;
+            isRewardDue = true;
             return true;
         }
         if (!isRewardedVideoLoading) LoadRewardedVideo();
@@ -124,6 +131,10 @@ bool JGoogleAds::ShowRewardedVideo() {
 // ---- banner: made at its first showing, never destroyed
 
 void JGoogleAds::ShowBanner() {
+    if (!isInitialized) {
+        isBannerWanted = true;
+        return;
+    }
     if (bannerView) {
         bannerView->Show();
         return;
@@ -141,6 +152,7 @@ void JGoogleAds::ShowBanner() {
 }
 
 void JGoogleAds::HideBanner() {
+    isBannerWanted = false;
     if (bannerView) bannerView->Hide();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The "Google" network adapter: banner, interstitial, a second interstitial unit used as skippable
 // video, and the rewarded video. Loads are driven by show attempts; a completed rewarded video is
-// handed to the facade. Requests for players aged 13 or less are tagged child-directed.
+// handed to the facade, once per shown video. Requests for players aged 13 or less are tagged
+// child-directed. Nothing is made, loaded or shown before InitializeAll (the networks are initialised
+// only after the player's consent); a banner asked for before then is made at initialisation.
 #include <memory>
 #include <string>
 
@@ -24,6 +26,9 @@ public:
     bool isRewardedVideoLoading = false;
     std::unique_ptr<sdk::google::InterstitialAd> interstitialSkipVideo;
     bool isSkipVideoAdLoading = false;
+    bool isInitialized = false;   // InitializeAll has run
+    bool isBannerWanted = false;  // ShowBanner came before the initialisation, and no HideBanner since
+    bool isRewardDue = false;     // a shown rewarded video has not granted its reward yet
 
     void Awake() override { instance = this; }
 

@@ -20,16 +20,20 @@ void JRewardVideoHandler::OnDestroy() {
 bool JRewardVideoHandler::onAppLovinEventReceived(const std::string& ev) {
     auto has = [&ev](const char* s) { return ev.find(s) != std::string::npos; };
     // Checked first: the info event also contains "REWARDAPPROVED".
-    if (has("REWARDAPPROVEDINFO")) {
-        JAllCalls::CallBackVideo();
-        return true;
+    const bool info = has("REWARDAPPROVEDINFO");
+    if (!info && (has("LOADEDREWARDED") || has("LOADREWARDEDFAILED") || has("HIDDENREWARDED"))) {
+        if (has("HIDDENREWARDED")) isVideoShowing = false;
+        return false;
     }
-    if (has("LOADEDREWARDED") || has("LOADREWARDEDFAILED") || has("HIDDENREWARDED")) return false;
-    if (has("REWARDAPPROVED") || has("DISPLAYEDREWARDED")) {
-        JAllCalls::CallBackVideo();
-        return true;
+    if (!info && !has("REWARDAPPROVED") && !has("DISPLAYEDREWARDED")) return false;
+    if (!info && has("DISPLAYEDREWARDED") && !isVideoShowing) {
+        isVideoShowing = true;
+        isVideoRewarded = false;
     }
-    return false;
+    if (isVideoRewarded) return false;
+    isVideoRewarded = true;
+    JAllCalls::CallBackVideo();
+    return true;
 }
 
 }  // namespace rl

@@ -1,5 +1,8 @@
 #include "ads/JUnityAds.h"
 
+#include <memory>
+#include <utility>
+
 #include "ads/JAdController.h"
 #include "ads/JAds.h"
 #include "ads/JAllCalls.h"
@@ -28,9 +31,8 @@ bool JUnityAds::ShowPlacement(const char* placement) {
         Initialize();
         return false;
     }
-    if (!Advertisement::IsReady(placement)) return false;
-    Advertisement::Show(placement);
-    return true;
+    // The SDK refuses a show while another full-screen ad has the screen.
+    return Advertisement::IsReady(placement) && Advertisement::Show(placement);
 }
 
 bool JUnityAds::ShowInterstitialAd() {
@@ -43,11 +45,14 @@ bool JUnityAds::ShowSkipVideoAd() {
 
 bool JUnityAds::ShowRewardedVideo() {
     if (!isInitialized) Initialize();
-    if (!Advertisement::IsReady()) return false;
-    Advertisement::Show(zoneId, {.resultCallback = [](ShowResult result) {
-                            if (result == ShowResult::Finished) JAllCalls::CallBackVideo();
-                        }});
-    return true;
+    // The placement that is shown must be the one that is ready: the SDK loads each on its own.
+    if (!Advertisement::IsReady(zoneId)) return false;
+    // One reward per shown video, however often the SDK reports it finished.
+    auto due = std::make_shared<bool>(true);
+    return Advertisement::Show(zoneId, {.resultCallback = [due](ShowResult result) {
+                                   if (result == ShowResult::Finished && std::exchange(*due, false))
+                                       JAllCalls::CallBackVideo();
+                               }});
 }
 
 }  // namespace rl

@@ -117,13 +117,57 @@ TEST(AdAdapters, ApplovinEventsGrantRewardsByTheirText) {
         {"HIDDENREWARDED", false},    {"LOADEDREWARDED", false},   {"LOADREWARDEDFAILED", false},
         {"rewardapproved", false},    {"CLICKED", false},
     };
-    AdsWorld w;
-    w.Boot({});
     for (auto [ev, grants] : cases) {
-        const std::size_t before = Rewards(w);
+        AdsWorld w;  // each event as the first of a video
+        w.Boot({});
         EXPECT_EQ(JRewardVideoHandler::instance->onAppLovinEventReceived(ev), grants) << ev;
-        EXPECT_EQ(Rewards(w) - before, grants ? 1u : 0u) << ev;
+        EXPECT_EQ(Rewards(w), grants ? 1u : 0u) << ev;
     }
+}
+
+// The SDK refuses a show while another network's ad has the screen: no show operation of the
+// adapter reports it as shown, and its ads stay loaded for the next request.
+TEST(AdAdapters, GoogleShowsRefusedByTheSdkReturnFalse) {
+    AdsWorld w(Fast());
+    w.Boot({});
+    auto* g = JGoogleAds::instance.get();
+    EXPECT_FALSE(g->ShowSkipVideo());  // its first load starts at the first request
+    w.Run(0.5);
+    ASSERT_TRUE(JUnityAds::instance->ShowInterstitialAd());
+    for (auto [name, show] : {std::pair{"interstitial", &JGoogleAds::ShowInterstitialAd},
+                              {"skip", &JGoogleAds::ShowSkipVideo},
+                              {"rewarded", &JGoogleAds::ShowRewardedVideo}}) {
+        EXPECT_FALSE((g->*show)()) << name;
+        EXPECT_EQ(
+            w.Events("ad", {{"network", "Google"}, {"kind", name}, {"op", "show"}, {"ok", "false"}}).size(),
+            1u)
+            << name;
+    }
+    w.Run(1.5);  // Unity's ad closes
+    EXPECT_TRUE(g->ShowRewardedVideo());
+    w.Run(1.5);
+    EXPECT_EQ(Rewards(w), 1u);
+    EXPECT_TRUE(g->ShowInterstitialAd());
+}
+
+// Duplicate reward reports of one video, from any network, grant one reward; the next video earns.
+TEST(AdAdapters, ASecondRewardReportOfOneVideoGrantsNothing) {
+    AdsWorld w(Fast());
+    w.Boot({});
+    w.Run(0.5);
+    auto& video = sdk::google::RewardBasedVideoAd::Instance();
+    video.onRewarded();  // no video of this adapter has been shown
+    EXPECT_EQ(Rewards(w), 0u);
+    ASSERT_TRUE(JGoogleAds::instance->ShowRewardedVideo());
+    w.Run(1.5);
+    EXPECT_EQ(Rewards(w), 1u);
+    video.onRewarded();
+    EXPECT_EQ(Rewards(w), 1u) << "a late repeat of the same video's reward";
+    EXPECT_FALSE(JGoogleAds::instance->ShowRewardedVideo());
+    w.Run(0.5);
+    ASSERT_TRUE(JGoogleAds::instance->ShowRewardedVideo());
+    w.Run(1.5);
+    EXPECT_EQ(Rewards(w), 2u);
 }
 
 // The reward resets the controller's rewarded timer and reaches the game's callback.
@@ -164,7 +208,15 @@ TEST(AdSandbox, AShownAdTakesTheScreenAndStopsTheGameClockUntilItCloses) {
 TEST(AdSandbox, LoadsFailUntilTheSdkIsInitialisedAndFillFollowsTheSeed) {
     AdsWorld w(Fast());
     w.Boot({}, {}, /*consent=*/false);
+    // Before the networks are initialised the adapters make nothing at all.
     EXPECT_FALSE(JGoogleAds::instance->ShowInterstitialAd());
+    EXPECT_FALSE(JUnityAds::instance->ShowRewardedVideo());
+    EXPECT_FALSE(JFacebookAds::instance->ShowInterstitialAd());
+    w.Run(0.2);
+    EXPECT_TRUE(w.Events("ad").empty());
+    // The SDK itself fails a load it was not initialised for.
+    sdk::google::InterstitialAd ad("unit");
+    ad.LoadAd({});
     w.Run(0.2);
     EXPECT_EQ(w.Events("ad", {{"op", "load"}, {"ok", "false"}}).size(), 1u);
     EXPECT_EQ(w.Events("ad", {{"op", "failed"}}).size(), 1u);
@@ -173,14 +225,17 @@ TEST(AdSandbox, LoadsFailUntilTheSdkIsInitialisedAndFillFollowsTheSeed) {
     EXPECT_FALSE(sdk::ParseAdSandbox("google.fill=2", error));
     EXPECT_FALSE(sdk::ParseAdSandbox("applovin.fill=1", error));
     EXPECT_FALSE(sdk::ParseAdSandbox("complete=yes", error));
-    auto parsed =
-        sdk::ParseAdSandbox("google.fill=0.5,unity.absent,facebook.latency=2,complete=0,duration=1", error);
+    EXPECT_FALSE(sdk::ParseAdSandbox("rewards=0", error));
+    EXPECT_FALSE(sdk::ParseAdSandbox("rewards=1.5", error));
+    auto parsed = sdk::ParseAdSandbox(
+        "google.fill=0.5,unity.absent,facebook.latency=2,complete=0,duration=1,rewards=2", error);
     ASSERT_TRUE(parsed) << error;
     EXPECT_EQ(parsed->google.fill, 0.5);
     EXPECT_FALSE(parsed->unity.present);
     EXPECT_EQ(parsed->facebook.latency, 2);
     EXPECT_FALSE(parsed->complete);
     EXPECT_EQ(parsed->duration, 1);
+    EXPECT_EQ(parsed->rewards, 2);
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ bool InterstitialAd::IsLoaded() const {
     return unit_ && unit_->ready();
 }
 
-void InterstitialAd::Show() {
-    if (unit_) unit_->Show();
+bool InterstitialAd::Show() {
+    return unit_ && unit_->Show();
 }
 
 void InterstitialAd::Destroy() {
@@ -106,8 +106,8 @@ bool RewardBasedVideoAd::IsLoaded() const {
     return unit_->ready();
 }
 
-void RewardBasedVideoAd::Show() {
-    unit_->Show();
+bool RewardBasedVideoAd::Show() {
+    return unit_->Show();
 }
 
 // ---- the banner

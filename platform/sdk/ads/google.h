@@ -34,7 +34,8 @@ public:
 
     void LoadAd(const AdRequest& request);
     bool IsLoaded() const;
-    void Show();
+    // Whether the ad is shown: false when none is loaded or another full-screen ad has the screen.
+    bool Show();
     // Releases the ad; its events stop.
     void Destroy();
     const std::string& unitId() const { return unitId_; }
@@ -59,7 +60,8 @@ public:
 
     void LoadAd(const AdRequest& request, const std::string& unitId);
     bool IsLoaded() const;
-    void Show();
+    // Whether the video is shown: false when none is loaded or another full-screen ad has the screen.
+    bool Show();
 
     RewardBasedVideoAd();
 

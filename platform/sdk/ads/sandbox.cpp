@@ -163,11 +163,15 @@ std::optional<AdSandboxConfig> ParseAdSandbox(std::string_view text, std::string
         } else if (!net && key == "duration" && value && *value > 0) {
             c.duration = *value;
             ok = true;
+        } else if (!net && key == "rewards" && value && *value >= 1 && *value <= 10 &&
+                   *value == static_cast<int>(*value)) {
+            c.rewards = static_cast<int>(*value);
+            ok = true;
         }
         if (!ok) {
             error = "cannot read \"" + std::string(item) +
                     "\" (NETWORK.fill=0..1, NETWORK.latency=SECONDS, NETWORK.absent, complete=0|1, "
-                    "duration=SECONDS)";
+                    "duration=SECONDS, rewards=1..10)";
             return std::nullopt;
         }
         if (end == text.size()) break;
@@ -222,10 +226,10 @@ bool AdSandbox::CloseShowing(bool watchedToEnd) {
     s.showing.reset();
     TakeScreen(false);
     const bool rewarded = s.showingKind == "rewarded";
-    if (rewarded && watchedToEnd) Emit(s.showingNetwork, s.showingKind, "reward", true);
-    if (st) {
-        st->phase = AdUnit::Phase::Empty;
-        if (rewarded && watchedToEnd && st->owner) Call(st->owner->onRewarded);
+    if (st) st->phase = AdUnit::Phase::Empty;
+    for (int i = 0; rewarded && watchedToEnd && i < s.config.rewards; ++i) {
+        Emit(s.showingNetwork, s.showingKind, "reward", true);
+        if (st && st->owner) Call(st->owner->onRewarded);
     }
     Emit(s.showingNetwork, s.showingKind, "closed", watchedToEnd);
     if (st && st->owner) Call(st->owner->onClosed, watchedToEnd);

@@ -8,8 +8,9 @@
 // presents it itself through `presenter` and reports the close with CloseShowing.
 //
 // Every step is traced as `ad` {network, kind, op, ok}: op "load" (ok: the SDK took the request),
-// "loaded", "failed", "show" (ok: an ad is shown; false: nothing was ready), "closed" (ok: watched to
-// the end) and "reward". Main thread only; events are delivered from the engine's frame.
+// "loaded", "failed", "show" (ok: an ad is shown; false: nothing was ready or another ad has the
+// screen), "closed" (ok: watched to the end) and "reward" (once for every report of the reward). Main thread
+// only; events are delivered from the engine's frame.
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,10 +32,13 @@ struct AdSandboxConfig {
     NetworkSandbox google, unity, facebook;
     bool complete = true;  // headless: a shown ad is watched to its end
     double duration = 3;   // headless: real seconds a shown full-screen ad stays up
+    // How many times an SDK reports the reward of a video watched to its end: real ones have been
+    // seen to report one reward twice.
+    int rewards = 1;
 };
 
-// Reads "google.fill=0.5,unity.absent,facebook.latency=2,complete=0,duration=1"; an empty text gives
-// the defaults. Sets `error` and returns nullopt for anything else.
+// Reads "google.fill=0.5,unity.absent,facebook.latency=2,complete=0,duration=1,rewards=2"; an empty
+// text gives the defaults. Sets `error` and returns nullopt for anything else.
 std::optional<AdSandboxConfig> ParseAdSandbox(std::string_view text, std::string& error);
 
 // A full-screen ad on the screen.

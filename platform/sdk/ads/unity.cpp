@@ -76,21 +76,28 @@ bool Advertisement::IsReady(const std::string& placement) {
     return p && p->ready();
 }
 
-void Advertisement::Show(const std::string& placement) {
-    Show(placement, {});
+bool Advertisement::Show(const std::string& placement) {
+    return Show(placement, {});
 }
 
-void Advertisement::Show(const std::string& placement, const ShowOptions& options) {
+bool Advertisement::Show(const std::string& placement, const ShowOptions& options) {
     AdUnit* p = Placement(placement);
     auto report = options.resultCallback;
     if (!p || !p->Show()) {
         if (report) report(ShowResult::Failed);
-        return;
+        return false;
     }
-    p->onClosed = [p, report](bool watched) {
-        p->Load();
-        if (report) report(watched ? ShowResult::Finished : ShowResult::Skipped);
+    // A rewarded placement reports Finished when its reward is earned (which an SDK may report more
+    // than once); any other placement when it closes after being watched to its end.
+    const bool rewarded = p->kind() == "rewarded";
+    p->onRewarded = [report] {
+        if (report) report(ShowResult::Finished);
     };
+    p->onClosed = [p, report, rewarded](bool watched) {
+        p->Load();
+        if (report && !(rewarded && watched)) report(watched ? ShowResult::Finished : ShowResult::Skipped);
+    };
+    return true;
 }
 
 }  // namespace rl::sdk::unity

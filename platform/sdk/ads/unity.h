@@ -23,8 +23,10 @@ public:
     static const std::string& GameId();  // the id of the first Initialize; empty before
     static bool IsReady();               // the default placement
     static bool IsReady(const std::string& placement);
-    static void Show(const std::string& placement);
-    static void Show(const std::string& placement, const ShowOptions& options);
+    // Whether the placement is shown: false (reported to the callback as Failed) when it is not
+    // ready or another full-screen ad has the screen.
+    static bool Show(const std::string& placement);
+    static bool Show(const std::string& placement, const ShowOptions& options);
 };
 
 }  // namespace rl::sdk::unity
