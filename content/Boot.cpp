@@ -4,6 +4,7 @@
 #include "content/InGames.h"
 #include "content/RenderDemo.h"
 #include "content/ShellPages.h"
+#include "content/Splash.h"
 #include "content/deploy.h"
 #include "game/race/Autoshift.h"
 #include "game/shell/PrefSetUpManager.h"
@@ -18,6 +19,7 @@ void RegisterContent() {
     RegisterRenderDemo();
     RegisterShellPages();
     RegisterInGames();
+    RegisterSplashScenes();
     Autoshift::RegisterCommand();
     rl::RegisterAdsConsoleCommands();
 }

@@ -20,6 +20,7 @@
 #include "platform/app/options.h"
 #include "platform/app/platform_commands.h"
 #include "platform/app/script.h"
+#include "platform/core/application.h"
 #include "platform/core/datetime.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -190,6 +191,7 @@ private:
             lastFrame_ = std::max(due, Clock::now() - std::chrono::milliseconds(250));
         }
         engine_.Frame(dt);
+        if (Application::QuitRequested()) throw ExitRun{0};
         if (opt_.until && Time::time() >= *opt_.until - 1e-9) throw ExitRun{0};
     }
 

@@ -63,6 +63,11 @@ int SpawnWith(const std::vector<std::string>& args, const std::vector<std::strin
               const fs::path& out, const fs::path& err) {
     std::vector<std::string> full{GameBinary().string()};
     full.insert(full.end(), args.begin(), args.end());
+    // The tests start in the game scene unless they name another; a player starts at the splash.
+    // (--version and --help take no scene.)
+    bool sceneGiven = false;
+    for (auto& a : args) sceneGiven |= a == "--scene" || a == "--version" || a == "--help";
+    if (!sceneGiven) full.insert(full.begin() + 1, {"--scene", "InGames"});
     std::vector<char*> argv;
     for (auto& a : full) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -25,7 +25,8 @@ fs::path TempDir(const std::string& name);
 fs::path GameBinary();
 fs::path ScriptPath(const std::string& name);  // a script of tests/e2e/
 
-// Runs redline with `args` (plus --trace to a file that is read back). `env` adds
+// Runs redline with `args` (plus --trace to a file that is read back, and --scene InGames unless
+// the args name a scene). `env` adds
 // NAME=VALUE entries to the environment. stdinText, when given, is piped in.
 Result RunGame(std::vector<std::string> args, const std::vector<std::string>& env = {},
                const std::string* stdinText = nullptr);

@@ -1,0 +1,128 @@
+#include "content/Splash.h"
+
+#include <string>
+
+#include "content/SceneParts.h"
+#include "game/shell/SignInPage.h"
+#include "game/shell/SplashLoader.h"
+#include "platform/core/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/ui_pictures.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+
+namespace redline {
+namespace {
+
+using namespace parts;
+using rl::Color;
+using rl::GameObject;
+using rl::Vec2;
+namespace pic = rl::ui_pictures;
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Color kBackdrop{0.07f, 0.08f, 0.11f, 1};
+constexpr Color kPanel{0.13f, 0.14f, 0.18f, 0.96f};
+constexpr Color kRed{0.88f, 0.15f, 0.17f, 1};
+constexpr Color kAmber{1.0f, 0.76f, 0.22f, 1};
+constexpr Color kBody{0.90f, 0.91f, 0.94f, 1};
+constexpr Color kMuted{0.66f, 0.69f, 0.75f, 1};
+constexpr Color kGreen{0.20f, 0.66f, 0.36f, 1};
+constexpr Color kSlate{0.30f, 0.32f, 0.37f, 1};
+constexpr Color kBlue{0.22f, 0.46f, 0.85f, 1};
+
+// A full-screen canvas over a dark backdrop, seen by a camera that draws no world.
+GameObject* Screen() {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<rl::Camera>();
+    GameObject* root = GameObject::Create("Canvas");
+    root->AddComponent<rl::Canvas>();
+    root->AddComponent<rl::RectTransform>()->Stretch();
+    rl::Image* back = Img(root, "Backdrop", kCentre, {0, 0}, {}, kBackdrop);
+    back->gameObject().GetComponent<rl::RectTransform>()->Stretch();
+    return root;
+}
+
+void Logo(GameObject* root, float y) {
+    Img(root, "LogoStripe", kCentre, {520, 8}, {0, y - 52}, kRed, pic::kPill);
+    Txt(root, "Logo", kCentre, {700, 120}, {0, y}, 96, "REDLINE")->color = kBody;
+}
+
+// A pill button whose press calls `action` on the scene's page while it exists.
+void Button(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, Color color,
+            const std::string& caption, void (SignInPage::*action)(), rl::Ref<SignInPage> page) {
+    rl::Image* img = Img(parent, name, kCentre, size, pos, color, pic::kPill);
+    img->raycastTarget = true;
+    img->gameObject().AddComponent<rl::Button>()->AddListener([page, action] {
+        if (SignInPage* p = page.get()) (p->*action)();
+    });
+    Txt(&img->gameObject(), name + "Label", kCentre, size, {}, 26, caption);
+}
+
+void BuildSplash() {
+    GameObject* root = Screen();
+    Logo(root, 40);
+    Txt(root, "Tagline", kCentre, {700, 40}, {0, -40}, 26, "Shift late. Stay out of the red.",
+        rl::TextAlign::MiddleCenter, false)
+        ->color = kMuted;
+    Img(root, "LoadingBar", kCentre, {360, 10}, {0, -140}, kSlate, pic::kPill);
+    GameObject* loader = GameObject::Create("SplashLoader");
+    auto* splash = loader->AddComponent<SplashLoader>();
+    if (rl::Engine* e = rl::Engine::Current()) splash->adsParents = e->Find("JAdsFramework", true);
+}
+
+void BuildSignInPage() {
+    GameObject* root = Screen();
+    Logo(root, 250);
+    auto* page = GameObject::Create("SignInPage")->AddComponent<SignInPage>();
+    rl::Ref<SignInPage> ref(page);
+
+    // Both pages start hidden; the page shows them only to a player who has not accepted yet.
+    GameObject* privacy =
+        &Img(root, "privacyPage", kCentre, {600, 380}, {-320, -60}, kPanel, pic::kPanel)->gameObject();
+    Txt(privacy, "PrivacyTitle", kCentre, {540, 50}, {0, 140}, 34, "Before you race")->color = kAmber;
+    Txt(privacy, "PrivacyText", kCentre, {520, 140}, {0, 50}, 22,
+        "Redline shows ads and keeps your progress on this device. Read the terms of use and the privacy "
+        "policy, then accept to play.",
+        rl::TextAlign::MiddleCenter, false)
+        ->color = kBody;
+    Button(privacy, "TermsOfUse", {250, 56}, {-135, -50}, kSlate, "Terms of use", &SignInPage::TermsOfUse,
+           ref);
+    Button(privacy, "PrivacyPolicy", {250, 56}, {135, -50}, kSlate, "Privacy policy",
+           &SignInPage::PrivacyPolicy, ref);
+    Button(privacy, "Continue", {300, 64}, {-85, -135}, kGreen, "ACCEPT", &SignInPage::Continue, ref);
+    Button(privacy, "Close", {150, 64}, {170, -135}, {0.62f, 0.20f, 0.20f, 1}, "Quit", &SignInPage::Close,
+           ref);
+    privacy->SetActive(false);
+
+    GameObject* signIn =
+        &Img(root, "signInPage", kCentre, {460, 380}, {330, -60}, kPanel, pic::kPanel)->gameObject();
+    Txt(signIn, "SignInTitle", kCentre, {420, 50}, {0, 140}, 34, "Your garage")->color = kAmber;
+    Txt(signIn, "SignInText", kCentre, {400, 110}, {0, 60}, 22,
+        "Sign in to keep achievements and the leaderboard, or race as a guest.", rl::TextAlign::MiddleCenter,
+        false)
+        ->color = kBody;
+    Button(signIn, "onSigIn", {340, 64}, {0, -40}, kBlue, "SIGN IN", &SignInPage::onSigIn, ref);
+    Button(signIn, "OnGuest", {340, 64}, {0, -125}, kSlate, "PLAY AS GUEST", &SignInPage::OnGuest, ref);
+    signIn->SetActive(false);
+
+    GameObject* loading = Ui(root, "loadingObj", kCentre, {600, 80}, {0, -120});
+    Txt(loading, "LoadingText", kCentre, {600, 60}, {0, 20}, 30, "Loading the garage...")->color = kBody;
+    Img(loading, "LoadingBar", kCentre, {360, 10}, {0, -30}, kRed, pic::kPill);
+    loading->SetActive(false);
+
+    page->privacyPage = privacy;
+    page->signInPage = signIn;
+    page->loadingObj = loading;
+}
+
+}  // namespace
+
+void RegisterSplashScenes() {
+    rl::Engine::RegisterScene("Splash", BuildSplash);
+    rl::Engine::RegisterScene("SignInPage", BuildSignInPage);
+}
+
+}  // namespace redline

@@ -1,0 +1,48 @@
+#pragma once
+// The consent scene: asks once for acceptance of the privacy terms, offers the game-services
+// sign-in or play as a guest, links to the terms and the privacy policy, and goes on to the game.
+// Consent ("IsAccepted", "IsPrivacyAccept") is recorded only by Continue(); a sign-in or a guest
+// entry goes on without it, so the next launch asks again.
+#include <functional>
+
+#include "platform/core/component.h"
+#include "platform/core/gameobject.h"
+
+namespace redline {
+
+class SignInPage : public rl::Component {
+public:
+    static constexpr double kLoadingWait = 3;  // seconds of game time before the game scene
+    static constexpr const char* kGameScene = "InGames";
+
+    static inline rl::Ref<SignInPage> instance;
+
+    rl::Ref<rl::GameObject> privacyPage;
+    rl::Ref<rl::GameObject> signInPage;
+    rl::Ref<rl::GameObject> loadingObj;
+    rl::Ref<rl::GameObject> otherLoadingObj;  // optional
+
+    // Starts the game-services sign-in; returns false when no sign-in could be started (the
+    // services are not on), so the page goes on as a guest. Set by the game services; while unset
+    // every sign-in goes on as a guest.
+    static inline std::function<bool()> startSignIn;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void Continue();
+    void onSigIn();
+    void OnCallBackSignWithGoogle();
+    void OnGuest();
+    void TermsOfUse();
+    void PrivacyPolicy();
+    void Close();
+
+private:
+    void GoToGame();
+    void LoadGame();
+    bool leaving_ = false;  // the game scene is on its way: later taps change nothing
+};
+
+}  // namespace redline
