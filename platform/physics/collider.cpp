@@ -1,23 +1,20 @@
 #include "platform/physics/collider.h"
 
 #include "platform/core/gameobject.h"
-#include "platform/physics/physics_world.h"
 #include "platform/physics/world_impl.h"
 
 namespace rl {
 
 Collider::~Collider() {
-    if (rec_ && physics_detail::IsLiveWorld(world_)) world_->impl().RemoveCollider(this);
+    physics_detail::WorldImpl::Leave(*this);
 }
 
 void Collider::OnEnable() {
-    world_ = PhysicsWorld::Get();
-    if (world_) world_->impl().AddCollider(this);
+    physics_detail::WorldImpl::Join(*this);
 }
 
 void Collider::OnDisable() {
-    if (world_) world_->impl().RemoveCollider(this);
-    world_ = nullptr;
+    physics_detail::WorldImpl::Leave(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

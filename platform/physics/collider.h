@@ -4,10 +4,10 @@
 // stays where its transform puts it). A trigger never collides: it reports bodies that enter it.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/physics/world_link.h"
 
 namespace rl {
 
-class PhysicsWorld;
 class Rigidbody;
 namespace physics_detail {
 class WorldImpl;
@@ -31,8 +31,7 @@ protected:
 
 private:
     friend class physics_detail::WorldImpl;
-    PhysicsWorld* world_ = nullptr;
-    void* rec_ = nullptr;  // the world's record while registered
+    physics_detail::WorldLink link_;
 };
 
 }  // namespace rl

@@ -15,13 +15,6 @@ std::vector<PhysicsWorld*>& LiveWorlds() {
 }
 }  // namespace
 
-namespace physics_detail {
-bool IsLiveWorld(const PhysicsWorld* w) {
-    auto& live = LiveWorlds();
-    return std::find(live.begin(), live.end(), w) != live.end();
-}
-}  // namespace physics_detail
-
 PhysicsWorld::PhysicsWorld(Engine* engine)
     : engine_(engine), impl_(std::make_unique<physics_detail::WorldImpl>()) {
     LiveWorlds().push_back(this);

@@ -10,17 +10,15 @@
 namespace rl {
 
 Rigidbody::~Rigidbody() {
-    if (rec_ && physics_detail::IsLiveWorld(world_)) world_->impl().RemoveBody(this);
+    physics_detail::WorldImpl::Leave(*this);
 }
 
 void Rigidbody::OnEnable() {
-    world_ = PhysicsWorld::Get();
-    if (world_) world_->impl().AddBody(this);
+    physics_detail::WorldImpl::Join(*this);
 }
 
 void Rigidbody::OnDisable() {
-    if (world_) world_->impl().RemoveBody(this);
-    world_ = nullptr;
+    physics_detail::WorldImpl::Leave(*this);
 }
 
 void Rigidbody::SetVelocity(Vec3 v) {
@@ -100,7 +98,7 @@ Quat Rigidbody::rotation() const {
 
 Vec3 Rigidbody::centerOfMass() const {
     if (comSet_) return comExplicit_;
-    if (rec_ && world_) return world_->impl().CenterOfMass(const_cast<Rigidbody*>(this));
+    if (link_.rec) return link_.world->impl().CenterOfMass(const_cast<Rigidbody*>(this));
     return comInUse_;
 }
 

@@ -13,10 +13,10 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/physics/world_link.h"
 
 namespace rl {
 
-class PhysicsWorld;
 namespace physics_detail {
 class WorldImpl;
 }
@@ -92,8 +92,7 @@ public:
 
 private:
     friend class physics_detail::WorldImpl;
-    PhysicsWorld* world_ = nullptr;
-    void* rec_ = nullptr;  // the world's record while registered
+    physics_detail::WorldLink link_;
     Vec3 velocity_;
     Vec3 angularVelocity_;
     bool velocityDirty_ = false;

@@ -10,17 +10,15 @@
 namespace rl {
 
 WheelCollider::~WheelCollider() {
-    if (rec_ && physics_detail::IsLiveWorld(world_)) world_->impl().RemoveWheel(this);
+    physics_detail::WorldImpl::Leave(*this);
 }
 
 void WheelCollider::OnEnable() {
-    world_ = PhysicsWorld::Get();
-    if (world_) world_->impl().AddWheel(this);
+    physics_detail::WorldImpl::Join(*this);
 }
 
 void WheelCollider::OnDisable() {
-    if (world_) world_->impl().RemoveWheel(this);
-    world_ = nullptr;
+    physics_detail::WorldImpl::Leave(*this);
     grounded_ = false;
 }
 
@@ -30,8 +28,7 @@ Rigidbody* WheelCollider::attachedRigidbody() const {
 
 float WheelCollider::sprungMass() const {
     if (sprungMassSet_ > 0) return sprungMassSet_;
-    if (rec_ && physics_detail::IsLiveWorld(world_))
-        return world_->impl().SharedSprungMass(const_cast<WheelCollider*>(this));
+    if (link_.rec) return link_.world->impl().SharedSprungMass(const_cast<WheelCollider*>(this));
     Rigidbody* rb = attachedRigidbody();
     if (!rb) return 0;
     const auto wheels = rb->gameObject().GetComponentsInChildren<WheelCollider>();

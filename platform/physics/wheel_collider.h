@@ -22,11 +22,11 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/physics/world_link.h"
 
 namespace rl {
 
 class Collider;
-class PhysicsWorld;
 class Rigidbody;
 namespace physics_detail {
 class WorldImpl;
@@ -47,10 +47,8 @@ struct WheelHit {
     Ref<Collider> collider;
 };
 
-class WheelCollider : public Component {
-public:
-    ~WheelCollider() override;
-
+// What game code sets on a wheel: its build and, each frame, its controls.
+struct WheelSettings {
     Vec3 center = Vec3::zero();       // local to the wheel object
     float radius = 0.5f;              // m
     float mass = 20;                  // kg, of the wheel alone: how fast it spins up off the ground
@@ -62,6 +60,11 @@ public:
     float steerAngle = 0;             // degrees about the wheel's up axis, positive turns right
     float forwardFriction = 1;        // grip coefficients: force limit per newton of load
     float sidewaysFriction = 1;
+};
+
+class WheelCollider : public Component, public WheelSettings {
+public:
+    ~WheelCollider() override;
 
     // The mass this wheel's suspension carries, kg: unless set, the car's mass shared evenly
     // among its wheels.
@@ -86,8 +89,7 @@ public:
 
 private:
     friend class physics_detail::WorldImpl;
-    PhysicsWorld* world_ = nullptr;
-    void* rec_ = nullptr;  // the world's record while registered
+    physics_detail::WorldLink link_;
     float sprungMassSet_ = 0;
     float travel_ = -1;  // m below the mount, from the latest step; < 0 until then (fully extended)
     float spinDegrees_ = 0;

@@ -1,6 +1,11 @@
 #pragma once
 // Inside the physics world: the Bullet objects behind the components. Only the physics sources
-// include this; the public headers keep Bullet out of game code.
+// include this; the public headers keep Bullet out of game code. The world's work is split by job:
+//  - world_impl.cpp: the Bullet world and the fixed step in its order, and scene queries;
+//  - world_sync.cpp: registration, and bringing Bullet up to date with the components;
+//  - box_ray.cpp: the exact box ray caster the wheels and queries use;
+//  - wheel_model.cpp: the tyre and suspension model, free of Bullet;
+//  - world_triggers.cpp: which bodies entered which trigger, and telling them.
 #include <btBulletDynamicsCommon.h>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -13,6 +18,7 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_model.h"
 
 namespace rl {
 
@@ -98,12 +104,9 @@ struct ColliderRec {
 struct WheelRec {
     WheelCollider* wheel = nullptr;
     BodyRec* body = nullptr;
-    // Of the latest step: where the suspension is mounted and the wheel's axes.
-    btVector3 mount, up;
-    Quat rot;
-    // Of the latest ray: what was hit (a Bullet object), where, with which ground normal.
-    const btCollisionObject* hitObject = nullptr;
-    btVector3 hitPoint, hitNormal;
+    // Of the latest step: the mount and axes, and where the ray met the ground (if it did).
+    WheelContact contact;
+    const btCollisionObject* hitObject = nullptr;  // what the ray hit; nullptr in the air
 };
 
 struct BodyRec {
@@ -132,12 +135,11 @@ public:
     WorldImpl();
     ~WorldImpl();
 
-    void AddBody(Rigidbody* rb);
-    void RemoveBody(Rigidbody* rb);
-    void AddCollider(Collider* c);
-    void RemoveCollider(Collider* c);
-    void AddWheel(WheelCollider* w);
-    void RemoveWheel(WheelCollider* w);
+    // A physics component's life in the running engine's world (WorldLink): joined while enabled.
+    template <class C>
+    static void Join(C& component);
+    template <class C>
+    static void Leave(C& component);
 
     // Brings Bullet up to date with the components (structure, shapes, teleports) without stepping.
     void Sync();
@@ -161,24 +163,41 @@ private:
         Ref<Rigidbody> body;
     };
 
+    // Registration (world_sync.cpp).
+    void Add(Rigidbody* rb);
+    void Remove(Rigidbody* rb);
+    void Add(Collider* c);
+    void Remove(Collider* c);
+    void Add(WheelCollider* w);
+    void Remove(WheelCollider* w);
+
+    // Bringing Bullet up to date with the components (world_sync.cpp).
     BodyRec* FindBody(GameObject* g) const;
     void ResolveStructure();
     void Rehome(ColliderRec& c, BodyRec* body);
     void DetachStandalone(ColliderRec& c);
     void SyncStandalone(ColliderRec& c);
     void SyncBody(BodyRec& b);
+    // What a ray with this layer mask can hit, as it stands now: structure, shapes and poses,
+    // none of the bodies' dynamics (the step brings those), no collider the ray cannot hit.
+    void SyncGeometry(int layerMask, bool triggers);
     bool GeometryChanged(const BodyRec& b) const;
     void RebuildBody(BodyRec& b);
     void ApplyConstraints(BodyRec& b);
     void ApplyGravityFlag(BodyRec& b);
     void TeleportIfMoved(BodyRec& b);
+
+    // The step (world_impl.cpp).
     void ApplyDragAndForces(BodyRec& b, float dt);
     void CastWheels(BodyRec& b);
     void DriveWheels(BodyRec& b, float dt);
     void WriteBack(BodyRec& b);
+
+    // Triggers (world_triggers.cpp).
     void DetectTriggers();
     void FireTriggers();
-    void Remove(btCollisionObject* o);
+
+    void RemoveObject(btCollisionObject* o);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -197,11 +216,13 @@ private:
     std::int64_t steps_ = 0;
 };
 
+// Bullet's limits on what the components ask for.
+constexpr float kMinMass = 1e-4f;
+constexpr float kMinHalfExtent = 1e-3f;
+constexpr int kBodyMask = kGroupStatic | kGroupBody | kGroupTrigger | kGroupQuery;
+
 // The nearest enabled Rigidbody on t's object or up its parents.
 Rigidbody* BodyAbove(const Transform& t);
-
-// Whether w is a world that has not been destroyed (components that outlive a world check this).
-bool IsLiveWorld(const PhysicsWorld* w);
 
 }  // namespace physics_detail
 }  // namespace rl

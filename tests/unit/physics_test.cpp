@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -520,6 +522,50 @@ TEST_F(PhysicsTest, RayFindsTheFarEndOfALongTrackAndStopsAtMaxDistance) {
     EXPECT_FALSE(Physics::Raycast({3, 2, 3800}, {0, -1, 0}, 1.5f, Physics::kAllLayers, &hit));
 }
 
+// A component that runs a test's code in its Update.
+class UpdateHook : public Component {
+public:
+    void Update() override {
+        if (run) run();
+    }
+    std::function<void()> run;
+};
+
+TEST_F(PhysicsTest, ARayFromUpdateSeesWhatUpdateMoved) {
+    GameObject* wall = Box("Wall", {0, 0, 5}, {2, 2, 1});
+    Rigidbody* crate = Body("Crate", {0, 0, 20});
+    crate->useGravity = false;
+    Steps(1);
+    std::vector<std::pair<std::string, float>> seen;
+    auto look = [&](int mask) {
+        RaycastHit hit;
+        if (Physics::Raycast({0, 0, 0}, {0, 0, 1}, 50, mask, &hit))
+            seen.emplace_back(hit.collider->gameObject().name, hit.distance);
+        else
+            seen.emplace_back("", 0);
+    };
+    crate->gameObject().layer = 4;
+    GameObject::Create("Hook")->AddComponent<UpdateHook>()->run = [&] {
+        if (!seen.empty()) return;
+        wall->transform().localPosition = {0, 0, 9};   // front face at 8.5
+        crate->transform().localPosition = {0, 0, 3};  // front face at 2.5
+        look(Physics::kAllLayers);
+        look(1 << 0);
+        crate->transform().localPosition = {0, 0, 30};
+        look(Physics::kAllLayers);
+    };
+    Steps(1);
+    const std::vector<std::pair<std::string, float>> expected{
+        {"Crate", 2.5f}, {"Wall", 8.5f}, {"Wall", 8.5f}};
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, expected[i].first) << i;
+        EXPECT_NEAR(seen[i].second, expected[i].second, 1e-4f) << i;
+    }
+    Steps(1);
+    EXPECT_NEAR(crate->transform().position().z, 30, 1e-4f) << "the step takes the last teleport";
+}
+
 // ---- lifetime
 
 TEST_F(PhysicsTest, DestroyingACarMidRaceRemovesItFromTheWorld) {
@@ -584,6 +630,27 @@ TEST(PhysicsWorldLifetime, OneWorldPerEngineGoneWithIt) {
     }
     Engine fresh;
     EXPECT_EQ(PhysicsWorld::Find(), nullptr) << "the old engine's world went with it";
+}
+
+TEST(PhysicsWorldLifetime, ComponentsThatOutliveTheirEngineLetGoOfItsWorld) {
+    Debug::SetEcho(false);
+    auto loose = std::make_unique<GameObject>("Loose");  // not one of the engine's objects
+    auto* rb = loose->AddComponent<Rigidbody>();
+    WheelCollider* wheel = nullptr;
+    {
+        Engine engine;
+        loose->AddComponent<BoxCollider>()->center = {0, 1, 0};
+        wheel = loose->AddComponent<WheelCollider>();
+        rb->SetEnabled(false);
+        rb->SetEnabled(true);  // joins this engine's world
+        rb->mass = 8;
+        engine.Frame(Time::kFixedDeltaTime);
+        EXPECT_TRUE(Near(rb->centerOfMass(), {0, 1, 0}));
+        EXPECT_NEAR(wheel->sprungMass(), 8, 1e-6f);
+    }
+    EXPECT_TRUE(Near(rb->centerOfMass(), {0, 1, 0})) << "as the world last built it";
+    EXPECT_NEAR(wheel->sprungMass(), 8, 1e-6f) << "counted from the object";
+    loose.reset();  // leaves no world: the one it was in has gone
 }
 
 }  // namespace
