@@ -65,6 +65,10 @@ std::string GroupDigits(long long value) {
     return value < 0 ? "-" + out : out;
 }
 
+rl::WaitUntil ClockReaches(double due) {
+    return rl::WaitUntil([due] { return rl::Time::time() >= due - 1e-6; });
+}
+
 void GameManager::Awake() {
     Method("StartTheGame", [this] { StartCoroutine(StartTheGame()); });
     Method("TapToPlay", &GameManager::TapToPlay);
@@ -215,8 +219,10 @@ rl::Routine GameManager::StartTheGame() {
         t->SetText(std::to_string(counter));
         t->gameObject().SetActive(true);
     }
+    double due = rl::Time::time();
     for (;;) {
-        co_await rl::WaitForSeconds(1);
+        due += 1;
+        co_await ClockReaches(due);
         counter -= 1;
         rl::Text* t = textStartCounter.get();
         if (counter <= 0) {

@@ -236,9 +236,12 @@ private:
     // Lane copies of the level track made for the AI cars, by lane point; reused by later set-ups.
     std::vector<rl::Ref<rl::GameObject>> laneCopies_;
     int laneLevel_ = 0;
-    bool fading_ = false;        // the grey fade is running
-    bool lost_ = false;          // the race is lost: the failed page is shown or on its way
-    bool claimed_ = false;       // the double reward has been paid
+    bool fading_ = false;   // the grey fade is running
+    bool lost_ = false;     // the race is lost: the failed page is shown or on its way
+    bool claimed_ = false;  // the double reward has been paid
+    // Each wreck owns its save-me sequence (fade, page, counter, draining bar): the sequence ends
+    // when this number moves on, which a continue and the next wreck do.
+    int saveMeRun_ = 0;
     float sceneSaturation_ = 0;  // the colour effect's value as the scene set it up
     // AI bodies frozen while the wreck is shown, with the locks they had before.
     std::vector<std::pair<rl::Ref<rl::Rigidbody>, rl::RigidbodyConstraints>> frozenAi_;
@@ -253,5 +256,9 @@ rl::Vec3 PointOf(const rl::GameObject& obj);
 void PlaceAt(rl::GameObject& obj, rl::Vec3 p);
 // A whole number with group separators: 12,450.
 std::string GroupDigits(long long value);
+// Waits until the game clock reaches `due`. A run of waits counted from one start keeps to its
+// schedule: each wait ends on the first frame at or after its time, without adding the part-frame
+// the previous one overran (the countdowns of the start and of the save-me page).
+rl::WaitUntil ClockReaches(double due);
 
 }  // namespace redline

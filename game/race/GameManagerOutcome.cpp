@@ -44,13 +44,6 @@ rl::Rigidbody* BodyOf(const rl::Ref<RearWheelDrive>& car) {
     return c ? c->rigid.get() : nullptr;
 }
 
-// Waits until the game clock reaches `due`. A run of waits counted from one start keeps to its
-// schedule: each wait ends on the first frame at or after its time, without adding the part-frame
-// the previous one overran.
-rl::WaitUntil ClockReaches(double due) {
-    return rl::WaitUntil([due] { return rl::Time::time() >= due - 1e-6; });
-}
-
 void LoadRaceScene() {
     if (rl::Engine* e = rl::Engine::Current()) e->LoadScene("InGames");
 }
@@ -154,9 +147,10 @@ void GameManager::SetScore() {
     if (rl::Text* t = scorevaltext.get()) t->SetText(std::to_string(s));
     curretval = static_cast<float>(rewardval) / 10.0f;
     const double r = static_cast<double>(s) * curretval + static_cast<double>(s) * 2;
-    if (rl::Text* t = rewardvaltext.get()) t->SetText(GroupDigits(std::llround(r)));
     constexpr double kMax = std::numeric_limits<int>::max();
     currentReward = static_cast<int>(std::clamp(std::trunc(r), -kMax, kMax));
+    // The page shows the coins paid, written as the coin bar writes the balance.
+    if (rl::Text* t = rewardvaltext.get()) t->SetText(std::to_string(currentReward));
     GameData::AddCoins(currentReward);
     coinsval = "+";
     UpgradeCurrency();
@@ -260,6 +254,9 @@ void GameManager::DestroyCar() {
     if (rl::GameObject* p = lastpos.get()) p->transform().SetPosition(at);
     destroy = true;
     savepoint = false;
+    saveMeRun_ += 1;
+    // The colour to come back to, should a continue arrive before the fade has begun.
+    if (rl::ColorEffect* fx = camcolour.get()) currentval = fx->saturation;
     if (rl::Rigidbody* body = car->rigid.get()) {
         body->constraints = rl::RigidbodyConstraints::None;
         // The car stops where its engine blew: a wreck that slid on would cross the finish line and
@@ -290,19 +287,28 @@ void GameManager::ShowSaveMe() {
 }
 
 rl::Routine GameManager::SetSaturation() {
+    // The fade of a wreck belongs to that wreck: a continue during it ends it, colour restored.
+    const bool wreck = destroy;
+    const int run = saveMeRun_;
+    auto over = [this, wreck, run] { return wreck && run != saveMeRun_; };
     fading_ = true;
     for (;;) {
+        if (over()) co_return;
         rl::ColorEffect* fx = camcolour.get();
         if (!fx) break;
         fx->saturation -= 0.02f;
         if (fx->saturation <= -1) break;
         co_await rl::NextFrame{};
     }
+    if (over()) co_return;
     SetSaturationValue(-1);
     rl::Trace::Emit("saturation", {{"value", -1.0}});
     co_await rl::WaitForSeconds(2);
+    if (over()) co_return;
     fading_ = false;
     if (destroy) {
+        // A race lost while the wreck faded keeps its failed page: no save-me over it.
+        if (ispagethare) co_return;
         StartCoroutine(Savemefillbar());
         StartCoroutine(Savemecounter());
         Show(saveme, true);
@@ -317,22 +323,29 @@ rl::Routine GameManager::SetSaturation() {
 }
 
 rl::Routine GameManager::Savemecounter() {
+    const int run = saveMeRun_;
+    // The page opens without a figure, whatever an earlier wreck's counter came to.
+    if (rl::Text* t = savemecountertext.get()) t->SetText("");
     const double start = rl::Time::time();
     double due = start;
     for (const char* figure : {"3", "2", "1", "0"}) {
         due += 1;
         co_await ClockReaches(due);
+        if (run != saveMeRun_) co_return;
         if (rl::Text* t = savemecountertext.get()) t->SetText(figure);
     }
 }
 
 rl::Routine GameManager::Savemefillbar() {
+    const int run = saveMeRun_;
     if (rl::Image* bar = savemefillbar.get()) bar->SetFillAmount(1);
     const double start = rl::Time::time();
     for (int i = 0; i < kDrainSteps; ++i) {
         if (rl::Image* bar = savemefillbar.get())
             bar->SetFillAmount(bar->fillAmount() - static_cast<float>(i) / 30);
         co_await ClockReaches(start + 0.4 * (i + 1));
+        // A continue ends this wreck's bar; the next wreck drains a bar of its own.
+        if (run != saveMeRun_) co_return;
         rl::Image* bar = savemefillbar.get();
         if (bar && bar->fillAmount() <= 0 && !savepoint) {
             Show(saveme, false);
@@ -356,6 +369,9 @@ void GameManager::ContinueatSave() {
     OnClickSaveme();
     savepoint = true;
     destroy = false;
+    saveMeRun_ += 1;  // this wreck's sequence ends here
+    CancelInvoke("ShowSaveMe");
+    fading_ = false;
     SetSaturationValue(currentval);
     RearWheelDrive* car = playerCar.get();
     if (car) {
@@ -409,8 +425,9 @@ void GameManager::levelfail() {
 void GameManager::VideoCallBack() {
     rl::Trace::Emit("videocallback", {{"key", rewardvideo}});
     if (rewardvideo == "saveme") {
-        // Only a wrecked car can be saved: a second video for the same wreck gives nothing more.
-        if (destroy) ContinueatSave();
+        // Only a wrecked car can be saved, and only while the race is not decided: a second video
+        // for the same wreck, or one that ends after the failed page showed, gives nothing.
+        if (destroy && !ispagethare) ContinueatSave();
     } else if (rewardvideo == "claim2x") {
         if (claimed_ || !setscore) return;  // one double reward per race, once it is known
         claimed_ = true;

@@ -110,6 +110,10 @@ void RearWheelDrive::ShowLabel(const std::string& text) {
 }
 
 void RearWheelDrive::OnTriggerEnter(rl::Collider& trigger) {
+    // The player's wreck tumbles where its engine blew: one that falls over the finish line has
+    // not finished (a continue puts it back before the line to race on).
+    GameManager* gm = GameManager::instance.get();
+    if (gm && gm->destroy && IsPlayer()) return;
     const rl::GameObject& zone = trigger.gameObject();
     if (zone.CompareTag("Finish"))
         OnFinish();

@@ -12,14 +12,14 @@ using nlohmann::json;
 namespace {
 
 // A script of tests/e2e/ played on a fresh profile whose saved level is `level`.
-Result Play(const std::string& name, int level) {
+Result Play(const std::string& name, int level, int seed = 7) {
     fs::path data = TempDir(name);
     if (level != 1) {
         const std::string save = "store int Level " + std::to_string(level) + "\n";
         Result saved = RunGame({"--headless", "--data-dir", data.string(), "--script", "-"}, {}, &save);
         EXPECT_EQ(saved.code, 0) << saved.err;
     }
-    return RunGame({"--headless", "--data-dir", data.string(), "--seed", "7", "--script",
+    return RunGame({"--headless", "--data-dir", data.string(), "--seed", std::to_string(seed), "--script",
                     ScriptPath("outcome_" + name + ".script").string()});
 }
 
@@ -59,8 +59,9 @@ TEST(OutcomeE2E, WonRacePaysTheScoreTimesTheZoneAndTheBonusIntoCoins) {
     EXPECT_EQ(s["reward"], static_cast<long long>(expected));
     EXPECT_EQ(Stored(r, "Coins"), s["reward"]) << "a fresh profile holds no coins before";
     EXPECT_FALSE(r.Events("text", {{"obj", "scorevaltext"}, {"text", std::to_string(base)}}).empty());
-    EXPECT_FALSE(r.Events("text", {{"obj", "rewardvaltext"}, {"text", std::to_string(std::lround(expected))}})
-                     .empty());
+    EXPECT_FALSE(
+        r.Events("text", {{"obj", "rewardvaltext"}, {"text", std::to_string(s["reward"].get<int>())}})
+            .empty());
     EXPECT_FALSE(r.Events("text", {{"obj", "ranknames1"}, {"text", "1. You "}}).empty());
     auto boost = r.Events("boost");
     ASSERT_EQ(boost.size(), 1u);
@@ -70,6 +71,26 @@ TEST(OutcomeE2E, WonRacePaysTheScoreTimesTheZoneAndTheBonusIntoCoins) {
     ASSERT_EQ(complete.size(), 1u);
     EXPECT_NEAR(TimeOf(complete[0]) - TimeOf(s), 0.1, 0.02) << "the page 1 s, the score 0.9 s after the zone";
     EXPECT_FALSE(r.Events("facade", {{"call", "ShowAdAt"}, {"args", "levelCom,0.45,0.45"}}).empty());
+}
+
+// The latest text the run showed in `obj`.
+std::string Shown(const Result& r, const std::string& obj) {
+    auto texts = r.Events("text", {{"obj", obj}});
+    return texts.empty() ? "" : texts.back()["text"].get<std::string>();
+}
+
+TEST(OutcomeE2E, ThePageAndTheCoinBarShowTheCoinsPaidInOneFormat) {
+    Result r = Play("half_reward", 3, 3);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto scores = r.Events("score");
+    ASSERT_EQ(scores.size(), 1u);
+    const double R = scores[0]["R"];
+    const long long paid = scores[0]["reward"];
+    ASSERT_GE(R - static_cast<double>(paid), 0.5) << "a reward whose nearest whole number is one more";
+    ASSERT_GE(paid, 1000) << "a reward of four figures, where a group separator would show";
+    EXPECT_EQ(Stored(r, "Coins"), paid) << "a fresh profile holds no coins before";
+    EXPECT_EQ(Shown(r, "rewardvaltext"), std::to_string(paid));
+    EXPECT_EQ(Shown(r, "coinstext"), std::to_string(paid));
 }
 
 TEST(OutcomeE2E, AnAiCarAtItsRewardZoneFirstLosesTheRaceAfterTheGreyFade) {
@@ -129,6 +150,52 @@ TEST(OutcomeE2E, EarnedVideoContinuesTheWreckUprightAtTheLaneCentreInNeutral) {
     EXPECT_EQ(gears.back()["gear"], 0) << "neutral since the wreck";
     EXPECT_LT(TimeOf(gears.back()), TimeOf(r.Events("continue")[0]));
     EXPECT_TRUE(r.Events("result").empty()) << "the bar drains on, but the level no longer fails";
+}
+
+// The save-me counter's figures shown in [from, to), each with its time since `from`.
+std::vector<std::pair<std::string, double>> CounterBetween(const Result& r, double from, double to) {
+    std::vector<std::pair<std::string, double>> shown;
+    for (const json& e : r.Events("text", {{"obj", "savemecountertext"}}))
+        if (TimeOf(e) >= from && TimeOf(e) < to && e["text"] != "")
+            shown.emplace_back(e["text"], TimeOf(e) - from);
+    return shown;
+}
+
+TEST(OutcomeE2E, ASecondWreckAfterAContinueGetsItsOwnFadeAndItsFullSaveMeTime) {
+    Result r = Play("second_wreck", 10);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto wrecks = r.Events("wreck");
+    auto pages = r.Events("active", {{"obj", "saveme"}, {"on", true}});
+    auto grey = r.Events("saturation", {{"value", -1.0}});
+    auto saved = r.Events("continue");
+    ASSERT_EQ(wrecks.size(), 2u);
+    ASSERT_EQ(saved.size(), 1u);
+    ASSERT_EQ(grey.size(), 2u) << "each wreck fades to grey";
+    ASSERT_EQ(pages.size(), 2u) << "each wreck opens the save-me page once";
+    EXPECT_LT(TimeOf(saved[0]), TimeOf(wrecks[1]));
+    EXPECT_LT(TimeOf(wrecks[1]), TimeOf(grey[1]));
+    EXPECT_LT(TimeOf(grey[1]), TimeOf(pages[1]));
+
+    // The continue ends the first wreck's sequence: its counter stops with it.
+    EXPECT_TRUE(CounterBetween(r, TimeOf(saved[0]), TimeOf(pages[1])).empty());
+    // The second wreck's page counts from 3 and fails after its own 3.6 s, with "1" showing.
+    auto failed = r.Events("result");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0]["page"], "failed");
+    EXPECT_EQ(failed[0]["reason"], "Your car crash");
+    EXPECT_NEAR(TimeOf(failed[0]) - TimeOf(pages[1]), 3.6, 0.02);
+    auto counted = CounterBetween(r, TimeOf(pages[1]), TimeOf(failed[0]) + 1e-9);
+    ASSERT_EQ(counted.size(), 3u);
+    for (std::size_t i = 0; i < counted.size(); ++i) {
+        EXPECT_EQ(counted[i].first, std::to_string(3 - i));
+        EXPECT_NEAR(counted[i].second, 1.0 + static_cast<double>(i), 0.02);
+    }
+    // The second wreck lies near the finish line: falling over it wins nothing.
+    EXPECT_TRUE(r.Events("finish", {{"car", "You"}}).empty());
+    EXPECT_TRUE(r.Events("timescale", {{"value", 0.4}}).empty()) << "no boost page for a wreck";
+    // The failed page is the last word: the save-me page does not open over it.
+    EXPECT_EQ(r.Events("active", {{"obj", "levelfailpage"}, {"on", true}}).size(), 1u);
+    EXPECT_EQ(r.Events("active", {{"obj", "saveme"}, {"on", false}}).back()["f"], failed[0]["f"]);
 }
 
 struct ButtonCase {

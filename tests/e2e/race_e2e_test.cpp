@@ -31,14 +31,16 @@ TEST(RaceE2E, CountdownAndSkippedGear) {
         RunGame({"--headless", "--data-dir", data.string(), "--script", ScriptPath("race_start.script")});
     ASSERT_EQ(r.code, 0) << r.err;
 
-    std::vector<std::string> shown;
-    for (const json& e : r.Events("text", {{"obj", "textStartCounter"}})) shown.push_back(e["text"]);
-    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", ""})) << "never 0";
     auto taps = r.Events("tap", {{"obj", "TapToPlay"}});
-    auto cleared = r.Events("text", {{"obj", "textStartCounter"}, {"text", ""}});
     ASSERT_EQ(taps.size(), 1u);
-    ASSERT_EQ(cleared.size(), 1u);
-    EXPECT_NEAR(TimeOf(cleared[0]) - TimeOf(taps[0]), 3.0, 0.07) << "each wait may end a frame late";
+    std::vector<std::string> shown;
+    auto figures = r.Events("text", {{"obj", "textStartCounter"}});
+    for (const json& e : figures) shown.push_back(e["text"]);
+    ASSERT_EQ(shown, (std::vector<std::string>{"3", "2", "1", ""})) << "never 0";
+    // One second of game clock each, the race 3 s after the tap: the waits keep to their schedule
+    // rather than each ending a frame late.
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        EXPECT_NEAR(TimeOf(figures[i]) - TimeOf(taps[0]), static_cast<double>(i), 0.001) << shown[i];
 
     auto third = r.Events("tap", {{"obj", "ChangeGearTo3"}});
     ASSERT_EQ(third.size(), 1u);
