@@ -30,6 +30,7 @@ void Boot() {
     rl::GameObject* setup = rl::GameObject::Create("PrefSetUpManager");
     rl::Component::DontDestroyOnLoad(setup);
     setup->AddComponent<PrefSetUpManager>();
+    BootServices();
     BootAds();
 }
 

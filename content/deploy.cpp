@@ -6,12 +6,17 @@
 
 #include "ads/AdsFramework.h"
 #include "ads/JAds.h"
+#include "platform/app/console.h"
 #include "platform/app/options.h"
 #include "platform/core/content_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/net/url_opener.h"
 #include "platform/sdk/ads/sandbox.h"
 #include "platform/sdk/device.h"
+#include "platform/sdk/services/analytics.h"
+#include "platform/sdk/services/services.h"
+#include "platform/store/store.h"
 
 namespace redline {
 
@@ -54,6 +59,29 @@ void RegisterDeployOptions() {
                             rl::sdk::AdSandbox::Configure(*config);
                             return std::nullopt;
                         });
+    rl::AppOptions::Add("--services", "SETTINGS",
+                        "How the phone's services answer, e.g. \"analytics.deps=missing,signin=fail,"
+                        "share.picture=fail,review=ok|error|absent\"",
+                        false, [](const Values& values) -> Result {
+                            std::string error;
+                            auto config = rl::sdk::ParseServices(values.empty() ? "" : values.front(), error);
+                            if (!config) return error;
+                            rl::sdk::Services::Configure(*config);
+                            return std::nullopt;
+                        });
+    rl::Console::Register("push", "push SENDER", [](const Values& args) -> Result {
+        if (args.size() != 1) return "takes the sender of the message";
+        rl::sdk::analytics::Messaging::Deliver(args[0]);
+        return std::nullopt;
+    });
+}
+
+void BootServices() {
+    std::filesystem::path dir;
+    if (const rl::Store* store = rl::Store::Current()) dir = store->Path().parent_path();
+    // A window means a desktop to reach: its notifications, its clipboard, toasts drawn in it.
+    rl::sdk::Services::Install(*rl::Engine::Current(),
+                               {.profileDir = dir, .desktop = !rl::UrlOpener::Headless()});
 }
 
 void BootAds() {

@@ -9,9 +9,14 @@ namespace redline {
 // The folder of the game's data files (rl::ContentDir()).
 std::filesystem::path ContentDir();
 
-// Adds --set-deploy, --os and --ads-sandbox to the runner's command line. Their handlers load the
-// deployment file and apply the overrides once the command line is parsed.
+// Adds --set-deploy, --os, --ads-sandbox and --services to the runner's command line. Their handlers
+// load the deployment file and apply the overrides once the command line is parsed. Also the console's
+// `call push SENDER` (a push message arrives).
 void RegisterDeployOptions();
+
+// Starts the phone's services (notifications, analytics, game services, share, review) on the run's
+// engine, with the profile's folder for their logs.
+void BootServices();
 
 // Makes the framework's objects (kept across scene changes) with the loaded settings.
 void BootAds();
