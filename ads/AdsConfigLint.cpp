@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstddef>
+#include <vector>
 
 #include "ads/AdsConfigText.h"
 
@@ -28,11 +29,86 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-std::string Quoted(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out.append(1, '"').append(text).append(1, '"');
+std::string Upper(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return out;
+}
+
+bool HasBlanks(std::string_view text) {
+    return text.find_first_of(kBlanks) != std::string_view::npos;
+}
+
+// A value as a warning quotes it: its first 80 characters, with control bytes, quotes and
+// backslashes escaped, so that a huge or binary field still makes one short printable line.
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t kMaxCharacters = 80;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out(1, '"');
+    std::size_t characters = 0;
+    int continuations = 0;  // bytes still owed to the UTF-8 sequence under way
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) == 0x80 && continuations > 0) {
+            --continuations;
+            out += static_cast<char>(c);
+            continue;
+        }
+        if (characters == kMaxCharacters) break;
+        ++characters;
+        continuations = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '"' || c == '\\') {
+            out.append(1, '\\').append(1, static_cast<char>(c));
+        } else if (c < 0x20 || c == 0x7F || ((c & 0xC0) == 0x80)) {
+            // Control bytes, and continuation bytes that belong to no sequence.
+            out.append("\\x").append(1, kHex[c >> 4]).append(1, kHex[c & 0xF]);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+    if (i < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
+// The entry of `known` that `text` was probably meant as: the same letters in another case or
+// with blanks around them, or (for keys) one or two letters off. Empty when there is none.
+template <std::size_t N>
+std::string_view MeantAs(std::string_view text, const std::array<std::string_view, N>& known, bool typos) {
+    const auto lower = Lower(Trimmed(text));
+    for (std::string_view k : known)
+        if (lower == Lower(k)) return k;
+    if (!typos || lower.size() > 32) return {};
+    // Levenshtein distance on the lower-case letters; the texts here are a few bytes long.
+    auto distance = [](std::string_view a, std::string_view b) {
+        std::vector<std::size_t> row(b.size() + 1);
+        for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+        for (std::size_t i = 1; i <= a.size(); ++i) {
+            std::size_t diagonal = row[0];
+            row[0] = i;
+            for (std::size_t j = 1; j <= b.size(); ++j) {
+                const std::size_t above = row[j];
+                row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+                diagonal = above;
+            }
+        }
+        return row[b.size()];
+    };
+    for (std::string_view k : known)
+        if (distance(lower, Lower(k)) <= 2) return k;
+    return {};
+}
+
+std::string DidYouMean(std::string_view meant) {
+    return meant.empty() ? std::string() : "; did you mean " + Quoted(meant) + "?";
 }
 
 class Linter {
@@ -102,8 +178,11 @@ private:
             case kShare:
                 CheckFlag(Where(section), value);
                 break;
+            case kVersionList:
+                CheckVersions(value);
+                break;
             case kPriorities:
-                CheckTooMany(Where(section), value, kListSeparator, kPriorityItemCount);
+                CheckPriorities(value);
                 break;
             default:
                 break;
@@ -118,12 +197,38 @@ private:
     }
 
     void CheckPages(std::string_view value) {
+        static constexpr std::array<std::string_view, kPageItemCount> kPageNames{
+            "menu",    "settings", "levelSel",  "upgrade", "store",  "loading",
+            "modeSel", "levelCom", "levelFail", "gameWin", "paused", "other"};
         const auto where = Where(kPages);
         CheckTooMany(where, value, kItemSeparator, kPageItemCount);
         const auto count = CountPieces(value, kItemSeparator);
         if (count < kPageItemCount)
             Warn(where + ": only " + std::to_string(count) + " of " + std::to_string(kPageItemCount) +
                  " items; the later pages keep their value");
+        Pieces items(value, kItemSeparator);
+        std::string_view item;
+        for (std::size_t i = 0; i < kPageItemCount && items.Next(item); ++i) {
+            const auto code = ValueOf(item);
+            const auto page = where + " " + std::string(kPageNames[i]);
+            if (i == kLoadingPageItem) {
+                CheckLoadingSwitch(page, code);
+            } else if (!code.empty() &&
+                       std::find(kActionCodes.begin(), kActionCodes.end(), code) == kActionCodes.end()) {
+                // An empty code does nothing too, as "0" does, and is left alone.
+                Warn(page + ": " + Quoted(code) + " is no action code; the page shows nothing" +
+                     DidYouMean(MeantAs(code, kActionCodes, false)));
+            }
+        }
+    }
+
+    // Only "off" in any letter case, with no blanks, switches the loading interstitial off.
+    void CheckLoadingSwitch(const std::string& where, std::string_view value) {
+        if (value == "on" || value == "off") return;
+        const bool off = Upper(value) == "OFF";
+        std::string reads = off ? " reads as off" : " reads as on";
+        if (!off && Upper(Trimmed(value)) == "OFF") reads += " (the blanks count)";
+        Warn(where + ": " + Quoted(value) + reads + "; write \"on\" or \"off\"");
     }
 
     void CheckTiming(std::string_view value) {
@@ -133,10 +238,40 @@ private:
         Pieces items(value, kItemSeparator);
         std::string_view item;
         int n = 0;
-        for (std::size_t i = 0; i < kTimingItemCount && items.Next(item); ++i)
+        for (std::size_t i = 0; i < kTimingItemCount && items.Next(item); ++i) {
+            const auto field = where + " " + std::string(kFields[i]);
             if (!ParseInteger(ValueOf(item), n))
-                Warn(where + " " + std::string(kFields[i]) + ": " + Quoted(ValueOf(item)) +
-                     " is not an integer; the interval becomes " + std::to_string(kNotAnIntervalValue));
+                Warn(field + ": " + Quoted(ValueOf(item)) + " is not an integer; the interval becomes " +
+                     std::to_string(kNotAnIntervalValue));
+            else if (n <= 0)
+                Warn(field + ": " + Quoted(ValueOf(item)) +
+                     " is not above 0 seconds; every request passes the interval test");
+        }
+    }
+
+    void CheckVersions(std::string_view value) {
+        const auto where = Where(kVersionList);
+        Pieces entries(value, kListSeparator);
+        std::string_view entry;
+        for (std::size_t i = 0; entries.Next(entry); ++i)
+            if (HasBlanks(entry))
+                Warn(where + " entry " + std::to_string(i) + ": " + Quoted(entry) +
+                     " has blanks, so it equals no build's version name");
+    }
+
+    void CheckPriorities(std::string_view value) {
+        static constexpr std::array<std::string_view, kPriorityItemCount> kChains{
+            "interstitial", "skip video", "rewarded video"};
+        const auto where = Where(kPriorities);
+        CheckTooMany(where, value, kListSeparator, kPriorityItemCount);
+        Pieces items(value, kListSeparator);
+        std::string_view key;
+        for (std::size_t i = 0; i < kPriorityItemCount && items.Next(key); ++i)
+            if (!key.empty() &&
+                std::find(kNetworkKeys.begin(), kNetworkKeys.end(), key) == kNetworkKeys.end())
+                Warn(where + " " + std::string(kChains[i]) + ": " + Quoted(key) +
+                     " is no network key; the chain runs in the default order Google, Unity, Facebook" +
+                     DidYouMean(MeantAs(key, kNetworkKeys, true)));
     }
 
     void CheckGame(const std::string& where, std::string_view value) {

@@ -2,6 +2,7 @@
 // The three levels of the ad-configuration text: sections cut at "#", the value of a section or item
 // after its first ":", and items cut again at "|", ";" or "!". There is no escaping and no trimming:
 // values are taken exactly as the server wrote them.
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -46,7 +47,31 @@ inline constexpr std::size_t kGameShowAdsItem = 4;
 inline constexpr std::size_t kPriorityItemCount = 3;  // interstitial, skip video, rewarded video
 inline constexpr std::size_t kVisitorFirstItem = 2;   // ipAddress, countryCode, country, city follow
 inline constexpr std::size_t kVisitorItemCount = 4;
-inline constexpr int kNotAnIntervalValue = 30;  // an interval that is not an integer
+inline constexpr int kNotAnIntervalValue = 30;      // an interval that is not an integer
+inline constexpr std::size_t kLoadingPageItem = 5;  // the one page item that holds a switch
+
+// The page action codes, letter case as written; any other code does nothing.
+inline constexpr std::array<std::string_view, 17> kActionCodes{
+    "ad",
+    "apl",
+    "c",
+    "ui",
+    "f",
+    "mv",
+    "u",
+    "fr",
+    "ivr",
+    "0",
+    "Admob",
+    "ChartBoost",
+    "AdColony",
+    "DirectAds",
+    "LoadingAds",
+    "Banner",
+    "RewardedVideo",
+};
+// The network keys that order a priority chain ("Google" is the default order's head).
+inline constexpr std::array<std::string_view, 3> kNetworkKeys{"Google", "Unity", "Facebook"};
 
 // The position of the first `c` in `text`, or npos. For the label search: labels are a few bytes
 // long, where a plain loop beats a library call per item.

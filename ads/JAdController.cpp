@@ -77,6 +77,15 @@ constexpr std::array kActions{
     Action{"RewardedVideo", Gap::None, Timer::None, Timer::None, false, false, Does::RewardedVideo},
 };
 
+// The configuration's checks know the codes by this list.
+constexpr bool SameCodes() {
+    if (kActions.size() != adsconfig::kActionCodes.size()) return false;
+    for (std::size_t i = 0; i < kActions.size(); ++i)
+        if (kActions[i].code != adsconfig::kActionCodes[i]) return false;
+    return true;
+}
+static_assert(SameCodes(), "every action has its code in adsconfig::kActionCodes, in the same order");
+
 const Action* FindAction(std::string_view code) {
     auto it =
         std::find_if(kActions.begin(), kActions.end(), [code](const Action& a) { return a.code == code; });

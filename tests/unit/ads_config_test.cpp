@@ -553,7 +553,7 @@ TEST(AdsConfigLint, EachSlipIsReportedOnceWithItsPlace) {
         {3, "https://store.invalid/app/redline",
          "section 3 (url): the link \"https://store.invalid/app/redline\" "
          "has no label and reads as \"//store.invalid/app/redline\""},
-        {4, "pages:a:0|b:0|c:0|d:0|e:0|f:0|g:0|h:0|i:0|j:0|k:0|l:0|m:0",
+        {4, "pages:a:0|b:0|c:0|d:0|e:0|f:on|g:0|h:0|i:0|j:0|k:0|l:0|m:0",
          "section 4 (adsPages): 13 items; items from 12 on are ignored"},
         {4, "pages:a:0|b:0|c:0",
          "section 4 (adsPages): only 3 of 12 items; the later pages keep their value"},
@@ -570,6 +570,54 @@ TEST(AdsConfigLint, EachSlipIsReportedOnceWithItsPlace) {
         {12, "cbanner:YES", "section 12 (showCBanner): \"YES\" reads as off"},
         {15, "share: yes", "section 15 (showShare): \" yes\" reads as off"},
         {19, "priority:Google;Unity;Facebook;Google", "section 19 (priorities): 4 items; items from 3 on"},
+        // Page codes are matched letter for letter; the loading page holds a switch.
+        {4,
+         "pages:menu:Ad|settings:0|levelSel:0|upgrade:0|store:0|loading:on|modeSel:0|levelCom:ad|levelFail:u|"
+         "gameWin:0|paused:0|other:0",
+         "section 4 (adsPages) menu: \"Ad\" is no action code; the page shows nothing; did you mean \"ad\"?"},
+        {4,
+         "pages:menu:ad|settings:0|levelSel:0|upgrade:0|store:0|loading:on|modeSel:0|levelCom:ad "
+         "|levelFail:u|gameWin:0|paused:0|other:0",
+         "section 4 (adsPages) levelCom: \"ad \" is no action code; the page shows nothing; did you mean "
+         "\"ad\"?"},
+        {4,
+         "pages:menu:ad|settings:0|levelSel:0|upgrade:0|store:0|loading:on|modeSel:0|levelCom:ad|levelFail:u|"
+         "gameWin:0|paused:banner|other:0",
+         "section 4 (adsPages) paused: \"banner\" is no action code; the page shows nothing; did you mean "
+         "\"Banner\"?"},
+        {4,
+         "pages:menu:ad|settings:0|levelSel:0|upgrade:0|store:0|loading:on|modeSel:0|levelCom:ad|levelFail:u|"
+         "gameWin:0|paused:0|other:popup",
+         "section 4 (adsPages) other: \"popup\" is no action code; the page shows nothing"},
+        {4,
+         "pages:menu:ad|settings:0|levelSel:0|upgrade:0|store:0|loading:OFF "
+         "|modeSel:0|levelCom:ad|levelFail:u|gameWin:0|paused:0|other:0",
+         "section 4 (adsPages) loading: \"OFF \" reads as on (the blanks count); write \"on\" or \"off\""},
+        {4,
+         "pages:menu:ad|settings:0|levelSel:0|upgrade:0|store:0|loading:Off|modeSel:0|levelCom:ad|levelFail:"
+         "u|gameWin:0|paused:0|other:0",
+         "section 4 (adsPages) loading: \"Off\" reads as off; write \"on\" or \"off\""},
+        {4,
+         "pages:menu:ad|settings:0|levelSel:0|upgrade:0|store:0|loading:0|modeSel:0|levelCom:ad|levelFail:u|"
+         "gameWin:0|paused:0|other:0",
+         "section 4 (adsPages) loading: \"0\" reads as on; write \"on\" or \"off\""},
+        {5, "timing:int:0|vid:30",
+         "section 5 (adsTiming) interstitial: \"0\" is not above 0 seconds; every request passes the "
+         "interval test"},
+        {5, "timing:int:90|vid: -5", "section 5 (adsTiming) video: \" -5\" is not above 0 seconds"},
+        {18, "disable:0.9;1.0 ",
+         "section 18 (versionToDisable) entry 1: \"1.0 \" has blanks, so it equals no build's version name"},
+        {18, "disable: 0.9;1.0", "section 18 (versionToDisable) entry 0: \" 0.9\" has blanks"},
+        {19, "priority:facebook;Unity;Facebook",
+         "section 19 (priorities) interstitial: \"facebook\" is no network key; the chain runs in the "
+         "default order "
+         "Google, Unity, Facebook; did you mean \"Facebook\"?"},
+        {19, "priority:Google;Unity;Facebok",
+         "section 19 (priorities) rewarded video: \"Facebok\" is no network key; "
+         "the chain runs in the default order Google, Unity, Facebook; did you mean \"Facebook\"?"},
+        {19, "priority:Google;Chartboost;Unity",
+         "section 19 (priorities) skip video: \"Chartboost\" is no network key; "
+         "the chain runs in the default order Google, Unity, Facebook"},
     };
     for (const auto& c : cases) {
         auto sections = CleanSections();
@@ -581,19 +629,49 @@ TEST(AdsConfigLint, EachSlipIsReportedOnceWithItsPlace) {
     }
 }
 
+// A warning quotes at most 80 characters of a value, escaped, so that a huge or binary field still
+// makes one short printable line.
+TEST(AdsConfigLint, QuotedValuesAreCutAndEscaped) {
+    const std::string where = "section 0 (sno): ";
+    const std::string tail = " is not an integer; sno becomes 0";
+    const std::string huge(50'000'000, 'x');
+    const std::string accents = [] {
+        std::string s;
+        for (int i = 0; i < 100; ++i) s += "\xc3\xa9";  // é
+        return s;
+    }();
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {huge, "\"" + std::string(80, 'x') + "\"... (50000000 bytes)"},
+        {std::string(80, 'y'), "\"" + std::string(80, 'y') + "\""},
+        {"a\nb\rc\td\x01\x7f\"\\", "\"a\\nb\\rc\\td\\x01\\x7f\\\"\\\\\""},
+        {std::string("\x80z", 2), "\"\\x80z\""},
+        {accents, "\"" + accents.substr(0, 160) + "\"... (200 bytes)"},
+    };
+    for (const auto& [value, quoted] : cases) {
+        auto sections = CleanSections();
+        sections[0] = "sno:" + value;
+        const auto warnings = LintAdsConfig(Text(sections));
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0], where + quoted + tail);
+    }
+}
+
 TEST(AdsConfigLint, TheShapeOfTheWholeTextIsReported) {
     const auto clean = Text(CleanSections());
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {Text(CleanSections(), 5), "the text has 5 of the 20 sections; sections 5 to 19 are missing"},
-        {clean + "#x:1#y:2", "the text has 22 sections; sections from 20 on are ignored"},
-        {clean + "\n", "the text ends with a line break"},
-        {clean + "\r\n", "the text ends with a line break"},
+    // The line break also spoils the last section's value, the rewarded chain's key.
+    const std::string spoiled = "section 19 (priorities) rewarded video: \"Facebook\\";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+        {Text(CleanSections(), 5), {"the text has 5 of the 20 sections; sections 5 to 19 are missing"}},
+        {clean + "#x:1#y:2", {"the text has 22 sections; sections from 20 on are ignored"}},
+        {clean + "\n", {spoiled, "the text ends with a line break"}},
+        {clean + "\r\n", {spoiled, "the text ends with a line break"}},
     };
-    for (const auto& [text, finding] : cases) {
-        SCOPED_TRACE(finding);
+    for (const auto& [text, findings] : cases) {
+        SCOPED_TRACE(findings.back());
         const auto warnings = LintAdsConfig(text);
-        ASSERT_EQ(warnings.size(), 1u) << (warnings.empty() ? "" : warnings[0]);
-        EXPECT_NE(warnings[0].find(finding), std::string::npos) << warnings[0];
+        ASSERT_EQ(warnings.size(), findings.size()) << (warnings.empty() ? "" : warnings[0]);
+        for (std::size_t i = 0; i < findings.size(); ++i)
+            EXPECT_NE(warnings[i].find(findings[i]), std::string::npos) << warnings[i];
     }
 }
 
