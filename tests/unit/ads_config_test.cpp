@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "redline_version.h"
+#include "tests/support/trace_recorder.h"
 
 namespace rl {
 
@@ -388,11 +389,10 @@ std::string SwitchOffText(const std::string& versions) {
 
 TEST(AdsConfigSwitchOff, AListedVersionSwitchesOffAdsButNotTheSmallBanner) {
     std::vector<std::string> traced;
-    const int id = Trace::Subscribe([&](const TraceEvent& e) {
+    rl::test::Subscription listen([&](const TraceEvent& e) {
         if (e.ev == "log") traced.push_back(TraceValueText(*e.Find("msg")));
     });
     const auto p = Parse(SwitchOffText("0.9;1.0"), "1.0");
-    Trace::Unsubscribe(id);
 
     const auto& c = p.config;
     EXPECT_TRUE(p.isAdsdisable);

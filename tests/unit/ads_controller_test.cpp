@@ -97,7 +97,7 @@ TEST(AdController, PageCodesTestTheirIntervalAndResetTheirTimer) {
             const Step& st = s.steps[i];
             SCOPED_TRACE("step " + std::to_string(i));
             w.Run(st.wait);
-            w.ClearEvents();
+            w.trace.Clear();
             c->ShowAd(st.page);
             auto pages = w.Events("page");
             ASSERT_EQ(pages.size(), 1u);
@@ -159,7 +159,7 @@ TEST(AdController, ChainsAskInOrderAndStopAtTheFirstShownOrAbsentNetwork) {
         AdsWorld w(cc.sandbox);
         w.Boot({});
         w.Run(1);
-        w.ClearEvents();
+        w.trace.Clear();
         auto* c = JAdController::instance.get();
         const bool shown = cc.kind == K::Interstitial ? c->ShowInterstitialWithPriority(cc.key)
                            : cc.kind == K::SkipVideo  ? c->ShowSkipVideoWithPriority(cc.key)
@@ -179,7 +179,7 @@ TEST(AdController, TheLoadingPageFollowsItsSwitchInAnyCase) {
         SCOPED_TRACE(value);
         AdsWorld w;
         w.Boot({.pages = {{"loading", value}}}, {}, false);
-        w.ClearEvents();
+        w.trace.Clear();
         JAdController::instance->ShowAd("loading");
         auto pages = w.Events("page");
         ASSERT_EQ(pages.size(), 1u);
@@ -207,7 +207,7 @@ TEST(AdController, SwitchesGateTheirRequests) {
         AdsWorld w;
         w.Boot({.pages = {{"menu", "Admob"}}, .disable = k.disable}, {.initializeType = k.initializeType});
         w.Run(1);
-        w.ClearEvents();
+        w.trace.Clear();
         auto* c = JAdController::instance.get();
         c->ShowAd("menu");
         EXPECT_EQ(c->ShowDirectAds(), k.pages);

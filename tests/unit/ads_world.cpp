@@ -1,7 +1,6 @@
 #include "tests/unit/ads_world.h"
 
 #include "ads/JAds.h"
-#include "platform/core/log.h"
 #include "platform/net/http.h"
 
 namespace rl::test {
@@ -24,9 +23,7 @@ std::string ConfigText::Text() const {
            priorityVideo + ";" + priorityReward;
 }
 
-AdsWorld::AdsWorld(const sdk::AdSandboxConfig& sandbox) : store_(Store::InMemory()) {
-    Debug::SetEcho(false);
-    Store::SetCurrent(store_.get());
+AdsWorld::AdsWorld(const sdk::AdSandboxConfig& sandbox) {
     JAds::Reset();
     JAds::xmlUrlAndroid = "https://config.test.invalid/config";
     JAds::appId = "redline";
@@ -35,12 +32,6 @@ AdsWorld::AdsWorld(const sdk::AdSandboxConfig& sandbox) : store_(Store::InMemory
     sdk::AdSandbox::Configure(sandbox);
     sdk::AdSandbox::Install(engine);
     engine.AddSystem(Phase::BeforeWaits, [] { Http::Poll(); });  // as the runner does
-    listener_ = Trace::Subscribe([this](const TraceEvent& e) { events_.push_back(e); });
-}
-
-AdsWorld::~AdsWorld() {
-    Trace::Unsubscribe(listener_);
-    Store::SetCurrent(nullptr);
 }
 
 void AdsWorld::Boot(const ConfigText& config, JAdControllerSetUp setUp, bool consent) {
@@ -55,32 +46,6 @@ void AdsWorld::Boot(const ConfigText& config, JAdControllerSetUp setUp, bool con
     // The configuration request fails at once (its host is a placeholder); frames of no length let
     // the start-up routine see that and finish without moving either clock.
     for (int i = 0; i < 5 && Events("config").empty(); ++i) engine.Frame(0);
-}
-
-void AdsWorld::Run(double seconds, double dt) {
-    const int frames = static_cast<int>(seconds / dt + 0.5);
-    for (int i = 0; i < frames; ++i) engine.Frame(dt);
-}
-
-std::vector<TraceEvent> AdsWorld::Events(const std::string& ev) const {
-    return Events(ev, {});
-}
-
-std::vector<TraceEvent> AdsWorld::Events(const std::string& ev,
-                                         const std::map<std::string, std::string>& fields) const {
-    std::vector<TraceEvent> out;
-    for (const auto& e : events_) {
-        if (e.ev != ev) continue;
-        bool all = true;
-        for (const auto& [k, v] : fields) all = all && Field(e, k) == v;
-        if (all) out.push_back(e);
-    }
-    return out;
-}
-
-std::string AdsWorld::Field(const TraceEvent& e, const std::string& key) {
-    const TraceValue* v = e.Find(key);
-    return v ? TraceValueText(*v) : "<none>";
 }
 
 }  // namespace rl::test

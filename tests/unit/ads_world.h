@@ -1,18 +1,13 @@
 #pragma once
-// A headless world with the ad framework for unit tests: an engine, an in-memory profile store,
-// the sandbox networks and a capture of the trace. The configuration endpoint is a placeholder
-// address, so the start-up routine parses the given text as the fallback in the first frame.
+// The test world with the ad framework: the sandbox networks and HTTP polled as the runner does. The
+// configuration endpoint is a placeholder address, so the start-up routine parses the given text
+// as the fallback in the first frame.
 #include <map>
-#include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "ads/AdsFramework.h"
-#include "platform/core/engine.h"
-#include "platform/core/trace.h"
 #include "platform/sdk/ads/sandbox.h"
-#include "platform/store/store.h"
+#include "tests/support/test_world.h"
 
 namespace rl::test {
 
@@ -29,29 +24,14 @@ struct ConfigText {
     std::string Text() const;
 };
 
-class AdsWorld {
+class AdsWorld : public TestWorld {
 public:
     explicit AdsWorld(const sdk::AdSandboxConfig& sandbox = {});
-    ~AdsWorld();
 
     // Makes the framework with `config` as its fallback text and runs the first frame (start-up).
     void Boot(const ConfigText& config, JAdControllerSetUp setUp = {}, bool consent = true);
     // Runs frames of `dt` real seconds until `seconds` more have passed.
-    void Run(double seconds, double dt = 0.05);
-
-    std::vector<TraceEvent> Events(const std::string& ev) const;
-    // Events `ev` whose text fields equal the given ones.
-    std::vector<TraceEvent> Events(const std::string& ev,
-                                   const std::map<std::string, std::string>& fields) const;
-    static std::string Field(const TraceEvent& e, const std::string& key);
-    void ClearEvents() { events_.clear(); }
-
-    Engine engine;
-
-private:
-    std::unique_ptr<Store> store_;
-    std::vector<TraceEvent> events_;
-    int listener_ = 0;
+    void Run(double seconds, double dt = 0.05) { Seconds(seconds, dt); }
 };
 
 }  // namespace rl::test

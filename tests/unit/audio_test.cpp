@@ -50,9 +50,9 @@ TEST_F(AudioTest, SoundsPlayAtTheirVolumeTimesTheMasterVolume) {
     };
     for (Case c : {Case{1, "0.5"}, {0, "0.0"}, {3, "0.5"}}) {
         AudioListener::SetVolume(c.master);
-        events.clear();
+        trace.Clear();
         src->Play();
-        auto sounds = Events("sound", "name", "GearChange");
+        auto sounds = Events("sound", {{"name", "GearChange"}});
         ASSERT_EQ(sounds.size(), 1u);
         EXPECT_EQ(TraceValueText(*sounds[0].Find("volume")), c.heard) << c.master;
     }
@@ -81,7 +81,7 @@ TEST_F(AudioTest, EffectsPlayAtTheMainCameraSurviveASceneChangeAndGoAfterTwoSeco
     ASSERT_TRUE(click);
     EXPECT_EQ(click->name, "ButtonClick");
     EXPECT_EQ(click->transform().position(), (Vec3{3, 4, -5}));
-    EXPECT_EQ(Events("sound", "name", "ButtonClick").size(), 1u) << "heard at once";
+    EXPECT_EQ(Events("sound", {{"name", "ButtonClick"}}).size(), 1u) << "heard at once";
     Ref<GameObject> ref(click);
 
     engine.LoadScene("AudioTestNext");

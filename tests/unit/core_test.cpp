@@ -8,6 +8,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
+#include "tests/support/trace_recorder.h"
 
 using namespace rl;
 
@@ -217,13 +218,12 @@ TEST_F(CoreTest, SceneLoadKeepsOnlyKeptObjects) {
     Component::DontDestroyOnLoad(keptChild);  // keeps its whole tree
     GameObject::Create("dropped");
     std::vector<std::string> scenes;
-    int id = Trace::Subscribe([&](const TraceEvent& e) {
+    rl::test::Subscription listen([&](const TraceEvent& e) {
         if (e.ev == "scene") scenes.push_back(TraceValueText(*e.Find("name")));
     });
     engine.LoadScene("Two");
     EXPECT_NE(GameObject::Find("dropped"), nullptr) << "loads at the end of the frame";
     Frames(1);
-    Trace::Unsubscribe(id);
     EXPECT_EQ(GameObject::Find("dropped"), nullptr);
     EXPECT_NE(GameObject::Find("kept"), nullptr);
     EXPECT_NE(GameObject::Find("kept/keptChild"), nullptr);
@@ -237,14 +237,13 @@ TEST_F(CoreTest, MessagesReachEveryComponentAndMissingReceiversAreLogged) {
     g->AddComponent<Probe>("x");
     g->AddComponent<Probe>("y");
     std::vector<std::string> logs;
-    int id = Trace::Subscribe([&](const TraceEvent& e) {
+    rl::test::Subscription listen([&](const TraceEvent& e) {
         if (e.ev == "log") logs.push_back(TraceValueText(*e.Find("msg")));
     });
     journal.clear();
     g->SendMessage("Pong");
     g->SendMessage("Nobody");
     g->SendMessage("Nobody", true);
-    Trace::Unsubscribe(id);
     EXPECT_EQ(journal, (std::vector<std::string>{"x:Pong", "y:Pong"}));
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_NE(logs[0].find("Nobody"), std::string::npos);

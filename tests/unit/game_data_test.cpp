@@ -4,24 +4,21 @@
 
 #include "game/shell/GameData.h"
 #include "game/shell/PrefSetUpManager.h"
-#include "platform/core/engine.h"
-#include "platform/core/log.h"
-#include "platform/core/trace.h"
+#include "platform/core/gameobject.h"
 #include "platform/store/store.h"
+#include "tests/support/test_world.h"
 
 using namespace redline;
 using rl::PlayerPrefs;
 
 namespace {
 
-struct GameDataTest : ::testing::Test {
-    void SetUp() override {
-        rl::Debug::SetEcho(false);
-        store = rl::Store::InMemory();
-        rl::Store::SetCurrent(store.get());
-    }
-    void TearDown() override { rl::Store::SetCurrent(nullptr); }
-    std::unique_ptr<rl::Store> store;
+using GameDataTest = rl::test::WorldTest;
+
+// On a fixed day, in a culture whose dates read month first.
+struct FirstRunTest : rl::test::WorldTest {
+    FirstRunTest()
+        : WorldTest({.clock = rl::DateTime::Make(2026, 12, 23, 19, 5, 9), .culture = "en_US.UTF-8"}) {}
 };
 
 TEST_F(GameDataTest, FreshProfileReadsItsDefaults) {
@@ -35,7 +32,7 @@ TEST_F(GameDataTest, FreshProfileReadsItsDefaults) {
     EXPECT_FALSE(GameData::IsCarUnlock(2));
     EXPECT_TRUE(GameData::IsLevelUnlock(-5));
     EXPECT_FALSE(GameData::IsLevelUnlock(2));
-    EXPECT_TRUE(store->All().empty()) << "reading writes nothing";
+    EXPECT_TRUE(store().All().empty()) << "reading writes nothing";
 }
 
 TEST_F(GameDataTest, ZeroReadsAsOneOnlyWhereTheProfileSaysSo) {
@@ -81,19 +78,11 @@ TEST_F(GameDataTest, CoinArithmeticSaturates) {
     }
 }
 
-TEST_F(GameDataTest, FirstRunWritesItsBlockOnceInOrder) {
-    rl::Engine engine;
-    rl::DateTime::SetDeviceClock(rl::DateTime::Make(2026, 12, 23, 19, 5, 9));
-    rl::Culture::SetCurrent(rl::Culture::FromName("en_US.UTF-8"));
-    std::vector<std::string> keys;
-    int id = rl::Trace::Subscribe([&](const rl::TraceEvent& e) {
-        if (e.ev == "store") keys.push_back(rl::TraceValueText(*e.Find("key")));
-    });
+TEST_F(FirstRunTest, FirstRunWritesItsBlockOnceInOrder) {
     rl::GameObject::Create("setup")->AddComponent<PrefSetUpManager>();
     rl::GameObject::Create("again")->AddComponent<PrefSetUpManager>();
-    rl::Trace::Unsubscribe(id);
-    rl::DateTime::SetDeviceClock(std::nullopt);
-    rl::Culture::SetCurrent(rl::Culture::FromEnvironment());
+    std::vector<std::string> keys;
+    for (const rl::TraceEvent& e : Events("store")) keys.push_back(Field(e, "key"));
 
     const std::vector<std::string> expected = {"FirstTime",
                                                "Level",
@@ -139,7 +128,6 @@ TEST_F(GameDataTest, FirstRunWritesItsBlockOnceInOrder) {
 
 TEST_F(GameDataTest, InterruptedFirstRunIsNotRepeated) {
     PlayerPrefs::SetInt("FirstTime", 1);  // as a setup killed right after its first write leaves it
-    rl::Engine engine;
     rl::GameObject::Create("setup")->AddComponent<PrefSetUpManager>();
     EXPECT_FALSE(PlayerPrefs::HasKey("Level"));
     EXPECT_EQ(GameData::GetLevel(), 1);

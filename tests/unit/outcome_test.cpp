@@ -24,22 +24,17 @@
 #include "platform/store/store.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "tests/unit/race_world.h"
 
 using namespace redline;
 
 namespace {
 
-// A race controller with a player car on a body without gravity, a colour effect, the result
-// pages as plain objects and three rank rows.
-struct OutcomeTest : ::testing::Test {
+// A race controller with the player's car, a colour effect, the result pages as plain objects and
+// three rank rows.
+struct OutcomeTest : racetest::RaceWorld {
     void SetUp() override {
-        rl::Debug::SetEcho(false);
-        store = rl::Store::InMemory();
-        rl::Store::SetCurrent(store.get());
-        traceId = rl::Trace::Subscribe([this](const rl::TraceEvent& e) { events.push_back(e); });
-        gm = rl::GameObject::Create("GameManager")->AddComponent<GameManager>();
-        gm->gearSpeed.assign(GameManager::kGears, 0);
-        gm->fireValue.assign(GameManager::kGears, 1000);
+        MakeGameManager();
         gm->camcolour = rl::GameObject::Create("Camera")->AddComponent<rl::ColorEffect>();
         gm->levelfailpage = Hidden("levelfailpage");
         gm->saveme = Hidden("saveme");
@@ -51,52 +46,13 @@ struct OutcomeTest : ::testing::Test {
             gm->ranknames.push_back(Child(row, "ranknames" + std::to_string(r)));
             gm->textTimetaken.push_back(Child(row, "textTimetaken" + std::to_string(r)));
         }
-        engine.Frame(kDt);  // the set-up runs
+        engine.Frame(kFrame);  // the set-up runs
         player = Car("You");
         gm->playerCar = player;
         gm->currentCar = player;
-        events.clear();
-    }
-    void TearDown() override {
-        rl::Trace::Unsubscribe(traceId);
-        rl::Store::SetCurrent(nullptr);
+        trace.Clear();
     }
 
-    static rl::GameObject* Hidden(const std::string& name) {
-        rl::GameObject* g = rl::GameObject::Create(name);
-        g->SetActive(false);
-        return g;
-    }
-    static rl::Text* Child(rl::GameObject* parent, const std::string& name) {
-        return rl::GameObject::Create(name, &parent->transform())->AddComponent<rl::Text>();
-    }
-    static RearWheelDrive* Car(const std::string& name) {
-        rl::GameObject* car = rl::GameObject::Create(name);
-        auto* body = car->AddComponent<rl::Rigidbody>();
-        body->useGravity = false;
-        auto* drive = car->AddComponent<RearWheelDrive>();
-        drive->rigid = body;
-        return drive;
-    }
-    void Frames(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5); ++i) engine.Frame(kDt);
-    }
-    std::vector<rl::TraceEvent> Named(const std::string& ev) const {
-        std::vector<rl::TraceEvent> out;
-        for (const auto& e : events)
-            if (e.ev == ev) out.push_back(e);
-        return out;
-    }
-    static long long Int(const rl::TraceEvent& e, const char* key) {
-        return std::get<std::int64_t>(*e.Find(key));
-    }
-
-    static constexpr double kDt = 1.0 / 60;
-    rl::Engine engine;
-    std::unique_ptr<rl::Store> store;
-    std::vector<rl::TraceEvent> events;
-    int traceId = 0;
-    GameManager* gm = nullptr;
     RearWheelDrive* player = nullptr;
 };
 
@@ -137,7 +93,7 @@ struct ScoreCase {
 
 TEST_F(OutcomeTest, ScorePaysTheZonesTenthOfSPlusTwiceSOnceAndCoinsSaturate) {
     for (const ScoreCase& c : {ScoreCase{4, 15, 0}, ScoreCase{1, 0, 7}, ScoreCase{10, 50, INT_MAX - 10}}) {
-        events.clear();
+        trace.Clear();
         gm->setscore = false;
         GameData::SetLevel(c.level);
         GameData::SetCoins(c.coinsBefore);
@@ -145,7 +101,7 @@ TEST_F(OutcomeTest, ScorePaysTheZonesTenthOfSPlusTwiceSOnceAndCoinsSaturate) {
         gm->SetScore();
         gm->rewardval = 5;
         gm->SetScore();  // acts once
-        auto scores = Named("score");
+        auto scores = Events("score");
         ASSERT_EQ(scores.size(), 1u);
         const long long base = Int(scores[0], "score");
         EXPECT_GE(base, 100);
@@ -219,8 +175,8 @@ TEST_P(LevelFail, LosesOnlyARaceThePlayerHasNotFinished) {
     const double start = rl::Time::time();
     gm->levelfail();
     gm->levelfail();  // a second car at its zone: still one fade, one page
-    Frames(4);
-    auto failed = Named("result");
+    Seconds(4);
+    auto failed = Events("result");
     ASSERT_EQ(failed.size(), c.after < 0 ? 0u : 1u) << c.name;
     if (c.after >= 0) {
         EXPECT_NEAR(failed[0].time - start, c.after, 0.03) << c.name;
@@ -246,8 +202,8 @@ TEST_F(OutcomeTest, VideoCallbackActsOnTheStoredKeyOnlyWhenItStillApplies) {
     gm->VideoCallBack();  // no score yet
     gm->rewardvideo = "something else";
     gm->VideoCallBack();
-    EXPECT_TRUE(Named("continue").empty());
-    EXPECT_TRUE(Named("scene").empty());
+    EXPECT_TRUE(Events("continue").empty());
+    EXPECT_TRUE(Events("scene").empty());
     EXPECT_EQ(GameData::GetCoins(), 0);
 
     player->transform().SetPosition({3, 0.5f, 120});
@@ -257,14 +213,14 @@ TEST_F(OutcomeTest, VideoCallbackActsOnTheStoredKeyOnlyWhenItStillApplies) {
     EXPECT_EQ(player->maxTorque, 0);
     gm->rewardvideo = "saveme";
     gm->VideoCallBack();
-    ASSERT_EQ(Named("continue").size(), 1u);
+    ASSERT_EQ(Events("continue").size(), 1u);
     EXPECT_FALSE(gm->destroy);
     EXPECT_TRUE(GameManager::savepoint);
     const rl::Vec3 p = player->transform().position();
     EXPECT_EQ(p.x, 0);
     EXPECT_FLOAT_EQ(p.z, 120);
     gm->VideoCallBack();  // a second video for the same wreck
-    EXPECT_EQ(Named("continue").size(), 1u);
+    EXPECT_EQ(Events("continue").size(), 1u);
 }
 
 // Two levels (one and two AI cars) on a test track template, one AI template.
@@ -312,7 +268,7 @@ TEST_F(AiField, EachAiCarGetsALaneCopyANameOfItsOwnAndABarAndRestartsReuseTheLan
         GameData::SetLevel(level);
         for (int setUp = 0; setUp < 30; ++setUp) {  // 60 names out of a pool of 39 on level 2
             gm->Setaicars();
-            engine.Frame(kDt);
+            engine.Frame(kFrame);
             ASSERT_EQ(gm->currentaicar.size(), static_cast<std::size_t>(level));
             auto lanes = LaneCopies();
             ASSERT_EQ(lanes.size(), static_cast<std::size_t>(level))

@@ -16,6 +16,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/trigger_receiver.h"
 #include "platform/physics/wheel_collider.h"
+#include "tests/support/test_world.h"
 
 using namespace rl;
 
@@ -43,19 +44,9 @@ public:
     std::vector<std::string> entered;
 };
 
-struct PhysicsTest : ::testing::Test {
-    void SetUp() override {
-        Debug::SetEcho(false);
-        traceId = Trace::Subscribe([this](const TraceEvent& e) {
-            if (e.ev == "zone") zones.push_back(e);
-        });
-    }
-    void TearDown() override { Trace::Unsubscribe(traceId); }
-
+struct PhysicsTest : rl::test::WorldTest {
     // One frame per fixed step.
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(Time::kFixedDeltaTime);
-    }
+    void Steps(int n) { Frames(n, Time::kFixedDeltaTime); }
 
     GameObject* Box(const std::string& name, Vec3 pos, Vec3 size, bool trigger = false) {
         GameObject* g = GameObject::Create(name);
@@ -99,18 +90,12 @@ struct PhysicsTest : ::testing::Test {
         return car;
     }
 
-    Engine engine;
-    std::vector<TraceEvent> zones;
-    int traceId = 0;
+    rl::test::TraceRecorder zoneTrace{[](const TraceEvent& e) { return e.ev == "zone"; }};
+    const std::vector<TraceEvent>& zones = zoneTrace.all();
 };
 
 float Tilt(const Transform& t) {
     return std::acos(std::clamp(Dot(t.up(), Vec3::up()), -1.0f, 1.0f)) * kRad2Deg;
-}
-
-std::string Field(const TraceEvent& e, const char* key) {
-    const TraceValue* v = e.Find(key);
-    return v ? TraceValueText(*v) : "<none>";
 }
 
 // ---- drag

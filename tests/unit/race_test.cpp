@@ -19,6 +19,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "tests/unit/race_world.h"
 
 using namespace redline;
 
@@ -33,26 +34,14 @@ constexpr const char* kTuning = R"({
   "booster": [{"bosterPower": 0, "price": 0}, {"bosterPower": 5, "price": 400}, {"bosterPower": 6, "price": 800}]
 })";
 
-std::string Field(const rl::TraceEvent& e, const char* key) {
-    const rl::TraceValue* v = e.Find(key);
-    return v ? rl::TraceValueText(*v) : "<none>";
-}
-
-// A race controller with a gear gate, a tuning asset and a player car on a body that keeps the
-// speed it is given (no gravity, no wheels): the race loop sees exactly the speed a case sets.
-struct RaceTest : ::testing::Test {
+// A race controller with a gear gate, a tuning asset and the player's car.
+struct RaceTest : racetest::RaceWorld {
     void SetUp() override {
-        rl::Debug::SetEcho(false);
-        store = rl::Store::InMemory();
-        rl::Store::SetCurrent(store.get());
         rl::PlayerPrefs::SetString("vibrate", "On");
-        traceId = rl::Trace::Subscribe([this](const rl::TraceEvent& e) { events.push_back(e); });
         auto data = std::make_shared<CarData>();
         ASSERT_FALSE(CarData::Parse(kTuning, GameManager::kGears, *data));
-        gm = rl::GameObject::Create("GameManager")->AddComponent<GameManager>();
+        MakeGameManager();
         gm->CarsData = data;
-        gm->gearSpeed.assign(GameManager::kGears, 0);
-        gm->fireValue.assign(GameManager::kGears, 1000);
         gm->gearContent.resize(GameManager::kGears);
         for (int k = 0; k < GameManager::kGears; ++k) {
             auto point = [&](const std::string& name, rl::Vec3 p) {
@@ -67,39 +56,15 @@ struct RaceTest : ::testing::Test {
         gm->gearPoint = rl::GameObject::Create("gearPoint");
         counter = rl::GameObject::Create("textStartCounter")->AddComponent<rl::Text>();
         gm->textStartCounter = counter;
-        engine.Frame(kDt);  // the set-up runs; no car templates, so no car yet
-        rl::GameObject* car = rl::GameObject::Create("You");
-        body = car->AddComponent<rl::Rigidbody>();
-        body->useGravity = false;
-        body->drag = 0;
-        drive = car->AddComponent<RearWheelDrive>();
-        drive->rigid = body;
+        engine.Frame(kFrame);  // the set-up runs; no car templates, so no car yet
+        drive = Car("You");
+        body = drive->rigid.get();
         gm->playerCar = drive;
         gm->currentCar = drive;
         gm->SetUpgradesToCar();
-        events.clear();
-    }
-    void TearDown() override {
-        rl::Trace::Unsubscribe(traceId);
-        rl::Store::SetCurrent(nullptr);
+        trace.Clear();
     }
 
-    void Frames(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5); ++i) engine.Frame(kDt);
-    }
-    std::vector<rl::TraceEvent> Named(const std::string& ev) const {
-        std::vector<rl::TraceEvent> out;
-        for (const auto& e : events)
-            if (e.ev == ev) out.push_back(e);
-        return out;
-    }
-
-    static constexpr double kDt = 1.0 / 60;
-    rl::Engine engine;
-    std::unique_ptr<rl::Store> store;
-    std::vector<rl::TraceEvent> events;
-    int traceId = 0;
-    GameManager* gm = nullptr;
     rl::Text* counter = nullptr;
     rl::Rigidbody* body = nullptr;
     RearWheelDrive* drive = nullptr;
@@ -160,13 +125,13 @@ class Shift : public RaceTest, public ::testing::WithParamInterface<ShiftCase> {
 TEST_P(Shift, MoreThanOneGearUpFallsBackToNeutral) {
     const ShiftCase c = GetParam();
     for (int g = 1; g <= c.from; ++g) gm->ChangeGearTo(g);
-    events.clear();
+    trace.Clear();
     gm->ChangeGearTo(c.to);
     EXPECT_EQ(gm->currentGear, c.gear) << c.name;
     EXPECT_EQ(drive->maxTorque, static_cast<float>(gm->gearSpeed[static_cast<std::size_t>(c.gear)]))
         << c.name;
-    EXPECT_EQ(static_cast<int>(Named("vibrate").size()), c.vibrations) << c.name;
-    EXPECT_EQ(Named("sound").size(), c.to == c.from ? 1u : Named("gear").size())
+    EXPECT_EQ(static_cast<int>(Events("vibrate").size()), c.vibrations) << c.name;
+    EXPECT_EQ(Events("sound").size(), c.to == c.from ? 1u : Events("gear").size())
         << c.name << ": one shift sound per call";
     std::vector<std::string> path;
     for (auto& p : gm->listCurrentMove) path.push_back(p->name);
@@ -182,9 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RaceTest, SkippedGearIsTracedAsTwoChanges) {
     gm->ChangeGearTo(1);
-    events.clear();
+    trace.Clear();
     gm->ChangeGearTo(3);
-    auto gears = Named("gear");
+    auto gears = Events("gear");
     ASSERT_EQ(gears.size(), 2u);
     EXPECT_EQ(Field(gears[0], "gear") + "<" + Field(gears[0], "from"), "3<1");
     EXPECT_EQ(Field(gears[1], "gear") + "<" + Field(gears[1], "from"), "0<3");
@@ -209,15 +174,15 @@ TEST_P(Overspeed, FiveSecondsInTheRedZoneWreckOnlyGearsOneToFour) {
     const double start = rl::Time::time();
     for (auto [factor, seconds] : c.drive) {
         body->SetVelocity({0, 0, limit * factor});
-        Frames(seconds);
+        Seconds(seconds);
     }
-    auto wrecks = Named("wreck");
+    auto wrecks = Events("wreck");
     EXPECT_EQ(!wrecks.empty(), c.wrecks) << c.name;
     if (!wrecks.empty()) {
         EXPECT_GT(wrecks[0].time - start, 5.0) << c.name;
-        EXPECT_LT(wrecks[0].time - start, 5.0 + 3 * kDt) << c.name;
+        EXPECT_LT(wrecks[0].time - start, 5.0 + 3 * kFrame) << c.name;
     }
-    auto red = Named("overspeed");
+    auto red = Events("overspeed");
     if (c.gear >= 1 && c.gear <= 4) {
         ASSERT_FALSE(red.empty()) << c.name;
         EXPECT_EQ(Field(red[0], "on"), "true") << c.name;
@@ -239,12 +204,12 @@ TEST_F(RaceTest, GearChangeRestartsTheRedZoneClock) {
     gm->ChangeGearTo(1);
     gm->ChangeGearTo(2);
     body->SetVelocity({0, 0, gm->fireValue[3] * 1.05f});  // over the limits of gears 2 and 3
-    Frames(3.5);
+    Seconds(3.5);
     gm->ChangeGearTo(3);
-    Frames(3.5);
-    EXPECT_TRUE(Named("wreck").empty());
-    Frames(2);
-    EXPECT_FALSE(Named("wreck").empty());
+    Seconds(3.5);
+    EXPECT_TRUE(Events("wreck").empty());
+    Seconds(2);
+    EXPECT_FALSE(Events("wreck").empty());
 }
 
 // ---- progress
@@ -259,7 +224,7 @@ TEST_F(RaceTest, ProgressOnTheFinishPointIsAFullBarNotADivisionByZero) {
     GameManager::finishedpoint = finish;
     gm->totaldist = 230;
     gm->taptoplay = gm->startGame = true;
-    Frames(0.1);
+    Seconds(0.1);
     EXPECT_EQ(drive->curentdis, 0);
     EXPECT_TRUE(std::isfinite(bar->value()));
     EXPECT_FLOAT_EQ(bar->value(), 1);
@@ -281,9 +246,9 @@ TEST_F(RaceTest, CStepsThroughTheCarsFixedViewsAndBackToFollowing) {
     auto pressC = [&] {
         engine.input().push_back({.kind = rl::InputEvent::Kind::KeyDown, .key = rl::Key::C});
         engine.input().push_back({.kind = rl::InputEvent::Kind::KeyUp, .key = rl::Key::C});
-        engine.Frame(kDt);
+        engine.Frame(kFrame);
     };
-    Frames(0.5);
+    Seconds(0.5);
     // Following: `distance` behind the look point above the car, never closer with an empty mask.
     const rl::Vec3 look = car->transform().position() + rl::Vec3{0, cam->height, 0};
     EXPECT_NEAR(rl::Distance(cam->transform().position(), look), cam->distance, 1e-3);
@@ -303,9 +268,9 @@ TEST_F(RaceTest, CStepsThroughTheCarsFixedViewsAndBackToFollowing) {
 TEST_F(RaceTest, CountdownShowsThreeTwoOneAndStartsAfterThreeSeconds) {
     gm->TapToPlay();
     const double tap = rl::Time::time();
-    Frames(4);
+    Seconds(4);
     std::vector<std::pair<std::string, long>> shown;
-    for (auto& e : Named("text"))
+    for (auto& e : Events("text"))
         if (Field(e, "obj") == "textStartCounter")
             shown.push_back({Field(e, "text"), std::lround(e.time - tap)});
     EXPECT_EQ(shown, (std::vector<std::pair<std::string, long>>{{"3", 0}, {"2", 1}, {"1", 2}, {"", 3}}));
@@ -315,10 +280,10 @@ TEST_F(RaceTest, CountdownShowsThreeTwoOneAndStartsAfterThreeSeconds) {
 TEST_F(RaceTest, CarsGetNoTorqueBeforeTheStart) {
     gm->TapToPlay();
     gm->ChangeGearTo(1);
-    Frames(2.5);
+    Seconds(2.5);
     EXPECT_FALSE(gm->startGame);
     EXPECT_EQ(drive->torque, 0);
-    Frames(1);
+    Seconds(1);
     EXPECT_GT(drive->torque, 0);
 }
 

@@ -155,9 +155,10 @@ TEST_F(PopUpTest, ClosingPlaysTheBackClickOnlyWhenSoundIsOn) {
     };
     for (Case c : {Case{nullptr, 0}, {"Off", 0}, {"on", 0}, {"On", 1}}) {
         if (c.sound) PlayerPrefs::SetString("Sound", c.sound);
-        events.clear();
+        trace.Clear();
         popUp->OnClosePopUP();
-        EXPECT_EQ(Events("sound", "name", "BackClick").size(), c.clicks) << (c.sound ? c.sound : "missing");
+        EXPECT_EQ(Events("sound", {{"name", "BackClick"}}).size(), c.clicks)
+            << (c.sound ? c.sound : "missing");
     }
 }
 

@@ -59,7 +59,7 @@ TEST_F(SettingsTest, TheSoundToggleAppliesTheStoredChoiceWhenItLoads) {
         EXPECT_EQ(PlayerPrefs::GetInt("OneTimeSoundCheck"), 1) << what;
         rl::Component::Destroy(&toggle->gameObject());
         Frames(1);
-        rl::Store::SetCurrent(this->store.get());
+        rl::Store::SetCurrent(&this->store());
     }
 }
 
@@ -72,11 +72,11 @@ TEST_F(SettingsTest, SwitchingSoundOffIsQuietAndSwitchingItOnClicks) {
     EXPECT_EQ(PlayerPrefs::GetString("Sound"), "On");
     EXPECT_EQ(AudioListener::volume(), 1);
     EXPECT_TRUE(ShowsOn(toggle));
-    auto clicks = Events("sound", "name", "ButtonClick");
+    auto clicks = Events("sound", {{"name", "ButtonClick"}});
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(rl::TraceValueText(*clicks[0].Find("volume")), "1.0") << "heard at the new volume";
 
-    events.clear();
+    trace.Clear();
     toggle->SwitchSound();
     EXPECT_EQ(PlayerPrefs::GetString("Sound"), "Off");
     EXPECT_EQ(AudioListener::volume(), 0);
@@ -101,14 +101,14 @@ TEST_F(SettingsTest, TheVibrationToggleVibratesOnceWhenLoadedOnAndWhenSwitchedOn
         rl::Store::SetCurrent(store.get());
         if (c.checked) PlayerPrefs::SetInt("OneTimevibrateCheck", 1);
         Store("vibrate", c.vibrate);
-        events.clear();
+        trace.Clear();
         auto* toggle = Make<VibrateOnOff>("VibrateOnOff");
         Frames(1);
         const std::string what = std::to_string(c.checked) + " " + (c.vibrate ? c.vibrate : "missing");
         EXPECT_EQ(Events("vibrate").size(), c.vibrations) << what;
         EXPECT_EQ(ShowsOn(toggle), c.on) << what;
 
-        events.clear();
+        trace.Clear();
         toggle->SwitchSound();
         EXPECT_EQ(Events("vibrate").size(), c.on ? 0u : 1u)
             << "switching off is still, on vibrates: " << what;
@@ -116,14 +116,14 @@ TEST_F(SettingsTest, TheVibrationToggleVibratesOnceWhenLoadedOnAndWhenSwitchedOn
         EXPECT_EQ(ShowsOn(toggle), !c.on) << what;
         rl::Component::Destroy(&toggle->gameObject());
         Frames(1);
-        rl::Store::SetCurrent(this->store.get());
+        rl::Store::SetCurrent(&this->store());
     }
 }
 
 TEST_F(SettingsTest, VibrateIfOnAsksTheStoredSwitch) {
     for (const char* v : {"Off", "on", "On"}) {
         PlayerPrefs::SetString("vibrate", v);
-        events.clear();
+        trace.Clear();
         VibrateOnOff::VibrateIfOn();
         EXPECT_EQ(Events("vibrate").size(), std::string(v) == "On" ? 1u : 0u) << v;
     }

@@ -115,7 +115,7 @@ TEST_F(TimerTest, ContinuingToTheNextPeriodReportsOnceAndFinishTimeEndsInASecond
 
 TEST_F(TimerTest, AnUnreadableEndCountsAsReachedUntilTheNextPeriodWritesAGoodStamp) {
     for (const char* bad : {"garbage", "", "23.12.2026 19:05:09" /* another culture's */}) {
-        events.clear();
+        trace.Clear();
         PlayerPrefs::SetString("NextReward", bad);
         Make();
         Frames(1);

@@ -13,6 +13,7 @@
 #include "platform/tween/ease.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/rect_transform.h"
+#include "tests/support/test_world.h"
 
 using namespace rl;
 
@@ -20,27 +21,11 @@ namespace {
 
 constexpr double kDt = 1.0 / 60.0;
 
-struct TweenTest : ::testing::Test {
-    void SetUp() override {
-        Debug::SetEcho(false);
-        sub = Trace::Subscribe([this](const TraceEvent& e) {
-            if (e.ev == "tween" || e.ev == "log") events.push_back(e);
-        });
-    }
-    void TearDown() override { Trace::Unsubscribe(sub); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(kDt);
-    }
-
-    Engine engine;
-    std::vector<TraceEvent> events;
-    int sub = 0;
+struct TweenTest : rl::test::WorldTest {
+    rl::test::TraceRecorder tweensAndLogs{
+        [](const TraceEvent& e) { return e.ev == "tween" || e.ev == "log"; }};
+    const std::vector<TraceEvent>& events = tweensAndLogs.all();
 };
-
-std::string Field(const TraceEvent& e, const char* key) {
-    const TraceValue* v = e.Find(key);
-    return v ? TraceValueText(*v) : "<none>";
-}
 
 TEST(EaseTest, EachNameIsItsOwnCurveAndKnownPointsHold) {
     std::set<std::string_view> names;

@@ -21,6 +21,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_hit.h"
+#include "tests/support/trace_recorder.h"
 
 namespace rl {
 void PrintTo(const Rect& r, std::ostream* os) {
@@ -491,7 +492,7 @@ TEST_F(UiSceneTest, PressedButtonIsTintedAndTextScalesWithTheScreen) {
 TEST_F(UiTest, TextIsTracedOnlyWhenItsContentChanges) {
     auto* text = GameObject::Create("carspeedtext")->AddComponent<Text>();
     std::vector<std::string> traced;
-    int id = Trace::Subscribe([&](const TraceEvent& e) {
+    rl::test::Subscription listen([&](const TraceEvent& e) {
         if (e.ev == "text")
             traced.push_back(TraceValueText(*e.Find("obj")) + "=" + TraceValueText(*e.Find("text")));
     });
@@ -501,7 +502,6 @@ TEST_F(UiTest, TextIsTracedOnlyWhenItsContentChanges) {
     text->fontSize = 30;
     text->SetText("");
     text->SetText("");
-    Trace::Unsubscribe(id);
     EXPECT_EQ(traced, (std::vector<std::string>{"carspeedtext=120", "carspeedtext="}));
 }
 
