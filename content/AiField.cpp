@@ -36,9 +36,6 @@ const AiTune kTunes[kAiTemplateCount] = {
     {5, 5, {0, 150, 280, 410, 540, 660}},
 };
 
-// AI cars racing in each level, by level number (entry 0 unused): the first level is raced alone.
-const std::vector<int> kAiPerLevel{0, 0, 1, 1, 2, 1, 2, 2, 2, 2, 2};
-
 GameObject* BuildAiCar(int k) {
     const AiTune& tune = kTunes[k - 1];
     GameObject* car = rl::Engine::Current()->Instantiate("Car" + std::to_string(tune.body));
@@ -91,13 +88,14 @@ void RegisterAiTemplates() {
 }
 
 void BuildAiField(rl::GameObject* hud, GameManager& gm) {
+    // The templates wait in the row behind the player's car templates.
+    const float parked = static_cast<float>(gm.cars.empty() ? 0 : gm.cars.size() - 1);
     for (int k = 1; k <= kAiTemplateCount; ++k) {
         GameObject* tpl = rl::Engine::Current()->Instantiate("AiCar" + std::to_string(k));
-        tpl->transform().localPosition = {0, 0.4f, -40.0f - 8.0f * static_cast<float>(kCarCount + k)};
+        tpl->transform().localPosition = {0, 0.4f, -40.0f - 8.0f * (parked + static_cast<float>(k))};
         tpl->SetActive(false);
         gm.allaicars.push_back(tpl->GetComponent<CarAiController>());
     }
-    gm.aivalu = kAiPerLevel;
     // Lane 1 on one side of the player's track, lane 2 on the other; lane point 0 holds the
     // templates out of the way.
     gm.aitrackpos = {Point("aitrackpos0", {0, 0, -120}), Point("aitrackpos1", {kLaneWidth, 0, 0}),

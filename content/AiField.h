@@ -1,7 +1,7 @@
 #pragma once
 // The AI opponents' content: the AI car templates ("AiCar1" .. "AiCar4", each a car body with
-// its fixed gear and gear torques), how many race in each level, their lanes, start positions and
-// progress bars, and the name pool.
+// its fixed gear and gear torques), their lanes, start positions and progress bars, and the name
+// pool. How many race in each level is the levels' data (Levels.json).
 namespace rl {
 class GameObject;
 }

@@ -1,5 +1,6 @@
 #include "content/InGames.h"
 
+#include <memory>
 #include <string>
 
 #include "content/AiField.h"
@@ -211,7 +212,7 @@ void Hud(GameManager& gm) {
 
 // ---- the scene
 
-void BuildInGames() {
+void BuildInGames(const RaceContent& content) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
     cam->transform().localPosition = {-3, 2.5f, -6};
@@ -241,30 +242,32 @@ void BuildInGames() {
     carpos->transform().localPosition = {0, 0.4f, 2};
     gm->carpos = carpos;
 
-    gm->levels.resize(kLevelCount + 1);
-    for (int n = 1; n <= kLevelCount; ++n) {
+    gm->levels.resize(static_cast<std::size_t>(content.LevelCount()) + 1);
+    for (int n = 1; n <= content.LevelCount(); ++n) {
         GameObject* level = rl::Engine::Current()->Instantiate("Level" + std::to_string(n));
         level->SetActive(false);
         gm->levels[static_cast<std::size_t>(n)] = level;
     }
-    gm->cars.resize(kCarCount + 1);
-    for (int n = 1; n <= kCarCount; ++n) {
+    gm->cars.resize(static_cast<std::size_t>(content.CarCount()) + 1);
+    for (int n = 1; n <= content.CarCount(); ++n) {
         GameObject* car = rl::Engine::Current()->Instantiate("Car" + std::to_string(n));
         car->transform().localPosition = {0, 0.4f, -40.0f - 8.0f * static_cast<float>(n)};
         car->SetActive(false);
         gm->cars[static_cast<std::size_t>(n)] = car->GetComponent<RearWheelDrive>();
     }
+    gm->aivalu = content.AiPerLevel();
     Hud(*gm);
 }
 
 }  // namespace
 
 void RegisterInGames() {
-    RegisterRaceTemplates();
+    std::shared_ptr<const RaceContent> content = RaceContent::Load(ContentDir().string());
+    RegisterRaceTemplates(content);
     RegisterAiTemplates();
     RegisterRacePageTemplates();
     RegisterPoseCommand();
-    rl::Engine::RegisterScene("InGames", BuildInGames);
+    rl::Engine::RegisterScene("InGames", [content] { BuildInGames(*content); });
 }
 
 }  // namespace redline

@@ -1,10 +1,13 @@
 #include "content/RenderDemo.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "content/CarBuilder.h"
 #include "content/SceneParts.h"
+#include "content/deploy.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/time.h"
@@ -38,53 +41,6 @@ using Pattern = MeshRenderer::Pattern;
 constexpr float kLaneX = 2.2f;  // lane centres at -kLaneX (player) and +kLaneX
 constexpr float kFinishZ = 160;
 constexpr float kTopSpeed = 240;  // the dial's scale
-
-// A low sports car along +z: body, skirt, cabin with windows, lights, spoiler, wheels.
-GameObject* Car(const std::string& name, Color paint, Vec3 at, std::vector<GameObject*>& wheels) {
-    GameObject* car = GameObject::Create(name);
-    car->transform().localPosition = at;
-    const Color dark{0.08f, 0.08f, 0.09f, 1};
-    auto* body = Mesh(car, "Body", Shape::Box, paint, {1.9f, 0.55f, 4.3f}, {0, 0.62f, 0});
-    body->shininess = 0.85f;
-    body->castShadow = true;
-    auto* nose = Mesh(car, "Nose", Shape::Wedge, paint, {1.88f, 0.25f, 0.9f}, {0, 0.97f, 1.55f});
-    nose->shininess = 0.85f;
-    Mesh(car, "Skirt", Shape::Box, dark, {1.95f, 0.18f, 4.1f}, {0, 0.36f, 0});
-    auto* cabin = Mesh(car, "Cabin", Shape::Cabin, paint, {1.6f, 0.55f, 2.1f}, {0, 1.17f, -0.35f});
-    cabin->pattern = Pattern::Glass;
-    cabin->shininess = 0.85f;
-    cabin->castShadow = true;
-    auto* stripe =
-        Mesh(car, "Stripe", Shape::Box, {0.96f, 0.96f, 0.96f, 1}, {0.32f, 0.02f, 4.32f}, {0, 0.9f, 0});
-    stripe->shininess = 0.6f;
-    for (float x : {-0.68f, 0.68f}) {
-        auto* head = Mesh(car, "Headlight", Shape::Box, {1, 0.97f, 0.85f, 1}, {0.42f, 0.12f, 0.05f},
-                          {x, 0.72f, 2.16f});
-        head->emissive = 1;
-        auto* tail = Mesh(car, "Taillight", Shape::Box, {1, 0.12f, 0.08f, 1}, {0.5f, 0.12f, 0.05f},
-                          {x, 0.78f, -2.16f});
-        tail->emissive = 1;
-        Mesh(car, "SpoilerPost", Shape::Box, dark, {0.08f, 0.3f, 0.12f}, {x * 0.8f, 1.02f, -1.95f});
-    }
-    auto* wing = Mesh(car, "Spoiler", Shape::Box, paint, {1.8f, 0.06f, 0.42f}, {0, 1.18f, -2.0f});
-    wing->castShadow = true;
-    auto* blob = Mesh(car, "Shadow", Shape::Blob, {0, 0, 0, 0.75f}, {2.6f, 1, 5.2f}, {0, 0.02f, 0});
-    (void)blob;
-    for (float x : {-0.92f, 0.92f})
-        for (float z : {1.35f, -1.35f}) {
-            GameObject* w = GameObject::Create("Wheel", &car->transform());
-            w->transform().localPosition = {x, 0.36f, z};
-            auto* tyre = w->AddComponent<MeshRenderer>();
-            tyre->shape = Shape::Cylinder;
-            tyre->size = {0.32f, 0.72f, 0.72f};
-            tyre->color = {0.07f, 0.07f, 0.08f, 1};
-            tyre->pattern = Pattern::Spokes;
-            tyre->patternColor = {0.82f, 0.84f, 0.88f, 1};
-            tyre->castShadow = true;
-            wheels.push_back(w);
-        }
-    return car;
-}
 
 void Tree(Vec3 at, float scale) {
     GameObject* t = GameObject::Create("Tree");
@@ -239,7 +195,7 @@ public:
             p.z += speed * static_cast<float>(rl::Time::deltaTime());
             if (p.z > 600) p.z = 0;
             cars[i]->transform().localPosition = p;
-            spin_[i] += speed / 0.36f * static_cast<float>(rl::Time::deltaTime()) * rl::kRad2Deg;
+            spin_[i] += speed / kWheelRadius * static_cast<float>(rl::Time::deltaTime()) * rl::kRad2Deg;
             for (GameObject* w : wheels[i]) w->transform().localRotation = rl::Quat::Euler(spin_[i], 0, 0);
         }
         if (cars.empty()) return;
@@ -329,7 +285,7 @@ void Hud(DemoDrive& drive) {
     Img(gate, "gearPoint", {0.5f, 0.5f}, {50, 50}, {0, 76}, {0.9f, 0.92f, 0.95f, 1}, pic::kKnob);
 }
 
-void BuildScene() {
+void BuildScene(const RaceContent& content) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
     auto* c = cam->AddComponent<rl::Camera>();
@@ -340,10 +296,18 @@ void BuildScene() {
     Track();
     auto* drive = GameObject::Create("Demo")->AddComponent<DemoDrive>();
     drive->camera = cam;
-    std::vector<GameObject*> w1, w2;
-    drive->cars.push_back(Car("You", {0.86f, 0.1f, 0.1f, 1}, {-kLaneX, 0, 105}, w1));
-    drive->cars.push_back(Car("Rival", {0.15f, 0.4f, 0.9f, 1}, {kLaneX, 0, 111}, w2));
-    drive->wheels = {w1, w2};
+    const Vec3 starts[2] = {{-kLaneX, 0, 105}, {kLaneX, 0, 111}};
+    const char* names[2] = {"You", "Rival"};
+    for (int i = 0; i < 2; ++i) {
+        // Cars 1 and 2 of the race's data, in their own colours.
+        GameObject* car = BuildShowCar(content.Car(i + 1), names[i]);
+        car->transform().localPosition = starts[i];
+        std::vector<GameObject*> wheels;
+        for (rl::Transform* child : car->transform().children())
+            if (child->gameObject().name == "Wheel") wheels.push_back(&child->gameObject());
+        drive->cars.push_back(car);
+        drive->wheels.push_back(wheels);
+    }
     auto* you = Label(drive->cars[0], "Label", "You", 0.42f, {1, 1, 1, 1}, {0, 1.95f, 0});
     you->faceCamera = true;
     auto* rival = Label(drive->cars[1], "Label", "Rival", 0.42f, {1, 1, 1, 1}, {0, 1.95f, 0});
@@ -354,7 +318,8 @@ void BuildScene() {
 }  // namespace
 
 void RegisterRenderDemo() {
-    rl::Engine::RegisterScene("RenderDemo", BuildScene);
+    std::shared_ptr<const RaceContent> content = RaceContent::Load(ContentDir().string());
+    rl::Engine::RegisterScene("RenderDemo", [content] { BuildScene(*content); });
 }
 
 }  // namespace redline

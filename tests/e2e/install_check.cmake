@@ -6,7 +6,8 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREF
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "install failed (${rc}):\n${err}")
 endif()
-foreach(f bin/redline share/redline/deploy.json share/redline/CarsData.json
+foreach(f bin/redline share/redline/deploy.json share/redline/CarsData.json share/redline/Cars.json
+          share/redline/Levels.json
           share/redline/defaultServerData.txt share/applications/redline.desktop
           share/icons/hicolor/256x256/apps/redline.png)
   if(NOT EXISTS "${PREFIX}/${f}")
