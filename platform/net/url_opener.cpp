@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -54,6 +55,13 @@ std::string Printable(std::string_view url) {
     }
     if (url.size() > 200) out += "...";
     return out;
+}
+
+// The characters of a link (RFC 3986): letters, digits, the unreserved - . _ ~, the delimiters
+// : / ? # [ ] @ ! $ & ' ( ) * + , ; = and % of an escape.
+bool IsLinkCharacter(unsigned char c) {
+    static constexpr std::string_view kMarks = "-._~:/?#[]@!$&'()*+,;=%";
+    return std::isalnum(c) || kMarks.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 // A store package name: dot-separated words of letters, digits and underscores.
@@ -105,6 +113,10 @@ std::string ParsedRefusal(const std::string& url) {
         err = MarketRefusal(u);
     } else if (s != "http" && s != "https") {
         err = "scheme not allowed";
+    } else if (char* user = nullptr; curl_url_get(u, CURLUPART_USER, &user, 0) == CURLUE_OK) {
+        // "https://store.example@elsewhere.example/" opens elsewhere.example.
+        curl_free(user);
+        err = "credentials in the link";
     }
     curl_free(scheme);
     curl_url_cleanup(u);
@@ -146,6 +158,15 @@ std::string UrlOpener::Refusal(std::string_view url) {
     if (url.size() > kMaxLength) return "too long";
     for (unsigned char c : url)
         if (c < 0x20 || c == 0x7f) return "control characters";
+    // Blanks, quotes, backticks, pipes, redirections, braces, backslashes and bytes outside ASCII
+    // have no place in a link (they are written percent-encoded), so none of them reaches the
+    // opener, which on the desktop is itself a shell script.
+    for (unsigned char c : url)
+        if (!IsLinkCharacter(c)) return "characters a link does not hold (write them percent-encoded)";
+    for (std::size_t at = url.find('%'); at != std::string_view::npos; at = url.find('%', at + 1))
+        if (at + 2 >= url.size() || !std::isxdigit(static_cast<unsigned char>(url[at + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(url[at + 2])))
+            return "malformed percent-encoding";
     return ParsedRefusal(std::string(url));
 }
 

@@ -422,30 +422,97 @@ TEST_F(UrlOpenerTest, HeadlessAcceptsOnlyWebAndStoreLinks) {
         std::string url;
         bool accepted;
     };
+    const std::string web = "https://redline.example.invalid/";
     const std::vector<Row> rows = {
         {"https://redline.example.invalid/more-games?from=garage", true},
         {"http://redline.example.invalid", true},
         {"HTTPS://REDLINE.EXAMPLE.INVALID/", true},
+        {"http://127.0.0.1:8080/config", true},
+        {web + "#top", true},
+        {web + "a%20b", true},
+        {web + "%0a--help", true},            // an escaped line break stays text
+        {web + "a;$(reboot)&b='c'*!", true},  // characters of a link, shell syntax or not
+        {web + std::string(4096 - web.size(), 'a'), true},
         {"market://details?id=com.redline.drag", true},
         {"market://details?id=com.redline.drag&referrer=garage", true},
+        // Not a web link.
+        {"file:///etc/passwd", false},
+        {"FILE:///etc/passwd", false},
+        {"file:/etc/passwd", false},
+        {"file://localhost/etc/shadow", false},
+        {"javascript:alert(1)", false},
+        {"JaVaScRiPt:alert(document.cookie)", false},
+        {"javascript://%0aalert(1)", false},
+        {"vbscript:msgbox(1)", false},
+        {"data:text/html,<script>alert(1)</script>", false},
+        {"data:text/html;base64,PHNjcmlwdD4=", false},
+        {"about:blank", false},
+        {"chrome://settings", false},
+        {"view-source:" + web, false},
+        {"blob:" + web + "uuid", false},
+        {"ftp://redline.example.invalid/file", false},
+        {"sftp://redline.example.invalid/", false},
+        {"ssh://root@redline.example.invalid", false},
+        {"smb://redline.example.invalid/share", false},
+        {"telnet://redline.example.invalid", false},
+        {"ldap://redline.example.invalid/", false},
+        {"mailto:player@redline.example.invalid", false},
+        {"tel:+15555550100", false},
+        {"intent://details?id=com.redline.drag", false},
+        {"content://com.android.contacts/", false},
+        {"jar:file:///tmp/x.jar!/", false},
+        {"steam://run/1", false},
+        {"https:javascript:alert(1)", false},
+        // No scheme, no host: an option or a path to the opener.
         {"", false},
         {"redline.example.invalid/page", false},
-        {"ftp://redline.example.invalid/file", false},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"intent://details?id=com.redline.drag", false},
+        {"//redline.example.invalid/page", false},
+        {"--help", false},
+        {"-oProxyCommand=id", false},
+        {"/etc/passwd", false},
         {"https://", false},
-        {"https://redline.example.invalid/a b", false},
-        {"https://redline.example.invalid/\n--help", false},
-        {"https://redline.example.invalid/\t", false},
-        {"https://redline.example.invalid/" + std::string(1, '\0') + "x", false},
-        {"https://redline.example.invalid/\x7f", false},
+        // Shell syntax that no link holds.
+        {web + "`reboot`", false},
+        {web + "|reboot", false},
+        {web + ">/tmp/pwned", false},
+        {web + "<in", false},
+        {web + "\"quoted\"", false},
+        {web + "a\\b", false},
+        {web + "{a,b}", false},
+        {web + "a;touch${IFS}pwned", false},
+        {web + "^x", false},
+        {web + "a b", false},
+        // Blanks, control bytes and bytes outside ASCII.
+        {" " + web, false},
+        {web + " ", false},
+        {web + "\n--help", false},
+        {web + "\r\nSet-Cookie:x", false},
+        {web + "\t", false},
+        {web + std::string(1, '\0') + "x", false},
+        {web + "\x7f", false},
+        {web + "\x1b[31m", false},
+        {"https://r\xc3\xa9"
+         "dline.example.invalid/",
+         false},
+        {web + "\xff", false},
+        {web + "\xe2\x80\xae"
+               "exe.gpj",
+         false},  // a right-to-left override
+        // Links that open elsewhere than they say, or are malformed.
+        {"https://store.example.invalid@evil.example.invalid/", false},
+        {"https://user:pass@redline.example.invalid/", false},
+        {"https://redline.example.invalid:99999/", false},
+        {web + "%zz", false},
+        {web + "%4", false},
+        // Too long.
+        {web + std::string(4097 - web.size(), 'a'), false},
+        {web + std::string(5000, 'a'), false},
+        // Store links that are not an app page.
         {"market://search?q=racing", false},
         {"market://details?id=", false},
         {"market://details?q=com.redline.drag", false},
         {"market://details?id=com.redline;rm", false},
         {"market://details/extra?id=com.redline.drag", false},
-        {"https://redline.example.invalid/" + std::string(5000, 'a'), false},
     };
     ASSERT_TRUE(UrlOpener::Headless()) << "nothing is opened unless a window asks for it";
     for (const auto& row : rows) {
@@ -476,7 +543,7 @@ TEST_F(UrlOpenerTest, WithAWindowTheLinkIsOneArgumentOfTheOpener) {
     UrlOpener::SetProgram(opener.string());
 
     // Shell syntax in a link stays text: the opener is started without a shell.
-    const std::string url = "https://redline.example.invalid/a;touch${IFS}pwned$(id)'\"&b=`id`|c";
+    const std::string url = "https://redline.example.invalid/a;touch$IFS'pwned'$(id)&b=*&c=!";
     ASSERT_TRUE(UrlOpener::Open(url));
     ASSERT_EQ(urls_.size(), 1u);
     const auto start = Clock::now();
