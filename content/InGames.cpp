@@ -10,6 +10,7 @@
 #include "content/ShellPages.h"
 #include "content/deploy.h"
 #include "game/race/CarData.h"
+#include "game/race/CarLabels.h"
 #include "game/race/GameManager.h"
 #include "game/race/GearLabels.h"
 #include "game/race/PoseCommand.h"
@@ -43,6 +44,17 @@ public:
     void Update() override {
         GameManager* gm = GameManager::instance.get();
         if (gm && gm->taptoplay) gameObject().SetActive(false);
+    }
+};
+// A backdrop that shows while its text has something to say (the countdown's figure).
+class TextBackdrop : public rl::Component {
+public:
+    rl::Ref<rl::Text> text;
+    void LateUpdate() override {
+        rl::Text* t = text.get();
+        const bool on = t && t->gameObject().activeInHierarchy() && !t->text().empty();
+        for (rl::Image* image : gameObject().GetComponentsInChildren<rl::Image>(true))
+            if (image->enabled() != on) image->SetEnabled(on);
     }
 };
 using rl::Color;
@@ -199,9 +211,15 @@ void Hud(GameManager& gm) {
     GearGate(hud, gm);
     hud->SetActive(false);
     gm.gamecontant.push_back(hud);
-    rl::Text* counter = Txt(root, "textStartCounter", kCentre, {300, 200}, {0, 60}, 150, "");
+    // The countdown stands on a disc of its own above the cars and their labels.
+    constexpr Vec2 kCounterAt{0, 205};
+    constexpr Vec2 kDisc{130, 130};
+    rl::Image* disc = Img(root, "StartCounterBack", kCentre, kDisc, kCounterAt, kPanel, pic::kCircle);
+    Img(&disc->gameObject(), "StartCounterRim", kCentre, kDisc, {}, {1, 0.85f, 0.2f, 0.9f}, pic::kThinRing);
+    rl::Text* counter = Txt(root, "textStartCounter", kCentre, kDisc, kCounterAt, 96, "");
     counter->color = {1, 0.85f, 0.2f, 1};
     gm.textStartCounter = counter;
+    disc->gameObject().AddComponent<TextBackdrop>()->text = counter;
     TapPage(root, gm);
     BuildAiField(hud, gm);
     BuildRacePages(root, hud, gm);
@@ -219,10 +237,10 @@ void BuildInGames(const RaceContent& content) {
     auto* c = cam->AddComponent<rl::Camera>();
     c->fieldOfView = 55;
     auto* follow = cam->AddComponent<VehicleCamera>();
-    follow->distance = 7.5f;
-    follow->height = 1.4f;
-    follow->Angle = 10;
-    follow->Angley = 14;
+    follow->distance = 11;
+    follow->height = 0.5f;
+    follow->Angle = 16;
+    follow->Angley = 0;
     follow->SetEnabled(false);  // until the player's car exists
     auto* colour = cam->AddComponent<rl::ColorEffect>();
     GameObject* sun = GameObject::Create("Sun");
@@ -233,6 +251,7 @@ void BuildInGames(const RaceContent& content) {
     GameObject* controller = GameObject::Create("GameManager");
     controller->transform().localPosition = {0, 0.4f, -20};
     auto* gm = controller->AddComponent<GameManager>();
+    controller->AddComponent<CarLabels>();
     gm->CarsData = CarData::Load((ContentDir() / "CarsData.json").string(), GameManager::kGears);
     gm->gearSpeed.assign(GameManager::kGears, 0);
     gm->fireValue.assign(GameManager::kGears, 1000);  // the top gear's entry is never a limit

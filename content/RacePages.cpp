@@ -104,6 +104,12 @@ void BoostPage(GameObject* root, GameManager& gm) {
     Txt(page, "BostHint", {560, 40}, {0, 20}, 24, "Fill the meter for a bigger boost");
     rl::Slider* meter = Bar(page, "setbost", {520, 44}, {0, -50}, {0.3f, 0.85f, 1.0f, 1});
     gm.setbost = meter->gameObject().AddComponent<CheckBost>();
+    // The panel stands in the upper part of the screen, so the car running into the reward zones
+    // stays in view under it.
+    rl::Transform& t = page->transform();
+    for (int i = 0; i < t.childCount(); ++i)
+        if (auto* rt = t.GetChild(i)->gameObject().GetComponent<rl::RectTransform>())
+            rt->anchoredPosition.y += 170;
     gm.bostpage = page;
 }
 

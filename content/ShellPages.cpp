@@ -240,8 +240,10 @@ GameObject* BuildPopUp(rl::Transform* canvas) {
 GameObject* BuildSettingsPage(rl::Transform* canvas) {
     GameObject* page = GameObject::Create("Settings", canvas);
     auto* rt = page->AddComponent<rl::RectTransform>();
-    rt->Place({1, 1}, {330, 190}, {-20, -86});  // under the coin bar
-    rt->pivot = {1, 1};
+    // In the start screen's bottom corner, clear of the cars' name labels (the race's gear gate
+    // takes this corner only once the settings have left).
+    rt->Place({1, 0}, {330, 190}, {-20, 20});
+    rt->pivot = {1, 0};
     Picture(page, pictures::kPanel, kPanel);
     rl::Transform* p = &page->transform();
     Label(Node("SettingsTitle", p, kCentre, {300, 44}, {0, 62}), "SETTINGS", 26, kTitle, true);

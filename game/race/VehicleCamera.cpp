@@ -53,9 +53,17 @@ void VehicleCamera::LateUpdate() {
     rl::GameObject* t = target.get();
     if (!t) return;
     const rl::Vec3 own = cam.eulerAngles();
-    const rl::Vec3 car = t->transform().eulerAngles();
-    const float pitch = SmoothDampAngle(Signed(own.x), Signed(car.x) + Angle, xVelocity, smooth, dt);
-    const float yaw = SmoothDampAngle(own.y, car.y + Angley, yVelocity, smooth, dt);
+    const rl::Transform& body = t->transform();
+    const bool upright = (body.rotation() * rl::Vec3::up()).y > 0.5f;
+    if (upright || !heldAngles_ || heldFor_.get() != t) {
+        const rl::Vec3 car = body.eulerAngles();
+        carPitch_ = Signed(car.x);
+        carYaw_ = car.y;
+        heldAngles_ = true;
+        heldFor_ = t;
+    }
+    const float pitch = SmoothDampAngle(Signed(own.x), carPitch_ + Angle, xVelocity, smooth, dt);
+    const float yaw = SmoothDampAngle(own.y, carYaw_ + Angley, yVelocity, smooth, dt);
     const rl::Quat rot = rl::Quat::Euler(pitch, yaw, 0);
     cam.SetRotation(rot);
     const rl::Vec3 direction = rot * rl::Vec3{0, 0, -1};

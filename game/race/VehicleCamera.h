@@ -31,6 +31,14 @@ public:
     void LateUpdate() override;
     // How far the camera can stand from `from` along `direction` before the view is blocked.
     float AdjustLineOfSight(rl::Vec3 from, rl::Vec3 direction);
+
+private:
+    // The car's pitch and heading while it stands on its wheels. A car on its side or roof (a
+    // wreck) has no heading to follow: the camera keeps the last one and looks on at the car.
+    bool heldAngles_ = false;
+    rl::Ref<rl::GameObject> heldFor_;
+    float carPitch_ = 0;
+    float carYaw_ = 0;
 };
 
 }  // namespace redline

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,20 @@ TEST(OutcomeE2E, WreckWithoutAVideoFails36SecondsAfterTheSaveMePage) {
     EXPECT_EQ(counter, "1");
     EXPECT_EQ(r.Events("active", {{"obj", "levelfailpage"}, {"on", true}}).size(), 1u);
     EXPECT_TRUE(r.Events("finish", {{"car", "You"}}).empty()) << "the wreck stops where it blew";
+
+    // The wreck lies on its side turned 80 degrees; the camera keeps the heading it raced with and
+    // looks on at the car, not across the track.
+    auto cam = r.Events("pose", {{"obj", "Main Camera"}});
+    auto car = r.Events("pose", {{"obj", "You"}});
+    ASSERT_EQ(cam.size(), 2u);
+    ASSERT_EQ(car.size(), 1u);
+    auto yaw = [](const json& p) { return std::remainder(p["ry"].get<double>(), 360.0); };
+    EXPECT_NEAR(std::abs(yaw(car[0])), 80, 5) << "the wreck's turn";
+    EXPECT_NEAR(yaw(cam[1]), yaw(cam[0]), 2) << "the camera's heading at the save-me page, and racing";
+    const double dx = car[0]["x"].get<double>() - cam[1]["x"].get<double>();
+    const double dz = car[0]["z"].get<double>() - cam[1]["z"].get<double>();
+    const double towardsCar = std::atan2(dx, dz) * 180 / std::numbers::pi;
+    EXPECT_NEAR(std::remainder(towardsCar - yaw(cam[1]), 360.0), 0, 5) << "the car is straight ahead";
 }
 
 TEST(OutcomeE2E, EarnedVideoContinuesTheWreckUprightAtTheLaneCentreInNeutral) {
