@@ -57,4 +57,18 @@ void BM_StoreCommitFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreCommitFrame)->Unit(benchmark::kMicrosecond);
 
+// --dump-store of a store with N keys (a profile grown by hand or by a long-lived bug).
+void BM_StoreToJson(benchmark::State& state) {
+    auto store = rl::Store::InMemory();
+    for (int i = 0; i < state.range(0); ++i) store->SetInt("key" + std::to_string(i), i);
+    store->Commit();
+    for (auto _ : state) benchmark::DoNotOptimize(store->ToJson());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_StoreToJson)
+    ->RangeMultiplier(10)
+    ->Range(2'000, 200'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 }  // namespace

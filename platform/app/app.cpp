@@ -1,12 +1,18 @@
 #include "platform/app/app.h"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
+
+#include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,6 +27,7 @@
 #include "platform/app/platform_commands.h"
 #include "platform/app/script.h"
 #include "platform/core/application.h"
+#include "platform/core/content_dir.h"
 #include "platform/core/datetime.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -45,7 +52,7 @@ struct Options {
     double dt = 1.0 / 60.0;
     std::string dataDir;
     std::string scene;
-    std::uint64_t seed = 0;
+    std::string seed;
     std::optional<double> until;
     std::string clock;
     std::string script;
@@ -58,6 +65,28 @@ struct Options {
 struct ExitRun {
     int code;
 };
+
+// SIGINT and SIGTERM end the run after the frame in progress, whose writes are committed.
+volatile std::sig_atomic_t g_signal = 0;
+
+extern "C" void OnStopSignal(int sig) {
+    g_signal = sig;
+}
+
+void CatchStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: a blocking read of the script ends at the signal
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+// 128 + the signal, as a shell reports a process the signal ended.
+std::optional<int> StopSignalCode() {
+    if (g_signal == 0) return std::nullopt;
+    return 128 + static_cast<int>(g_signal);
+}
 
 fs::path DefaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "redline";
@@ -96,10 +125,40 @@ bool ApplyModuleOptions(const std::vector<std::vector<std::string>>& values) {
     const auto& entries = AppOptions::Entries();
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (auto err = entries[i].handler(values[i])) {
-            std::cerr << "redline: " << entries[i].name << ": " << *err << "\n";
+            // A handler also sets up what its option overrides; without the option on the command
+            // line, its error is about that set-up, not about the option.
+            std::cerr << "redline: " << (values[i].empty() ? "" : entries[i].name + ": ") << *err << "\n";
             return false;
         }
     return true;
+}
+
+constexpr double kMinDt = 1e-4, kMaxDt = 1.0;
+
+bool ParseSeed(const std::string& s, std::uint64_t& seed) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), seed);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+// The whole script: a file, or stdin for "-". An error says why it cannot be read.
+std::optional<std::string> ReadScript(const std::string& path, std::string& text) {
+    const bool stdinScript = path == "-";
+    const int fd = stdinScript ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    std::optional<std::string> error;
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0) {
+            text.append(buf, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR && !StopSignalCode()) continue;
+        if (n < 0) error = std::strerror(errno);
+        break;
+    }
+    if (!stdinScript) close(fd);
+    return error;
 }
 
 std::optional<DateTime> ParseClock(const std::string& s) {
@@ -184,15 +243,30 @@ private:
             auto now = Clock::now();
             dt = std::clamp(std::chrono::duration<double>(now - lastFrame_).count(), 0.0, kMaxWindowDelta);
             lastFrame_ = now;
-        } else if (opt_.realtime) {
+        } else if (opt_.realtime || Http::Pending() > 0) {
+            // While a request is in flight the network's time is the wall clock's: paced frames
+            // let its reply land at the game time it would in the window.
             auto due = lastFrame_ +
                        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(opt_.dt));
             std::this_thread::sleep_until(due);
             lastFrame_ = std::max(due, Clock::now() - std::chrono::milliseconds(250));
+        } else {
+            lastFrame_ = Clock::now();
         }
         engine_.Frame(dt);
+        if (auto code = StopSignalCode()) throw ExitRun{*code};
         if (Application::QuitRequested()) throw ExitRun{0};
         if (opt_.until && Time::time() >= *opt_.until - 1e-9) throw ExitRun{0};
+    }
+
+    // What the previous command left for the next frame (queued input, a scene to load) takes
+    // effect before a command that acts at once, so every command sees the one before it done. A
+    // scene that loads counts as done after its first frame, as the first scene before a script.
+    void Settle() {
+        if (engine_.input().empty() && !engine_.scenePending()) return;
+        const std::uint64_t loads = engine_.scenesLoaded();
+        StepFrame();
+        if (engine_.scenesLoaded() != loads) StepFrame();
     }
 
     [[noreturn]] void Fail(const ScriptCommand& c, const std::string& msg) {
@@ -220,6 +294,8 @@ private:
 
     void Execute(const ScriptCommand& c) {
         using K = ScriptCommand::Kind;
+        // Commands that run frames of their own let the first of them take what is queued.
+        if (c.kind != K::Wait && c.kind != K::Frames && c.kind != K::WaitFor) Settle();
         switch (c.kind) {
             case K::Wait: {
                 const double until = Time::realtimeSinceStartup() + c.number;
@@ -304,10 +380,14 @@ private:
     }
 
     void WaitFor(const ScriptCommand& c) {
-        const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                 std::chrono::duration<double>(c.number));
+        // A limit past what the clock can count (about 292 years) waits for good.
+        constexpr double kForever = 1e9;
+        std::optional<Clock::time_point> deadline;
+        if (c.number < kForever)
+            deadline = Clock::now() +
+                       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(c.number));
         while (!Consume(c)) {
-            if (Clock::now() >= deadline) {
+            if (deadline && Clock::now() >= *deadline) {
                 std::ostringstream msg;
                 msg << "wait-for " << c.name << " timed out after " << c.number << " s";
                 Fail(c, msg.str());
@@ -325,35 +405,25 @@ private:
     Clock::time_point lastFrame_ = Clock::now();
 };
 
-void DumpStore(const Store& store) {
-    nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (auto& [k, v] : store.All()) {
-        if (const auto* i = std::get_if<std::int32_t>(&v))
-            j[k] = *i;
-        else
-            j[k] = std::get<std::string>(v);
-    }
-    std::cout << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
-}
-
 }  // namespace
 
 int RunApp(int argc, char** argv, const GameDefinition& game) {
     RegisterPlatformCommands();
+    CatchStopSignals();
     Options o;
     CLI::App cli{"Redline: a drag-racing game.", "redline"};
     cli.set_version_flag("--version", REDLINE_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window (sound to SDL's dummy driver)");
     cli.add_flag("--realtime", o.realtime, "Pace headless frames to the wall clock");
     cli.add_option("--dt", o.dt, "Seconds each headless frame advances (default 1/60)")
-        ->check(CLI::Range(1e-4, 1.0));
+        ->check(CLI::Range(kMinDt, kMaxDt));
     cli.add_option("--data-dir", o.dataDir, "Folder of the profile store (created if missing)");
-    cli.add_option("--scene", o.scene, "The first scene loaded after the boot");
-    cli.add_option("--seed", o.seed, "Seed of the random source");
+    CLI::Option* sceneOption = cli.add_option("--scene", o.scene, "The first scene loaded after the boot");
+    cli.add_option("--seed", o.seed, "Seed of the random source (0 to 18446744073709551615)");
     cli.add_option("--until", o.until, "End the run at this many seconds of game time")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--clock", o.clock, "The device's local date and time at start, \"YYYY-MM-DD HH:MM:SS\"");
-    cli.add_option("--script", o.script, "Script to run (- for stdin)");
+    CLI::Option* scriptOption = cli.add_option("--script", o.script, "Script to run (- for stdin)");
     cli.add_option("--trace", o.trace, "Write the trace as JSON Lines to FILE (- for stdout)");
     cli.add_flag("--dump-store", o.dumpStore, "At exit, print the whole store as one JSON object on stdout");
     cli.add_option("--screenshot", o.screenshot,
@@ -369,6 +439,26 @@ int RunApp(int argc, char** argv, const GameDefinition& game) {
         return code == 0 ? 0 : 2;
     }
 
+    // The range check lets NaN through: no comparison with it is true.
+    if (!(o.dt >= kMinDt && o.dt <= kMaxDt)) {
+        std::cerr << "redline: --dt takes seconds from " << kMinDt << " to " << kMaxDt << ", not " << o.dt
+                  << "\n";
+        return 2;
+    }
+    std::uint64_t seed = 0;
+    if (!o.seed.empty() && !ParseSeed(o.seed, seed)) {
+        std::cerr << "redline: --seed takes a whole number from 0 to 18446744073709551615, not \"" << o.seed
+                  << "\"\n";
+        return 2;
+    }
+    if (sceneOption->count() > 0 && o.scene.empty()) {
+        std::cerr << "redline: --scene takes a scene name, not an empty one\n";
+        return 2;
+    }
+    if (scriptOption->count() > 0 && o.script.empty()) {
+        std::cerr << "redline: --script takes a file (- for stdin), not an empty name\n";
+        return 2;
+    }
     if (!o.httpTimeouts.empty()) {
         auto limits = ParseHttpTimeouts(o.httpTimeouts);
         if (!limits) {
@@ -377,6 +467,10 @@ int RunApp(int argc, char** argv, const GameDefinition& game) {
             return 2;
         }
         Http::SetLimits(*limits);
+    }
+    if (auto err = ContentDirError()) {
+        std::cerr << "redline: " << *err << "\n";
+        return 2;
     }
     if (!ApplyModuleOptions(moduleValues)) return 2;
 
@@ -387,15 +481,11 @@ int RunApp(int argc, char** argv, const GameDefinition& game) {
     }
     std::string scriptText;
     if (!o.script.empty()) {
-        if (o.script == "-") {
-            scriptText.assign(std::istreambuf_iterator<char>(std::cin), {});
-        } else {
-            std::ifstream in(o.script, std::ios::binary);
-            if (!in) {
-                std::cerr << "redline: cannot read the script " << o.script << "\n";
-                return 2;
-            }
-            scriptText.assign(std::istreambuf_iterator<char>(in), {});
+        if (auto err = ReadScript(o.script, scriptText)) {
+            if (auto code = StopSignalCode()) return *code;
+            std::cerr << "redline: cannot read the script " << (o.script == "-" ? "from stdin" : o.script)
+                      << ": " << *err << "\n";
+            return 2;
         }
     }
     ParsedScript script = ParseScript(scriptText);
@@ -446,7 +536,7 @@ int RunApp(int argc, char** argv, const GameDefinition& game) {
     Store::SetCurrent(store.get());
     UrlOpener::SetHeadless(o.headless);
     DateTime::SetDeviceClock(start);
-    Random::InitState(o.seed);
+    Random::InitState(seed);
 
     int code = 0;
     try {
@@ -472,6 +562,7 @@ int RunApp(int argc, char** argv, const GameDefinition& game) {
             }
         if (game.boot) game.boot();
         engine.LoadSceneNow(first);
+        CatchStopSignals();  // again: SDL takes the two signals for itself as it starts its subsystems
         Runner runner(o, engine, window.get());
         try {
             runner.Run(script.commands);
@@ -500,7 +591,7 @@ int RunApp(int argc, char** argv, const GameDefinition& game) {
         std::cerr << "redline: the profile store cannot be written: " << e.what() << "\n";
         return 3;
     }
-    if (o.dumpStore) DumpStore(*store);
+    if (o.dumpStore) std::cout << store->ToJson() << std::endl;
     Store::SetCurrent(nullptr);
     return code;
 }

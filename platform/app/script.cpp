@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace rl {
@@ -43,6 +44,24 @@ std::string_view StripComment(std::string_view s) {
     return s;
 }
 
+// Text from a script as an error message quotes it: at most kQuoted bytes, control bytes escaped.
+constexpr std::size_t kQuoted = 80;
+std::string Quoted(std::string_view text) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size() && i < kQuoted; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += text.size() > kQuoted ? "\"... (" + std::to_string(text.size()) + " bytes)" : "\"";
+    return out;
+}
+
 std::optional<double> Number(const std::string& s) {
     double v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -65,7 +84,7 @@ ParsedScript ParseScript(const std::string& text) {
     std::string raw;
     int lineNo = 0;
     auto fail = [&](const std::string& msg) {
-        out.error = "line " + std::to_string(lineNo) + ": " + msg + " (\"" + raw + "\")";
+        out.error = "line " + std::to_string(lineNo) + ": " + msg + " (" + Quoted(raw) + ")";
         out.commands.clear();
     };
     while (std::getline(in, raw)) {
@@ -158,7 +177,9 @@ ParsedScript ParseScript(const std::string& text) {
             if (n != 1) return fail("quit takes nothing"), out;
             c.kind = ScriptCommand::Kind::Quit;
         } else {
-            return fail("unknown command '" + verb + "'"), out;
+            // The line is quoted once, after the message; a long verb is not repeated in full.
+            return fail(verb.size() > 20 ? std::string("unknown command") : "unknown command '" + verb + "'"),
+                   out;
         }
         out.commands.push_back(std::move(c));
     }

@@ -30,6 +30,20 @@ fs::path ContentDirFrom(const char* env, const fs::path& exe, const fs::path& bu
     return built;
 }
 
+std::optional<std::string> ContentDirError() {
+    const char* env = std::getenv("REDLINE_CONTENT_DIR");
+    if (!env || !*env) return std::nullopt;
+    std::error_code ec;
+    const fs::path dir = env;
+    if (!fs::is_directory(dir, ec))
+        return "REDLINE_CONTENT_DIR is \"" + dir.string() + "\", which is not a folder" +
+               (ec ? " (" + ec.message() + ")" : std::string());
+    if (!HoldsContent(dir))
+        return "REDLINE_CONTENT_DIR is \"" + dir.string() +
+               "\", a folder without the game's data (no deploy.json)";
+    return std::nullopt;
+}
+
 fs::path ContentDir() {
     static const fs::path dir = [] {
         std::error_code ec;

@@ -387,6 +387,7 @@ void Engine::RunSceneLoad() {
     for (auto& inv : std::vector<Invocation>(invokes_.begin(), invokes_.end()))
         if (!inv.owner) invokes_.erase(inv);
     scene_ = name;
+    ++scenesLoaded_;
     Trace::Emit("scene", {{"name", name}});
     Scenes().at(name)();
     std::vector<Ref<Component>> kept;

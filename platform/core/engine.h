@@ -65,6 +65,7 @@ public:
     void LoadSceneNow(std::string_view name);      // before the first frame only (boot)
     const std::string& sceneName() const { return scene_; }
     bool scenePending() const { return pendingScene_.has_value(); }  // a load at this frame's end
+    std::uint64_t scenesLoaded() const { return scenesLoaded_; }     // loads so far, the first too
 
     // Templates ("prefabs"): functions that build an object tree.
     static void RegisterTemplate(std::string name, Template build);
@@ -133,6 +134,7 @@ private:
     bool pendingDestroy_ = false;
     std::optional<std::string> pendingScene_;
     std::string scene_;
+    std::uint64_t scenesLoaded_ = 0;
     std::vector<std::tuple<int, Phase, std::function<void()>>> systems_;
     int nextSystemId_ = 1;
     double fixedAccumulator_ = 0;

@@ -1,6 +1,8 @@
 #include "platform/store/store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -89,6 +91,24 @@ std::string ColumnText(sqlite3_stmt* s, int col) {
     return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, col))) : std::string();
 }
 
+// A key as a log line shows it: quoted, at most 80 bytes, control bytes escaped.
+std::string QuoteForLog(std::string_view text) {
+    constexpr std::size_t kMax = 80;
+    std::string out = "'";
+    for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += text.size() > kMax ? "'..." : "'";
+    return out;
+}
+
 // <file>.corrupt-YYYYMMDD-HHMMSS, with -1, -2, ... when a file of that name (or its -wal or -shm) exists.
 fs::path AsideName(const fs::path& file) {
     DateTime now = DateTime::Now();
@@ -134,26 +154,51 @@ struct Store::Impl {
     Map entries;
     // Entries written since the last commit, once each; map nodes never move, so pointers stay valid.
     std::vector<Map::value_type*> pending;
+    // The last commit threw: its caller has the error, and closing does not try (and report) again.
+    bool commitFailed = false;
 
+    // An entry this build cannot hold (written by hand or by another program) is logged and
+    // skipped: it stays in the file as it is and reads as absent, and every other entry loads.
     void Load(const fs::path& file) {
         Stmt q = Prepare(db.get(), "SELECT key, value FROM entries", file);
         int rc;
         while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+            const std::string key = ColumnText(q.get(), 0);
+            const char* foreign = nullptr;
             Entry e;
-            switch (sqlite3_column_type(q.get(), 1)) {
-                case SQLITE_INTEGER: {
-                    sqlite3_int64 v = sqlite3_column_int64(q.get(), 1);
-                    if (v < INT32_MIN || v > INT32_MAX) throw NotAStore{"an integer out of range"};
-                    e.value = static_cast<std::int32_t>(v);
-                    break;
+            if (sqlite3_column_type(q.get(), 0) != SQLITE_TEXT) {
+                foreign = "a key that is not a text";
+            } else {
+                switch (sqlite3_column_type(q.get(), 1)) {
+                    case SQLITE_INTEGER: {
+                        sqlite3_int64 v = sqlite3_column_int64(q.get(), 1);
+                        if (v < INT32_MIN || v > INT32_MAX)
+                            foreign = "an integer outside 32 bits";
+                        else
+                            e.value = static_cast<std::int32_t>(v);
+                        break;
+                    }
+                    case SQLITE_TEXT:
+                        e.value = ColumnText(q.get(), 1);
+                        break;
+                    case SQLITE_FLOAT:
+                        foreign = "a real number";
+                        break;
+                    case SQLITE_NULL:
+                        foreign = "no value (NULL)";
+                        break;
+                    default:
+                        foreign = "a blob";
+                        break;
                 }
-                case SQLITE_TEXT:
-                    e.value = ColumnText(q.get(), 1);
-                    break;
-                default:
-                    throw NotAStore{"a value that is neither an integer nor a text"};
             }
-            entries.emplace(ColumnText(q.get(), 0), std::move(e));
+            if (foreign) {
+                Debug::LogWarning("store " + Describe(file) + ": the entry " + QuoteForLog(key) + " holds " +
+                                  foreign +
+                                  ", not an integer or a text; it is left in the file and read as absent");
+                continue;
+            }
+            entries.emplace(key, std::move(e));
         }
         if (rc != SQLITE_DONE) FailOpen(db.get(), rc, file);
     }
@@ -211,9 +256,10 @@ struct Store::Impl {
 
     void Step(sqlite3_stmt* s) {
         int rc = sqlite3_step(s);
+        // The OS's reason is read before the reset, which clears it.
+        std::string why = rc != SQLITE_DONE && rc != SQLITE_ROW ? Reason(db.get()) : std::string();
         sqlite3_reset(s);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-            std::string why = Reason(db.get());
             if (!sqlite3_get_autocommit(db.get())) {
                 sqlite3_step(rollback.get());
                 sqlite3_reset(rollback.get());
@@ -251,6 +297,12 @@ std::unique_ptr<Store> Store::Open(const fs::path& file) {
     std::error_code ec;
     if (file.has_parent_path() && (fs::create_directories(file.parent_path(), ec), ec))
         throw StoreError("cannot create the folder of store " + Describe(file) + ": " + ec.message());
+    // The file and its WAL are made in the folder; SQLite's own report of a folder it may not
+    // write names a file it did not find.
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        throw StoreError("cannot open store " + Describe(file) + ": the folder '" + folder.string() +
+                         "' cannot be written (" + std::strerror(errno) + ")");
     try {
         return std::unique_ptr<Store>(new Store(Impl::Open(file, file.c_str())));
     } catch (const NotAStore& damaged) {
@@ -271,7 +323,7 @@ std::unique_ptr<Store> Store::InMemory() {
 
 Store::~Store() {
     try {
-        Commit();
+        if (!impl_->commitFailed) Commit();
     } catch (const StoreError& e) {
         Debug::LogError(e.what());
     }
@@ -309,9 +361,11 @@ void Store::Commit() {
     auto& m = *impl_;
     if (m.pending.empty()) return;
     // Only the latest value of each key is written; on failure everything stays pending.
+    m.commitFailed = true;
     m.Step(m.begin.get());
     for (const auto* entry : m.pending) m.Write(*entry);
     m.Step(m.commit.get());
+    m.commitFailed = false;
     for (auto* entry : m.pending) entry->second.pending = false;
     m.pending.clear();
 }
@@ -326,6 +380,24 @@ std::vector<std::pair<std::string, Store::Value>> Store::All() const {
     for (const auto& [key, entry] : impl_->entries) all.emplace_back(key, entry.value);
     std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return all;
+}
+
+std::string Store::ToJson() const {
+    // Written member by member: an ordered JSON object looks every new key up among the ones
+    // before it, which made a dump quadratic in the number of keys.
+    constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+    std::string out = "{";
+    for (const auto& [key, value] : All()) {
+        if (out.size() > 1) out += ',';
+        out += nlohmann::json(key).dump(-1, ' ', false, kReplace);
+        out += ':';
+        if (const auto* i = std::get_if<std::int32_t>(&value))
+            out += std::to_string(*i);
+        else
+            out += nlohmann::json(std::get<std::string>(value)).dump(-1, ' ', false, kReplace);
+    }
+    out += '}';
+    return out;
 }
 
 const fs::path& Store::Path() const {

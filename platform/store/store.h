@@ -45,6 +45,9 @@ public:
 
     // Every entry, in key order.
     std::vector<std::pair<std::string, Value>> All() const;
+    // Every entry as one JSON object in key order (integers as numbers, texts as strings; bytes
+    // that are not UTF-8 become U+FFFD). Linear in the size of the store.
+    std::string ToJson() const;
     const std::filesystem::path& Path() const;
 
     // The store the game reads and writes (set by the runner; tests set their own).

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -10,6 +12,7 @@
 #include <thread>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/dev_server.h"
 
 using namespace e2e;
 using nlohmann::json;
@@ -118,6 +121,10 @@ TEST(RunnerE2E, BadInputStopsWithCode2AndSaysWhere) {
         {"", {"--no-such-option"}, "no-such-option"},
         {"", {"--clock", "yesterday"}, "--clock"},
         {"", {"--dt", "0"}, "--dt"},
+        {"", {"--dt", "nan"}, "--dt takes seconds from"},
+        {"", {"--seed", "-1"}, "--seed takes a whole number"},
+        {"", {"--seed", "18446744073709551616"}, "--seed takes a whole number"},
+        {"", {"--scene", ""}, "--scene takes a scene name"},
         {"", {"--scene", "Atlantis"}, "Atlantis"},
         {"call clock 5\n", {}, "line 1: call clock +SECONDS: takes +SECONDS"},
         {"call clock +-5\n", {}, "line 1: call clock +SECONDS: takes +SECONDS"},
@@ -131,6 +138,7 @@ TEST(RunnerE2E, BadInputStopsWithCode2AndSaysWhere) {
          "line 6: the control 'yesBtn' cannot be pressed now: it is scaled to zero by "},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.script.substr(0, 100));
         fs::path dir = TempDir("bad");
         fs::path script = dir / "s.script";
         std::ofstream(script) << c.script;
@@ -141,6 +149,148 @@ TEST(RunnerE2E, BadInputStopsWithCode2AndSaysWhere) {
         EXPECT_EQ(r.code, 2) << c.script << " / " << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+TEST(RunnerE2E, EveryUnreadableScriptIsABadOptionWithItsReason) {
+    fs::path dir = TempDir("unreadable");
+    for (const auto& [path, reason] : std::vector<std::pair<fs::path, std::string>>{
+             {dir, "Is a directory"}, {dir / "none", "No such file"}}) {
+        Result r = RunGame({"--headless", "--data-dir", (dir / "data").string(), "--script", path.string()});
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_NE(r.err.find("cannot read the script " + path.string() + ": " + reason), std::string::npos)
+            << r.err;
+    }
+}
+
+// Each message says what happened, once and at a length a terminal shows.
+TEST(RunnerE2E, ErrorsAreSaidOnceAndNameTheirCause) {
+    fs::path dir = TempDir("messages");
+    const std::string line(5'000'000, 'x');
+    Result longLine = RunGame({"--headless", "--data-dir", (dir / "a").string(), "--script", "-"}, {}, &line);
+    EXPECT_EQ(longLine.code, 2);
+    EXPECT_LT(longLine.err.size(), 400u);
+    EXPECT_NE(longLine.err.find("line 1: unknown command (\"xxxx"), std::string::npos) << longLine.err;
+    EXPECT_NE(longLine.err.find("(5000000 bytes)"), std::string::npos) << longLine.err;
+
+    Result content = RunGame({"--headless", "--data-dir", (dir / "b").string(), "--until", "0"},
+                             {"REDLINE_CONTENT_DIR=" + (dir / "nowhere").string()});
+    EXPECT_EQ(content.code, 2);
+    EXPECT_NE(content.err.find("REDLINE_CONTENT_DIR is \"" + (dir / "nowhere").string() + "\""),
+              std::string::npos)
+        << content.err;
+    EXPECT_EQ(content.err.find("--set-deploy"), std::string::npos) << content.err;
+
+    // The frame's commit fails for a store that may not grow (RLIMIT_FSIZE: a full disk for root too).
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    const std::string big = "frames 1\nstore str Big " + std::string(200'000, 'b') + "\nframes 1\n";
+    setrlimit(RLIMIT_FSIZE, &small);
+    Result full = RunGame({"--headless", "--data-dir", (dir / "c").string(), "--scene", "Empty", "--script",
+                           "-", "--trace", "/dev/null"},
+                          {}, &big);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(full.code, 3);
+    const std::string what = "cannot write store";
+    const auto first = full.err.find(what);
+    ASSERT_NE(first, std::string::npos) << full.err;
+    EXPECT_EQ(full.err.find(what, first + 1), std::string::npos) << "said twice: " << full.err;
+}
+
+TEST(RunnerE2E, EveryCommandTakesEffectBeforeTheNextOne) {
+    const std::vector<std::string> shell{"--headless", "--data-dir", "", "--scene",
+                                         "ShellDemo",  "--script",   "-"};
+    auto play = [&](const std::string& script) {
+        auto args = shell;
+        args[2] = TempDir("order").string();
+        return RunGame(args, {}, &script);
+    };
+    // The tap switches the sound off before the call plays its click.
+    std::string tapThenCall = "frames 2\ntap SoundOnOff\ncall sound ButtonClick\nframes 1\n";
+    Result r = play(tapThenCall);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto clicks = r.Events("sound", {{"name", "ButtonClick"}});
+    ASSERT_FALSE(clicks.empty());
+    EXPECT_EQ(clicks.back()["volume"], 0) << "the scripted click comes after the switch";
+    auto at = [&](const json& e) { return std::find(r.trace.begin(), r.trace.end(), e) - r.trace.begin(); };
+    EXPECT_GT(at(clicks.back()), at(r.Events("tap", {{"obj", "SoundOnOff"}}).at(0)));
+
+    // The scene is loaded before the next command looks for its controls.
+    std::string sceneThenTap = "call scene InGames\ntap TapToPlay\nframes 1\n";
+    r = play(sceneThenTap);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.Events("tap", {{"obj", "TapToPlay"}}).size(), 1u);
+}
+
+TEST(RunnerE2E, WaitForLimitsPastTheClocksRangeWaitForGood) {
+    for (const char* limit : {"1e10", "1e300"}) {
+        std::string script = std::string("wait-for nothing ") + limit + "\n";
+        Result r = RunGame(Headless(TempDir("forever"), {"--script", "-", "--until", "0.5"}), {}, &script);
+        EXPECT_EQ(r.code, 0) << limit << ": " << r.err;
+        EXPECT_NEAR(r.trace.back()["t"].get<double>(), 0.5, 0.02) << limit;
+    }
+}
+
+// SIGINT and SIGTERM end a run that waits for good within a frame; its writes are kept.
+TEST(RunnerE2E, StopSignalsEndTheRunAndKeepItsWrites) {
+    for (auto [sig, code] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+        fs::path data = TempDir("signal");
+        fs::path script = data / "s.script";
+        std::ofstream(script) << "store int A 1\nframes 1\nstore int B 2\nwait-for nothing 1000\n";
+        int pid = Spawn(Headless(data, {"--script", script.string(), "--trace", (data / "trace").string()}),
+                        data / "out", data / "err");
+        ASSERT_GT(pid, 0);
+        // Until the run is under way: B is in the trace.
+        auto started = std::chrono::steady_clock::now();
+        auto traced = [&] {
+            for (auto& e : ReadTrace(data / "trace"))
+                if (e.is_object() && e.value("key", "") == "B") return true;
+            return false;
+        };
+        while (!traced() && std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kill(pid, sig);
+        int status = 0;
+        for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (waitpid(pid, &status, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "signal " << sig << " did not end the run";
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << sig;
+        EXPECT_EQ(WEXITSTATUS(status), code) << sig;
+        EXPECT_EQ(ReadTrace(data / "trace").back()["ev"], "quit") << sig;
+        Result after = RunGame(Headless(data, {"--until", "0", "--dump-store"}));
+        ASSERT_EQ(after.code, 0) << after.err;
+        json store = json::parse(after.out);
+        EXPECT_EQ(store["A"], 1);
+        EXPECT_EQ(store["B"], 2);
+    }
+}
+
+// While the configuration request is in flight, headless frames keep to the wall clock, so its
+// reply lands at the game time it would in the window, whatever the machine's speed.
+TEST(RunnerE2E, AReplyLandsAtTheGameTimeItWouldInTheWindow) {
+    fs::path root = TempDir("server");
+    fs::copy_file(fs::path(REDLINE_SOURCE_DIR) / "content/defaultServerData.txt", root / "config.txt");
+    fs::create_directories(root / "images");
+    testsupport::DevServer server;
+    ASSERT_TRUE(server.Start(root, {"--delay", "1"}));
+    std::string script = "wait-for config 30\n";
+    Result r = RunGame(Headless(TempDir("paced"),
+                                {"--script", "-", "--set-deploy", "xmlUrlAndroid=" + server.Url("/config")}),
+                       {"no_proxy=127.0.0.1", "NO_PROXY=127.0.0.1"}, &script);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto config = r.Events("config");
+    ASSERT_EQ(config.size(), 1u);
+    EXPECT_EQ(config[0]["source"], "server");
+    const double t = config[0]["t"].get<double>();
+    EXPECT_GT(t, 0.9);
+    EXPECT_LT(t, 2.5) << "frames ran ahead of the network";
 }
 
 TEST(RunnerE2E, TheConsoleMovesTheDeviceClockAndLoadsScenes) {

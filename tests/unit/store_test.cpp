@@ -247,12 +247,6 @@ TEST_F(StoreTest, UnreadableFilesAreMovedAsideAndAFreshStoreStarts) {
          }},
         {"entries without a key",
          [](const fs::path& f) { MakeForeignDatabase(f, "CREATE TABLE entries(key, value)"); }},
-        {"value of another type",
-         [](const fs::path& f) {
-             MakeForeignDatabase(f,
-                                 "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-                                 "INSERT INTO entries VALUES('Coins', 2.5)");
-         }},
     };
     DateTime::SetDeviceClock(DateTime{2026, 12, 23, 19, 5, 9});
     for (const auto& c : cases) {
@@ -283,6 +277,66 @@ TEST_F(StoreTest, UnreadableFilesAreMovedAsideAndAFreshStoreStarts) {
               SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(db, "SELECT x FROM scores", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
+}
+
+// A value this build cannot hold costs only its own entry: the rest of the profile loads, the file
+// stays where it is, and the foreign rows in it are left as they were.
+TEST_F(StoreTest, ForeignValuesAreSkippedAndLeftInTheFile) {
+    {
+        auto store = Store::Open(File());
+        store->SetInt("Coins", 250);
+        store->SetString("Name", "Ada");
+    }
+    const std::string longKey(5000, 'k');
+    const std::vector<std::pair<std::string, std::string>> foreign = {
+        {"Real", "2.5"},          {"Null", "NULL"},    {"Big", "4294967296"},
+        {"Small", "-2147483649"}, {"Blob", "x'00ff'"}, {longKey, "0.5"},
+    };
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+        for (const auto& [key, sql] : foreign)
+            ASSERT_EQ(sqlite3_exec(db, ("INSERT INTO entries VALUES('" + key + "', " + sql + ")").c_str(),
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const std::string before = ReadBytes(File());
+    auto store = Store::Open(File());
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_EQ(store->All(), (std::vector<std::pair<std::string, Store::Value>>{
+                                {"Coins", 250}, {"Name", std::string("Ada")}}));
+    for (const auto& [key, sql] : foreign) EXPECT_FALSE(store->HasKey(key)) << key.substr(0, 10);
+    EXPECT_EQ(store->GetInt("Real", -1), -1) << "read as absent";
+    const auto logs = Events("log");
+    ASSERT_EQ(logs.size(), foreign.size());
+    // In key order, as the file holds them.
+    EXPECT_NE(logs[0].find("'Big' holds an integer outside 32 bits"), std::string::npos) << logs[0];
+    EXPECT_NE(logs[1].find("'Blob' holds a blob"), std::string::npos) << logs[1];
+    EXPECT_NE(logs[2].find("'Null' holds no value"), std::string::npos) << logs[2];
+    EXPECT_NE(logs[3].find("'Real' holds a real number, not an integer or a text; it is left in the file"),
+              std::string::npos)
+        << logs[3];
+    EXPECT_LT(logs[5].size(), 400u) << "a long key is cut in the log";
+
+    store->SetInt("Coins", 300);
+    store->Commit();
+    store.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(
+                  db, "SELECT quote(value) FROM entries WHERE key = 'Real' OR key = 'Blob' ORDER BY key", -1,
+                  &q, nullptr),
+              SQLITE_OK);
+    std::vector<std::string> kept;
+    while (sqlite3_step(q) == SQLITE_ROW)
+        kept.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    EXPECT_EQ(kept, (std::vector<std::string>{"X'00FF'", "2.5"})) << "the foreign rows are untouched";
+    EXPECT_NE(before, ReadBytes(File())) << "the store still writes its own entries";
+    EXPECT_EQ(Store::Open(File())->GetInt("Coins"), 300);
 }
 
 TEST_F(StoreTest, AsideNamesGetACounterWhenTaken) {
@@ -346,6 +400,55 @@ TEST_F(StoreTest, FailedCommitKeepsTheWritesPending) {
     auto reopened = Store::Open(File());
     EXPECT_EQ(reopened->GetInt("a"), 2);
     EXPECT_EQ(reopened->GetString("b").size(), 20000u);
+}
+
+// The caller of the failed commit reports it; closing the store does not retry and report it again.
+TEST_F(StoreTest, AFailedCommitIsReportedOnceNotAgainOnClose) {
+    auto store = Store::Open(File());
+    store->SetString("b", std::string(20000, 'b'));
+    FileSizeLimit full(0);
+    EXPECT_THROW(store->Commit(), StoreError);
+    events_.clear();
+    store.reset();
+    EXPECT_TRUE(Events("log").empty()) << Events("log").at(0);
+}
+
+// As root the folder's mode does not stop a write, so the check runs as an unprivileged user.
+TEST_F(StoreTest, AFolderThatCannotBeWrittenIsNamedAsTheCause) {
+    const fs::path folder = dir_ / "read-only";
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir_, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(pipeFds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        std::string what = "opened";
+        try {
+            Store::Open(folder / "store.db");
+        } catch (const StoreError& e) {
+            what = e.what();
+        }
+        (void)!write(pipeFds[1], what.data(), what.size());
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string what;
+    char buf[512];
+    for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;)
+        what.append(buf, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not drop its rights";
+    EXPECT_NE(what.find("the folder '" + folder.string() + "' cannot be written (Permission denied)"),
+              std::string::npos)
+        << what;
+    EXPECT_EQ(what.find("No such file"), std::string::npos) << what;
 }
 
 TEST_F(StoreTest, PlayerPrefsGoToTheCurrentStore) {
