@@ -245,13 +245,22 @@ Routine JAdController::StartUp() {
 
     if (!ShouldEnableAds(sdk::Device::OperatingSystem(), lowestAndroidVersion)) co_return;
     shouldEnableAds = true;
-    // The ads root holds the network adapters: they become present only now.
-    if (JAdsHandler* hub = JAdsHandler::instance.alive())
-        if (GameObject* root = hub->adsParent.alive()) root->SetActive(true);
-    for (const char* call :
-         {"gameServices.SetActive", "notifcation.SetActive", "firebaseManager.SetActive",
-          "JNotification.InitializeNotification", "reviewManager.SetActive", "jFacebook.SetActive"})
-        Stub(call);
+    // The ads root holds the network adapters, and the services come up with the ads: they become
+    // present only now.
+    if (JAdsHandler* hub = JAdsHandler::instance.alive()) {
+        auto on = [](const Ref<GameObject>& part) {
+            GameObject* g = part.alive();
+            if (g) g->SetActive(true);
+            return g;
+        };
+        on(hub->adsParent);
+        on(hub->gameServices);
+        GameObject* notification = on(hub->notifcation);
+        on(hub->firebaseManager);
+        if (notification) notification->SendMessage("InitializeNotification");
+        on(hub->reviewManager);
+        on(hub->jFacebook);
+    }
     StartCoroutine(DelayedCreateBanner());
     InitializeAds();
 }

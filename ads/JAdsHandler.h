@@ -12,6 +12,9 @@ public:
     static inline Ref<JAdsHandler> instance;
     // Holds the network adapters; switched on by the placement controller's start-up routine.
     Ref<GameObject> adsParent;
+    // The objects of the game services, notifications, analytics, social SDK and review manager;
+    // switched on by the start-up routine too.
+    Ref<GameObject> gameServices, notifcation, firebaseManager, jFacebook, reviewManager;
 
     void Awake() override { instance = this; }
 

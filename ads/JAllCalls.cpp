@@ -34,6 +34,17 @@ JAdsHandler* Hub() {
 void JAllCalls::ResetRunState() {
     bigAdShownedCount = 0;
     isBannerShowned = false;
+    freeCreditType.clear();
+    nativeOutTime = 0;
+    subscriptionCount = 0;
+    showingRatePopUp = false;
+}
+
+void JAllCalls::OnApplicationFocus(bool focus) {
+    // Losing focus never changes anything.
+    if (!focus || !onFocusReturn) return;
+    auto fn = onFocusReturn;
+    fn(*this);
 }
 
 void JAllCalls::ShowAdAt(eJAdsPage at, float xval, float yval) {

@@ -10,6 +10,7 @@
 #include "game/shell/PrefSetUpManager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "services/Services.h"
 
 namespace redline {
 
@@ -22,6 +23,7 @@ void RegisterContent() {
     RegisterSplashScenes();
     Autoshift::RegisterCommand();
     rl::RegisterAdsConsoleCommands();
+    rl::RegisterServicesConsoleCommands();
 }
 
 void Boot() {

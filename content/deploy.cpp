@@ -6,6 +6,7 @@
 
 #include "ads/AdsFramework.h"
 #include "ads/JAds.h"
+#include "ads/JAdsHandler.h"
 #include "platform/app/console.h"
 #include "platform/app/options.h"
 #include "platform/core/content_dir.h"
@@ -17,6 +18,7 @@
 #include "platform/sdk/services/analytics.h"
 #include "platform/sdk/services/services.h"
 #include "platform/store/store.h"
+#include "services/Services.h"
 
 namespace redline {
 
@@ -98,7 +100,17 @@ void BootAds() {
     setUp.google = sandbox.google.present;
     setUp.unity = sandbox.unity.present;
     setUp.facebook = sandbox.facebook.present;
-    rl::CreateAdsFramework(setUp);
+    rl::GameObject* root = rl::CreateAdsFramework(setUp);
+    // The services sit on the framework's object, switched on with the ads; the hub holds them.
+    const rl::ServicesObjects services =
+        rl::CreateServices(root, {.shareIcon = rl::Picture::Named("redline")});
+    if (rl::JAdsHandler* hub = root->GetComponent<rl::JAdsHandler>()) {
+        hub->gameServices = services.gameServices;
+        hub->notifcation = services.notifcation;
+        hub->firebaseManager = services.firebaseManager;
+        hub->jFacebook = services.jFacebook;
+        hub->reviewManager = services.reviewManager;
+    }
 }
 
 }  // namespace redline

@@ -21,10 +21,18 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "services/JFirebaseManager.h"
 
 namespace redline {
 
 namespace {
+
+// The next level, as the analytics service hears of it.
+void AdvanceLevel() {
+    GameData::SetLevel(GameData::GetLevel() + 1);
+    if (rl::JFirebaseManager* f = rl::JFirebaseManager::instance.alive())
+        f->AnalyticEventLevelUp(GameData::GetLevel());
+}
 
 constexpr float kSlowMotion = 0.4f;
 constexpr float kPlacement = 0.45f;  // both placement values of the result pages' ad requests
@@ -155,6 +163,10 @@ void GameManager::SetScore() {
     coinsval = "+";
     UpgradeCurrency();
     rl::Trace::Emit("score", {{"score", score}, {"S", s}, {"R", r}, {"reward", currentReward}});
+    if (rl::JFirebaseManager* f = rl::JFirebaseManager::instance.alive())
+        f->AnalyticEventScore(currentReward);
+    // The best-player board keeps the best payout.
+    rl::JAllCalls::SubmitScore(currentReward);
 }
 
 // ---- result buttons
@@ -165,7 +177,7 @@ void GameManager::Claim2x() {
 }
 
 void GameManager::NextButton() {
-    GameData::SetLevel(GameData::GetLevel() + 1);
+    AdvanceLevel();
     rl::JAllCalls::HideAll();
     LoadRaceScene();
 }
@@ -432,7 +444,7 @@ void GameManager::VideoCallBack() {
         if (claimed_ || !setscore) return;  // one double reward per race, once it is known
         claimed_ = true;
         GameData::AddCoins(currentReward);
-        GameData::SetLevel(GameData::GetLevel() + 1);
+        AdvanceLevel();
         coinsval = "+";
         UpgradeCurrency();
         rl::JAllCalls::HideAll();

@@ -8,9 +8,11 @@ using nlohmann::json;
 namespace {
 
 // A launch from the splash, driven by a script on stdin, on the profile in `data`.
-Result Launch(const fs::path& data, const std::string& script) {
-    return RunGame({"--headless", "--scene", "Splash", "--data-dir", data.string(), "--script", "-"}, {},
-                   &script);
+Result Launch(const fs::path& data, const std::string& script, std::vector<std::string> more = {}) {
+    std::vector<std::string> args{"--headless",  "--scene",  "Splash", "--data-dir",
+                                  data.string(), "--script", "-"};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunGame(args, {}, &script);
 }
 
 double SceneTime(const Result& r, const std::string& name) {
@@ -50,7 +52,8 @@ TEST(BootE2E, NewPlayerAcceptsOnceAndIsNotAskedAgain) {
 }
 
 // A guest plays without consent: no network ad, and the next launch asks again. A sign-in while the
-// game services are not on goes on as a guest too, with a line in the log.
+// game services are not on (a device the ads refuse keeps them off) goes on as a guest too, with a
+// line in the log.
 TEST(BootE2E, GuestAndEarlySignInRecordNoConsent) {
     for (const char* control : {"OnGuest", "onSigIn"}) {
         const fs::path data = TempDir(std::string("boot-") + control);
@@ -66,7 +69,8 @@ TEST(BootE2E, GuestAndEarlySignInRecordNoConsent) {
         ASSERT_EQ(next.code, 0) << next.err;
         EXPECT_EQ(next.Events("active", {{"obj", "privacyPage"}, {"on", true}}).size(), 1u) << control;
     }
-    Result early = Launch(TempDir("boot-early"), std::string(kToConsent) + "tap onSigIn\nframes 2\n");
+    Result early = Launch(TempDir("boot-early"), std::string(kToConsent) + "tap onSigIn\nframes 2\n",
+                          {"--os", "Android OS 4.4.4 / API-19 (KTU84P)"});
     EXPECT_EQ(early.Events("log", {{"msg", "Sign-in is not available yet; going on as a guest"}}).size(), 1u);
 }
 

@@ -43,8 +43,13 @@ TEST(RunnerE2E, FirstRunWritesTheProfileDefaultsOnceAndTheSecondRunWritesNothing
     EXPECT_EQ(store["RateTime"], "12/23/2026 7:05:09 PM");
     EXPECT_EQ(store["CarSession"], "12/24/2026 3:05:09 AM");
     EXPECT_EQ(store["Bonus3NextTime"], "12/25/2026 7:05:09 PM");
-    EXPECT_EQ(store.size(), 33u);
-    EXPECT_EQ(first.Events("store").size(), 33u);
+    // The game's keys; the platform's packages keep theirs under "sdk." (the notification channels).
+    int gameKeys = 0, gameWrites = 0;
+    for (auto& [key, value] : store.items()) gameKeys += !key.starts_with("sdk.");
+    for (const json& e : first.Events("store"))
+        gameWrites += !e["key"].get<std::string>().starts_with("sdk.");
+    EXPECT_EQ(gameKeys, 33);
+    EXPECT_EQ(gameWrites, 33);
     EXPECT_EQ(first.Events("scene", {{"name", "Empty"}}).size(), 1u);
 
     Result second =

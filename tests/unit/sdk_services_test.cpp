@@ -252,6 +252,15 @@ TEST_F(Analytics, EventsAreTracedFlatAndAppendedAsLines) {
     fs::remove_all(dir);
 }
 
+TEST_F(Analytics, NamesTheServiceRefusesAreDroppedWithALogLine) {
+    for (const std::string& bad :
+         std::vector<std::string>{"", "9lives", "two words", "firebase_x", "a-b", std::string(41, 'a')})
+        sdk::analytics::Analytics::LogEvent(bad);
+    sdk::analytics::Analytics::LogEvent(std::string(39, 'a') + "_");
+    ASSERT_EQ(Events("analytics").size(), 1u);
+    EXPECT_EQ(Events("log").size(), 6u);
+}
+
 TEST_F(Analytics, TheDependencyCheckAnswersNextFrameAsConfigured) {
     std::vector<sdk::analytics::DependencyStatus> got;
     sdk::analytics::App::CheckAndFixDependenciesAsync([&](auto s) { got.push_back(s); });

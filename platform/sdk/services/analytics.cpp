@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -54,6 +55,17 @@ void Append(const nlohmann::ordered_json& line) {
     text += '\n';
     std::fwrite(text.data(), 1, text.size(), s.log.get());
     std::fflush(s.log.get());
+}
+
+// The service's rule for event names: 1 to 40 letters, digits and underscores, starting with a
+// letter, and none of its own prefixes.
+bool ValidName(std::string_view name) {
+    if (name.empty() || name.size() > 40 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    for (std::string_view reserved : {"firebase_", "google_", "ga_"})
+        if (name.starts_with(reserved)) return false;
+    return true;
 }
 
 void SendToken() {
@@ -121,6 +133,13 @@ void Analytics::LogEvent(std::string_view name, std::string_view parameter, doub
 }
 
 void Analytics::LogEvent(std::string_view name, const std::vector<Parameter>& parameters) {
+    if (!ValidName(name)) {
+        Debug::LogWarning(
+            "analytics: the event name \"" + std::string(name) +
+            "\" is not valid (1 to 40 letters, digits and underscores, starting with a letter); "
+            "the event is dropped");
+        return;
+    }
     std::vector<TraceField> fields;
     fields.emplace_back("name", name);
     nlohmann::ordered_json line;

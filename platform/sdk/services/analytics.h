@@ -6,7 +6,9 @@
 //   reporter up.
 // - Analytics: every event is appended as one JSON object a line to analytics.jsonl in the profile's
 //   folder ({"at": local time, "name", and each parameter as a field}) and traced as `analytics`
-//   {name, and each parameter as a flat field}. Events logged before the check are taken as they come.
+//   {name, and each parameter as a flat field}. Events logged before the check are taken as they come;
+//   an event whose name the service does not accept (1 to 40 letters, digits and underscores,
+//   starting with a letter) is dropped with a log line.
 // - Messaging: handlers for registration tokens and incoming messages. The first handler switches
 //   messaging on; a token follows one frame later. `Deliver` hands every message handler a message
 //   (the console's `call push SENDER`).

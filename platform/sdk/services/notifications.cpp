@@ -201,8 +201,13 @@ void Manager::Save() const {
     }
     const auto replace = json::error_handler_t::replace;
     const std::string c = channels.dump(-1, ' ', false, replace), q = pending.dump(-1, ' ', false, replace);
-    if (PlayerPrefs::GetString(kChannelsKey) != c) PlayerPrefs::SetString(kChannelsKey, c);
-    if (PlayerPrefs::GetString(kPendingKey) != q) PlayerPrefs::SetString(kPendingKey, q);
+    // Nothing is written for nothing: a profile without notifications keeps no entry.
+    auto write = [](const char* key, const std::string& text) {
+        const std::string kept = PlayerPrefs::GetString(key);
+        if (kept != text && !(kept.empty() && text == "[]")) PlayerPrefs::SetString(key, text);
+    };
+    write(kChannelsKey, c);
+    write(kPendingKey, q);
 }
 
 }  // namespace rl::sdk::notifications

@@ -1,0 +1,15 @@
+#pragma once
+// Switching a control on or off for presses, traced as `interactable` {obj, on} when it changes.
+#include "platform/core/gameobject.h"
+#include "platform/core/trace.h"
+#include "platform/ui/button.h"
+
+namespace rl {
+
+inline void SetInteractable(Button* b, bool on) {
+    if (!b || b->interactable == on) return;
+    b->interactable = on;
+    Trace::Emit("interactable", {{"obj", b->gameObject().name}, {"on", on}});
+}
+
+}  // namespace rl

@@ -1,0 +1,116 @@
+#include "services/JFreeCredit.h"
+
+#include "ads/JAds.h"
+#include "ads/JAllCalls.h"
+#include "game/shell/GameData.h"
+#include "platform/core/gameobject.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/net/url_opener.h"
+#include "platform/ui/button.h"
+#include "services/Interactable.h"
+
+namespace rl {
+
+// ---- JFreeCredit
+
+void JFreeCredit::Start() {
+    instance = this;
+    CheckCreditStuff();
+}
+
+// The page may come back after a reward was given elsewhere: its buttons catch up when it shows.
+void JFreeCredit::OnEnable() {
+    if (instance.get() == this) CheckCreditStuff();
+}
+
+void JFreeCredit::OnDestroy() {
+    if (instance.get() == this) instance.reset();
+}
+
+void JFreeCredit::CheckCreditStuff() {
+    if (JAllCalls::IsSignInFacebookCreditGet()) SetInteractable(signInF.alive(), false);
+    if (JAllCalls::IsSignInGoogleCreditGet()) SetInteractable(signInG.alive(), false);
+    if (JAllCalls::IsSubscribeChannel()) SetInteractable(subscribeYT.alive(), false);
+}
+
+void JFreeCredit::OnYoutubeSubscribeBy() {
+    // Only a link that opened leaves the game; nothing else is judged on return.
+    if (!UrlOpener::Open(JAds::youTubeSubUrl)) return;
+    freeCreditType = "YouTubeBy";
+    nativeOutTime = Time::realtimeSinceStartup();
+}
+
+void JFreeCredit::WatchYouTubeVideo() {
+    const auto& url =
+        youTubeVideoUrl[static_cast<std::size_t>(Random::Range(0, static_cast<int>(youTubeVideoUrl.size())))];
+    if (!UrlOpener::Open(url)) return;
+    freeCreditType = "YouTubeVideo";
+    nativeOutTime = Time::realtimeSinceStartup();
+}
+
+void JFreeCredit::SubscribeSuccessfully() {
+    if (OnSubscribed.listenerCount() > 0) OnSubscribed.Invoke();
+}
+
+void JFreeCredit::OnApplicationFocus(bool focus) {
+    if (!focus) return;
+    const double now = Time::realtimeSinceStartup();
+    if (freeCreditType == "YouTubeBy") {
+        if (now < nativeOutTime + kMinSubscribeAway && subscriptionCount < 1) {
+            ++subscriptionCount;
+            JAllCalls::ToastMessage("Must subscribe to channel, Try Again");
+        } else if (!JAllCalls::IsSubscribeChannel()) {  // the reward is paid once
+            nativeOutTime = now;
+            JAllCalls::SetIsSubscribeChannelTo("true");
+            JAllCalls::ToastMessage("You just rewarded 1,000 coins for subscribing our channel");
+            redline::GameData::AddCoins(kSubscribeCoins);
+        }
+    } else if (freeCreditType == "YouTubeVideo") {
+        if (now < nativeOutTime + kMinWatchAway) {
+            JAllCalls::ToastMessage("Must watch a video, Try again");
+        } else {
+            nativeOutTime = now;
+            JAllCalls::ToastMessage("You just rewarded 50 coins for subscribing our channel");
+            redline::GameData::AddCoins(kWatchCoins);
+        }
+    }
+    freeCreditType.clear();
+    CheckCreditStuff();
+}
+
+// ---- SubscribeButton
+
+Button* SubscribeButton::Target() const {
+    if (Button* b = button.alive()) return b;
+    return gameObject().GetComponent<Button>();
+}
+
+void SubscribeButton::Start() {
+    if (JAllCalls::instance.alive() && JAllCalls::IsSubscribeChannel()) SetInteractable(Target(), false);
+}
+
+void SubscribeButton::OnEnable() {
+    Ref<SubscribeButton> self(this);
+    listener_ = JFreeCredit::OnSubscribed.AddListener([self] {
+        if (SubscribeButton* b = self.alive()) b->OnSubscribed();
+    });
+    Debug::Log("Subscribed Event Added");
+}
+
+void SubscribeButton::OnDisable() {
+    JFreeCredit::OnSubscribed.RemoveListener(listener_);
+    listener_ = 0;
+    Debug::Log("Subscribed Event Removed");
+}
+
+void SubscribeButton::SubscribeNow() {
+    JAllCalls::OnYoutubeSubscribeClick();
+}
+
+void SubscribeButton::OnSubscribed() {
+    SetInteractable(Target(), false);
+}
+
+}  // namespace rl
