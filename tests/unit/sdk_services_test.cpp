@@ -26,6 +26,7 @@
 #include "platform/sdk/services/share.h"
 #include "platform/sdk/services/toast.h"
 #include "platform/store/store.h"
+#include "tests/support/test_world.h"
 
 namespace {
 
@@ -45,42 +46,11 @@ fs::path TempDir(const std::string& name) {
     return d;
 }
 
-// An engine over a store (kept between "runs" of one test), the services installed, the trace kept.
-struct SdkWorld : ::testing::Test {
-    void SetUp() override {
-        rl::Debug::SetEcho(false);
-        rl::Store::SetCurrent(store.get());
-        rl::DateTime::SetDeviceClock(DateTime::Make(2026, 5, 4, 10, 0, 0));
-        sub = rl::Trace::Subscribe([this](const rl::TraceEvent& e) { events.push_back(e); });
-        Start();
-    }
-    void TearDown() override {
-        sdk::Services::Configure({});
-        rl::Trace::Unsubscribe(sub);
-        rl::DateTime::SetDeviceClock(std::nullopt);
-        engine.reset();
-        rl::Store::SetCurrent(nullptr);
-    }
-    // A fresh run on the same profile.
-    void Start(const fs::path& dir = {}) {
-        engine.reset();
-        engine = std::make_unique<rl::Engine>();
-        sdk::Services::Install(*engine, {.profileDir = dir});
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine->Frame(1.0 / 60);
-    }
-    std::vector<rl::TraceEvent> Events(const std::string& ev) const {
-        std::vector<rl::TraceEvent> out;
-        for (const auto& e : events)
-            if (e.ev == ev) out.push_back(e);
-        return out;
-    }
-
-    std::unique_ptr<rl::Store> store = rl::Store::InMemory();
-    std::unique_ptr<rl::Engine> engine;
-    std::vector<rl::TraceEvent> events;
-    int sub = 0;
+// A run on the test world's engine and profile; Start begins another run on the same profile.
+struct SdkWorld : rl::test::WorldTest {
+    SdkWorld() : WorldTest({.clock = DateTime::Make(2026, 5, 4, 10, 0, 0)}) { Start(); }
+    ~SdkWorld() override { sdk::Services::Configure({}); }
+    void Start(const fs::path& dir = {}) { sdk::Services::Install(engine, {.profileDir = dir}); }
 };
 
 TEST(ServicesSettings, ReadEachSettingAndRefuseAnythingElse) {
@@ -164,8 +134,8 @@ TEST_F(Notifications, DueOnesAreDeliveredWhileRunningAndTheRestAtTheNextStart) {
     EXPECT_EQ(m.Pending().size(), 1u);
 
     // The next start, two days later: the kept one fell due while the game was not running.
-    rl::DateTime::SetDeviceClock(now.AddHours(48));
-    events.clear();
+    DateTime::SetDeviceClock(now.AddHours(48));
+    trace.Clear();
     Start();
     ASSERT_EQ(Events("notify").size(), 1u);
     EXPECT_EQ(Text(Events("notify")[0], "title"), "Tomorrow");
@@ -175,12 +145,12 @@ TEST_F(Notifications, DueOnesAreDeliveredWhileRunningAndTheRestAtTheNextStart) {
 }
 
 TEST_F(Notifications, AKeptEntryThatIsDamagedStartsAfreshWithoutLosingTheRest) {
-    store->SetString("sdk.notifications.pending", "[{\"id\":1,\"title\":\"x\",\"at\":\"never\"}, 7");
-    store->SetString("sdk.notifications.channels", "[{\"id\":\"game_reward\"},{\"name\":\"no id\"}]");
+    store().SetString("sdk.notifications.pending", "[{\"id\":1,\"title\":\"x\",\"at\":\"never\"}, 7");
+    store().SetString("sdk.notifications.channels", "[{\"id\":\"game_reward\"},{\"name\":\"no id\"}]");
     Start();
     EXPECT_TRUE(sdk::notifications::Manager::Get().Pending().empty());
     EXPECT_EQ(sdk::notifications::Manager::Get().Channels().size(), 1u);
-    store->SetString(
+    store().SetString(
         "sdk.notifications.pending",
         "[{\"id\":3,\"title\":\"kept\",\"at\":\"2026-06-01 08:00:00\"},{\"id\":4,\"at\":\"bad\"}]");
     Start();
@@ -198,7 +168,7 @@ TEST_F(Toasts, HeadlessToastsAreOnlyTraced) {
 }
 
 TEST_F(Toasts, OnScreenToastsQueueAndEachStaysTwoSeconds) {
-    sdk::Services::Install(*engine, {.desktop = true});
+    sdk::Services::Install(engine, {.desktop = true});
     sdk::Toast::Show("one");
     sdk::Toast::Show("two");
     rl::GameObject* panel = rl::GameObject::FindAny("toastPanel");
@@ -206,7 +176,7 @@ TEST_F(Toasts, OnScreenToastsQueueAndEachStaysTwoSeconds) {
     EXPECT_TRUE(panel->activeSelf());
     auto texts = [&] {
         std::vector<std::string> out;
-        for (const auto& e : events)
+        for (const auto& e : trace.all())
             if (e.ev == "text" && Text(e, "obj") == "toastText") out.push_back(Text(e, "text"));
         return out;
     };
@@ -317,7 +287,7 @@ TEST_F(Analytics, TheCrashReporterWritesAReportOnAFatalSignalAndLogsItOnceAtTheN
     in.close();
 
     Start(dir);
-    events.clear();
+    trace.Clear();
     sdk::analytics::App::DefaultInstance();
     ASSERT_FALSE(Events("log").empty());
     EXPECT_EQ(Text(Events("log")[0], "msg"), "crash reporter: the last run died on signal 6 (SIGABRT)");
@@ -326,7 +296,7 @@ TEST_F(Analytics, TheCrashReporterWritesAReportOnAFatalSignalAndLogsItOnceAtTheN
     for (auto& f : fs::directory_iterator(dir))
         kept += f.path().filename().string().starts_with("crash-report-");
     EXPECT_EQ(kept, 1);
-    events.clear();
+    trace.Clear();
     Start(dir);
     sdk::analytics::App::DefaultInstance();
     EXPECT_TRUE(Events("log").empty()) << "reported once";
@@ -393,7 +363,7 @@ TEST_F(GameServices, TheScreensArePagesClosedByTheirControl) {
     rl::GameObject* page = rl::GameObject::FindAny("leaderboardPage");
     ASSERT_TRUE(page);
     bool row = false;
-    for (const auto& e : events) row |= e.ev == "text" && Text(e, "text") == "1.  You   1234";
+    for (const auto& e : trace.all()) row |= e.ev == "text" && Text(e, "text") == "1.  You   1234";
     EXPECT_TRUE(row);
     sdk::games::Social::ShowAchievementsUI();  // one page at a time
     Frames(1);
@@ -401,8 +371,7 @@ TEST_F(GameServices, TheScreensArePagesClosedByTheirControl) {
     ASSERT_TRUE(rl::GameObject::FindAny("achievementsPage"));
     rl::GameObject* close = rl::GameObject::FindAny("ClosePage");
     ASSERT_TRUE(close);
-    engine->input().push_back(
-        {.kind = rl::InputEvent::Kind::Click, .target = rl::Ref<rl::GameObject>(close)});
+    engine.input().push_back({.kind = rl::InputEvent::Kind::Click, .target = rl::Ref<rl::GameObject>(close)});
     Frames(2);
     EXPECT_FALSE(rl::GameObject::FindAny("achievementsPage"));
 }

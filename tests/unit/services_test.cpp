@@ -28,6 +28,7 @@
 #include "services/JGameServices.h"
 #include "services/JNotification.h"
 #include "services/Services.h"
+#include "tests/support/test_world.h"
 
 namespace {
 
@@ -38,22 +39,18 @@ std::string Text(const TraceEvent& e, const char* key) {
     return v ? TraceValueText(*v) : "<none>";
 }
 
-// The framework's kept root with the facade and the configuration, the services made on it and
-// switched on (as the controller's start-up does), a fixed device clock and the trace.
-struct ServicesWorld : ::testing::Test {
-    static constexpr double kDt = 1.0 / 60;
+// The framework's kept root with the facade and the configuration, the services made on it (and
+// switched on as the controller's start-up does), a fixed device clock and the trace.
+struct ServicesWorld : test::WorldTest {
+    ServicesWorld() : WorldTest({.clock = DateTime::Make(2026, 5, 4, 9, 59, 50)}) {}
 
     void SetUp() override {
-        Debug::SetEcho(false);
-        Store::SetCurrent(store.get());
-        DateTime::SetDeviceClock(DateTime::Make(2026, 5, 4, 9, 59, 50));
         JAds::Reset();
         JAds::youTubeSubUrl = "https://video.invalid/channel/redline";
         JAds::facebookPage = "https://social.invalid/redline";
         JAds::googleLeaderBoardAndroidID = "LBredline000000001";
         JAds::googleAchievementIDs = {"AC1", "AC2", "AC3", "AC4", "AC5"};
         JAllCalls::ResetRunState();
-        sub = Trace::Subscribe([this](const TraceEvent& e) { events.push_back(e); });
         sdk::Services::Configure(config);
         sdk::Services::Install(engine, {});
         root = GameObject::Create("JAdsFramework");
@@ -64,11 +61,7 @@ struct ServicesWorld : ::testing::Test {
     }
     void TearDown() override {
         sdk::Services::Configure({});
-        Trace::Unsubscribe(sub);
-        engine.Shutdown();
-        DateTime::SetDeviceClock(std::nullopt);
         JAds::Reset();
-        Store::SetCurrent(nullptr);
     }
 
     void SwitchOn(std::initializer_list<Ref<GameObject>> parts) {
@@ -80,10 +73,6 @@ struct ServicesWorld : ::testing::Test {
         SwitchOn({objects.notifcation, objects.firebaseManager, objects.gameServices, objects.jFacebook,
                   objects.reviewManager});
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(kDt);
-    }
-    void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kDt))); }
     void Away(double s) {
         engine.input().push_back({.kind = InputEvent::Kind::Focus, .on = false});
         Seconds(s);
@@ -91,12 +80,6 @@ struct ServicesWorld : ::testing::Test {
         Frames(1);
     }
 
-    std::vector<TraceEvent> Events(const std::string& ev) const {
-        std::vector<TraceEvent> out;
-        for (const auto& e : events)
-            if (e.ev == ev) out.push_back(e);
-        return out;
-    }
     std::vector<std::string> Toasts() const {
         std::vector<std::string> out;
         for (const auto& e : Events("toast")) out.push_back(Text(e, "msg"));
@@ -107,15 +90,11 @@ struct ServicesWorld : ::testing::Test {
         for (const auto& e : Events("log")) out.push_back(Text(e, "msg"));
         return out;
     }
-    int Coins() const { return store->GetInt("Coins"); }
+    int Coins() { return store().GetInt("Coins"); }
 
     sdk::ServicesConfig config;
-    std::unique_ptr<Store> store = Store::InMemory();
-    Engine engine;
     GameObject* root = nullptr;
     ServicesObjects objects;
-    std::vector<TraceEvent> events;
-    int sub = 0;
 };
 
 // ---- social rewards on the facade
@@ -129,7 +108,7 @@ TEST_F(SocialRewards, AGroupSharePaysOnceAndThenSaysAlreadyRewarded) {
     ASSERT_EQ(Events("share").size(), 1u);
     Away(0.5);  // no channel click yet: the reference time is the start of the run
     EXPECT_EQ(Coins(), 1000);
-    EXPECT_EQ(store->GetString("IsWhatsAppGroupCreditGet"), "true");
+    EXPECT_EQ(store().GetString("IsWhatsAppGroupCreditGet"), "true");
     JAllCalls::WhatsAppGroupShareToGetCoins();
     Away(5);
     EXPECT_EQ(Coins(), 1000);
@@ -152,17 +131,17 @@ TEST_F(SocialRewards, AnEarlyContactShareReturnAsksAgainOnceThenPays) {
     EXPECT_EQ(Toasts(), (std::vector<std::string>{"Must subscribe to channel, Try Again",
                                                   "Must Share With Group, Try Again",
                                                   "Successfully Rewarded 200 Coins"}));
-    EXPECT_EQ(store->GetString("IsWhatsAppNormalCreditGet"), "true");
+    EXPECT_EQ(store().GetString("IsWhatsAppNormalCreditGet"), "true");
 }
 
 TEST_F(SocialRewards, TwoEarlyChannelReturnsSetTheFlagWithoutCoinsAndNothingPaysAfter) {
     SwitchOnAll();
     JAllCalls::OnYoutubeSubscribeClick();
     Away(1);
-    EXPECT_FALSE(store->HasKey("IsSubscribeChannel"));
+    EXPECT_FALSE(store().HasKey("IsSubscribeChannel"));
     JAllCalls::OnYoutubeSubscribeBy();
     Away(1);
-    EXPECT_EQ(store->GetString("IsSubscribeChannel"), "true");
+    EXPECT_EQ(store().GetString("IsSubscribeChannel"), "true");
     JAllCalls::OnYoutubeSubscribeClick();
     Away(4);  // a timed return once the flag is set: the reward is not paid
     EXPECT_EQ(Coins(), 0);
@@ -211,7 +190,7 @@ TEST_F(SocialRewards, NothingIsPendingWhenNothingOpened) {
     Away(4);
     EXPECT_EQ(Coins(), 0);
     EXPECT_TRUE(Toasts().empty());
-    EXPECT_FALSE(store->HasKey("IsWhatsAppGroupCreditGet"));
+    EXPECT_FALSE(store().HasKey("IsWhatsAppGroupCreditGet"));
 }
 
 TEST_F(SocialRewards, LosingFocusChangesNothingAndAMissingToastStillPays) {
@@ -326,15 +305,15 @@ TEST_F(Notifications, AClaimAtTenSchedulesTheRewardAndThreeReminders) {
     SwitchOn({objects.notifcation});
     Seconds(10 - 1.0 / 60);  // the device clock reads 10:00:00
     DailyClaim();
-    EXPECT_EQ(Schedule(events), (std::map<std::string, std::string>{
-                                    {"Gear ON!", "game_engagement 2026-05-04 11:00:00"},
-                                    {"Engine On Fire!", "game_engagement 2026-05-04 13:00:00"},
-                                    {"Hi Again!", "game_engagement 2026-05-04 16:00:00"},
-                                    {"Today Reward!", "game_reward 2026-05-05 10:00:00"},
-                                }));
+    EXPECT_EQ(Schedule(trace.all()), (std::map<std::string, std::string>{
+                                         {"Gear ON!", "game_engagement 2026-05-04 11:00:00"},
+                                         {"Engine On Fire!", "game_engagement 2026-05-04 13:00:00"},
+                                         {"Hi Again!", "game_engagement 2026-05-04 16:00:00"},
+                                         {"Today Reward!", "game_reward 2026-05-05 10:00:00"},
+                                     }));
     EXPECT_EQ(Text(Events("channels").at(0), "ids"), "game_reward,game_engagement");
-    EXPECT_EQ(store->GetInt("IsNotificationSet"), 1);
-    events.clear();
+    EXPECT_EQ(store().GetInt("IsNotificationSet"), 1);
+    trace.Clear();
     JNotification::instance->SetEngagementNotification();
     EXPECT_TRUE(Events("schedule").empty()) << "once until the next claim";
 }
@@ -355,7 +334,7 @@ TEST_F(Notifications, WithTheSwitchOffNothingIsRegisteredOrScheduled) {
     DailyClaim();
     EXPECT_TRUE(Events("channels").empty());
     EXPECT_TRUE(Events("schedule").empty());
-    EXPECT_EQ(store->GetInt("IsNotificationSet"), 0);
+    EXPECT_EQ(store().GetInt("IsNotificationSet"), 0);
 }
 
 // ---- analytics
@@ -494,8 +473,8 @@ TEST_F(Review, ThreeLaunchedFlowsEndThePrompts) {
         EXPECT_TRUE(JAllCalls::LoadRatePopUp());
         Frames(2);
     }
-    EXPECT_EQ(store->GetInt("RatePopUpCount"), 3);
-    events.clear();
+    EXPECT_EQ(store().GetInt("RatePopUpCount"), 3);
+    trace.Clear();
     EXPECT_TRUE(JAllCalls::LoadRatePopUp());
     Frames(2);
     EXPECT_TRUE(Events("review").empty()) << "nothing launched";
@@ -514,7 +493,7 @@ TEST_F(Review, AFailedRequestShowsTheStarDialogForThePromptAndTheStoreForOnRate)
     Frames(2);
     EXPECT_EQ(starDialogs, 1);
     ASSERT_EQ(Events("url").size(), 1u);
-    EXPECT_EQ(store->GetInt("RatePopUpCount"), 0);
+    EXPECT_EQ(store().GetInt("RatePopUpCount"), 0);
 }
 
 TEST_F(Review, WithoutTheComponentThePromptIsRefusedAndOnRateOpensTheStore) {
