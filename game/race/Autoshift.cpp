@@ -15,20 +15,16 @@ namespace redline {
 namespace {
 
 bool on = false;
-rl::Engine* installedIn = nullptr;
 
-// Lives as long as the system in the engine's table: a later engine (made where the old one was)
-// gets a system of its own.
-struct Installed {
-    ~Installed() { installedIn = nullptr; }
-};
+// The engine's autoshift system, kept by the engine: each engine gets one, once.
+struct Installed {};
 
 void Install() {
     rl::Engine* engine = rl::Engine::Current();
-    if (!engine || engine == installedIn) return;
-    installedIn = engine;
+    if (!engine || engine->FindService<Installed>()) return;
+    engine->AddService(std::make_unique<Installed>());
     // After the frame's input events: the click goes into the stream and is handled next frame.
-    engine->AddSystem(rl::Phase::Input, [token = std::make_shared<Installed>()] { Autoshift::Step(); });
+    engine->AddSystem(rl::Phase::Input, [] { Autoshift::Step(); });
 }
 
 std::optional<std::string> SetShiftAt(const std::string& text) {

@@ -28,6 +28,7 @@
 #include "platform/app/script.h"
 #include "platform/core/application.h"
 #include "platform/core/content_dir.h"
+#include "platform/core/context.h"
 #include "platform/core/datetime.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -410,6 +411,8 @@ private:
 int RunApp(int argc, char** argv, const GameDefinition& game) {
     RegisterPlatformCommands();
     CatchStopSignals();
+    // The run's own services (clocks, trace, store, HTTP, sound...), over what was registered.
+    Context context;
     Options o;
     CLI::App cli{"Redline: a drag-racing game.", "redline"};
     cli.set_version_flag("--version", REDLINE_VERSION);

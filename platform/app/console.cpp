@@ -2,15 +2,20 @@
 
 #include <map>
 
+#include "platform/core/context.h"
+
 namespace rl {
 namespace {
 struct Entry {
     std::string usage;
     Console::Handler handler;
 };
+// Registered at start-up; every run context starts with a copy.
+struct Registry : InheritedService {
+    std::map<std::string, Entry, std::less<>> commands;
+};
 std::map<std::string, Entry, std::less<>>& Commands() {
-    static std::map<std::string, Entry, std::less<>> c;
-    return c;
+    return Context::Current().Service<Registry>().commands;
 }
 }  // namespace
 

@@ -1,10 +1,15 @@
 #include "platform/app/options.h"
 
+#include "platform/core/context.h"
+
 namespace rl {
 namespace {
+// Registered at start-up; every run context starts with a copy.
+struct Registry : InheritedService {
+    std::vector<AppOptions::Entry> entries;
+};
 std::vector<AppOptions::Entry>& Table() {
-    static std::vector<AppOptions::Entry> t;
-    return t;
+    return Context::Current().Service<Registry>().entries;
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio/device.h"
+#include "platform/core/context.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
@@ -26,18 +27,21 @@ struct Chunk {
     Mix_Chunk* chunk = nullptr;
 };
 
+struct Device;
+void Close(Device& d);
+
+// The sound device and the master volume, as the run context keeps them.
 struct Device {
     bool open = false;
     std::string driver;
     std::map<const AudioClip*, Chunk> chunks;
+    float master = 1;
+    ~Device() { Close(*this); }
 };
 
 Device& Dev() {
-    static Device d;
-    return d;
+    return Context::Current().Service<Device>();
 }
-
-float g_master = 1;
 
 int MixVolume(float v) {
     if (!(v > 0)) return 0;  // also a non-number
@@ -52,8 +56,7 @@ bool OpenMixer() {
     return false;
 }
 
-void Close() {
-    Device& d = Dev();
+void Close(Device& d) {
     if (!d.open) return;
     Mix_HaltChannel(-1);
     for (auto& [clip, c] : d.chunks) Mix_FreeChunk(c.chunk);
@@ -69,7 +72,7 @@ void Close() {
 // Closes the device when the engine tears its objects down, before the window quits SDL.
 class AudioDevice : public Component {
 public:
-    void OnDestroy() override { Close(); }
+    void OnDestroy() override { Close(Dev()); }
 };
 
 bool Open(bool headless) {
@@ -87,7 +90,7 @@ bool Open(bool headless) {
         }
     }
     Mix_AllocateChannels(kChannels);
-    Mix_MasterVolume(MixVolume(g_master));
+    Mix_MasterVolume(MixVolume(d.master));
     d.open = true;
     const char* name = SDL_GetCurrentAudioDriver();
     d.driver = name ? name : "";
@@ -133,12 +136,13 @@ std::string Audio::DriverName() {
 }
 
 float AudioListener::volume() {
-    return g_master;
+    return Dev().master;
 }
 
 void AudioListener::SetVolume(float value) {
-    if (value == g_master) return;
-    g_master = value;
+    float& master = Dev().master;
+    if (value == master) return;
+    master = value;
     audio_device::SetMaster(value);
     Trace::Emit("volume", {{"value", static_cast<double>(value)}});
 }

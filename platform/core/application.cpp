@@ -1,21 +1,28 @@
 #include "platform/core/application.h"
 
+#include "platform/core/context.h"
+
 namespace rl {
 
 namespace {
-bool quitRequested = false;
+struct QuitState {
+    bool requested = false;
+};
+bool& Requested() {
+    return Context::Current().Service<QuitState>().requested;
 }
+}  // namespace
 
 void Application::Quit() {
-    quitRequested = true;
+    Requested() = true;
 }
 
 bool Application::QuitRequested() {
-    return quitRequested;
+    return Requested();
 }
 
 void Application::ResetQuit() {
-    quitRequested = false;
+    Requested() = false;
 }
 
 }  // namespace rl

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/core/context.h"
 #include "platform/core/time.h"
 
 namespace rl {
@@ -17,8 +18,16 @@ constexpr std::int64_t kMicrosPerSecond = 1'000'000;
 constexpr std::int64_t kMicrosPerDay = 86'400 * kMicrosPerSecond;
 constexpr std::chrono::sys_days kEpoch{std::chrono::year{1} / 1 / 1};
 
-std::optional<DateTime> g_deviceClock;
-std::int64_t g_deviceClockMoved = 0;  // microseconds added by MoveDeviceClock
+// The device's clock and culture, as the run context keeps them.
+struct DeviceState {
+    std::optional<DateTime> clock;
+    std::int64_t moved = 0;  // microseconds added by MoveDeviceClock
+    Culture culture = Culture::FromEnvironment();
+};
+
+DeviceState& Device() {
+    return Context::Current().Service<DeviceState>();
+}
 
 // How a culture writes a date-time; the long time of every culture here shows seconds.
 struct Pattern {
@@ -137,8 +146,7 @@ std::string_view Trim(std::string_view s) {
 }
 
 Culture& CurrentCulture() {
-    static Culture culture = Culture::FromEnvironment();
-    return culture;
+    return Device().culture;
 }
 
 }  // namespace
@@ -186,7 +194,7 @@ double operator-(const DateTime& a, const DateTime& b) {
 
 namespace {
 DateTime LocalNow() {
-    if (g_deviceClock) return g_deviceClock->AddSeconds(Time::realtimeSinceStartup());
+    if (const auto& clock = Device().clock) return clock->AddSeconds(Time::realtimeSinceStartup());
     using namespace std::chrono;
     std::int64_t us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
     std::time_t t = static_cast<std::time_t>(FloorDiv(us, kMicrosPerSecond));
@@ -203,13 +211,15 @@ DateTime LocalNow() {
 }  // namespace
 
 DateTime DateTime::Now() {
-    if (g_deviceClockMoved == 0) return LocalNow();
-    return FromMicroseconds(LocalNow().ToMicroseconds() + g_deviceClockMoved);
+    const std::int64_t moved = Device().moved;
+    if (moved == 0) return LocalNow();
+    return FromMicroseconds(LocalNow().ToMicroseconds() + moved);
 }
 
 void DateTime::SetDeviceClock(std::optional<DateTime> start) {
-    g_deviceClock = start;
-    g_deviceClockMoved = 0;
+    DeviceState& d = Device();
+    d.clock = start;
+    d.moved = 0;
 }
 
 bool DateTime::MoveDeviceClock(double seconds) {
@@ -217,7 +227,7 @@ bool DateTime::MoveDeviceClock(double seconds) {
     static const std::int64_t kLast = DateTime{9999, 12, 31, 23, 59, 59, 999'999}.ToMicroseconds();
     const double room = static_cast<double>(kLast - Now().ToMicroseconds());
     if (seconds * kMicrosPerSecond > room) return false;
-    g_deviceClockMoved += std::llround(seconds * kMicrosPerSecond);
+    Device().moved += std::llround(seconds * kMicrosPerSecond);
     return true;
 }
 

@@ -53,7 +53,7 @@ struct Culture {
     static Culture FromName(std::string_view locale);
     // LC_ALL, else LC_TIME, else LANG: the first one that is set and not empty.
     static Culture FromEnvironment();
-    // The process's culture: the environment's, read once; tests may replace it.
+    // The run's culture: the environment's unless set (a run context reads it once).
     static Culture Current();
     static void SetCurrent(Culture culture);
 

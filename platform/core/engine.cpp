@@ -3,27 +3,32 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/core/context.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 
 namespace rl {
 namespace {
-Engine* g_current = nullptr;
+// What the program registers at start-up; every run context starts with a copy.
+struct SceneRegistry : InheritedService {
+    std::unordered_map<std::string, SceneBuilder> scenes;
+};
+struct TemplateRegistry : InheritedService {
+    std::unordered_map<std::string, Template> templates;
+};
 
 std::unordered_map<std::string, SceneBuilder>& Scenes() {
-    static std::unordered_map<std::string, SceneBuilder> s;
-    return s;
+    return Context::Current().Service<SceneRegistry>().scenes;
 }
 std::unordered_map<std::string, Template>& Templates() {
-    static std::unordered_map<std::string, Template> t;
-    return t;
+    return Context::Current().Service<TemplateRegistry>().templates;
 }
 }  // namespace
 
-Engine::Engine() {
-    previous_ = g_current;
-    g_current = this;
+Engine::Engine() : context_(&Context::Current()) {
+    previous_ = context_->engine;
+    context_->engine = this;
     Time::Reset();
     Input::Reset();
     Trace::SetClock([] { return Time::frameCount(); }, [] { return Time::time(); });
@@ -35,7 +40,9 @@ Engine::~Engine() {
     for (auto& t : routines_)
         if (t.handle) t.handle.destroy();
     routines_.clear();
-    g_current = previous_;
+    // Its own services go after every object has left them.
+    services_.Clear();
+    context_->engine = previous_;
 }
 
 void Engine::Shutdown() {
@@ -45,7 +52,7 @@ void Engine::Shutdown() {
 }
 
 Engine* Engine::Current() {
-    return g_current;
+    return Context::Current().engine;
 }
 
 // The frame, in this order (while the screen is taken, the frame's game delta is 0):

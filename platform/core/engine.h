@@ -1,6 +1,6 @@
 #pragma once
 // The engine: owns every game object, runs the frame, loads scenes, keeps the
-// routines and delayed calls. One engine runs at a time (Engine::Current()).
+// routines and delayed calls. One engine runs at a time in a run context (Engine::Current()).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,8 +15,11 @@
 #include "platform/core/gameobject.h"
 #include "platform/core/input.h"
 #include "platform/core/routine.h"
+#include "platform/core/services.h"
 
 namespace rl {
+
+class Context;
 
 using SceneBuilder = std::function<void()>;
 using Template = std::function<GameObject*()>;
@@ -75,6 +78,16 @@ public:
     // Platform services.
     int AddSystem(Phase phase, std::function<void()> fn);
     void RemoveSystem(int id);
+    // What lives exactly as long as this engine (its physics world, its tween driver): one object
+    // of each type, destroyed after every game object has gone, the last added first.
+    template <class T>
+    T* FindService() const {
+        return services_.Find<T>();
+    }
+    template <class T>
+    T& AddService(std::unique_ptr<T> service) {
+        return services_.Add(std::move(service));
+    }
 
     // Input and focus events, handled at the start of the next frame.
     InputQueue& input() { return input_; }
@@ -142,7 +155,9 @@ private:
     Ref<GameObject> held_;  // the control under a pointer that is down
     bool focus_ = true;
     bool screenTaken_ = false;
+    Context* context_;  // the run context it was made in
     Engine* previous_ = nullptr;
+    ServiceTable services_;
 };
 
 template <class T>

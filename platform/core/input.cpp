@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/core/context.h"
 #include "platform/core/gameobject.h"
 
 namespace rl {
@@ -13,61 +14,67 @@ struct State {
     std::vector<Key> keysDown, keysHeld;
     Ref<GameObject> pressed;
 };
-State g_input;
+State& S() {
+    return Context::Current().Service<State>();
+}
 }  // namespace
 
 bool Input::GetMouseButtonDown(int button) {
-    return button == 0 && g_input.down;
+    return button == 0 && S().down;
 }
 bool Input::GetMouseButton(int button) {
-    return button == 0 && g_input.held;
+    return button == 0 && S().held;
 }
 bool Input::GetMouseButtonUp(int button) {
-    return button == 0 && g_input.up;
+    return button == 0 && S().up;
 }
 
 float Input::GetAxis(const std::string& axis) {
-    if (axis == "Mouse X") return g_input.move.x;
-    if (axis == "Mouse Y") return g_input.move.y;
+    if (axis == "Mouse X") return S().move.x;
+    if (axis == "Mouse Y") return S().move.y;
     return 0;
 }
 
 bool Input::GetKeyDown(Key key) {
-    return std::find(g_input.keysDown.begin(), g_input.keysDown.end(), key) != g_input.keysDown.end();
+    const auto& keys = S().keysDown;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 bool Input::GetKey(Key key) {
-    return std::find(g_input.keysHeld.begin(), g_input.keysHeld.end(), key) != g_input.keysHeld.end();
+    const auto& keys = S().keysHeld;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 GameObject* Input::PressedControl() {
-    return g_input.pressed.get();
+    return S().pressed.get();
 }
 
 void Input::BeginFrame() {
-    g_input.down = g_input.up = false;
-    g_input.move = {};
-    g_input.keysDown.clear();
-    g_input.pressed.reset();
+    State& s = S();
+    s.down = s.up = false;
+    s.move = {};
+    s.keysDown.clear();
+    s.pressed.reset();
 }
 
 void Input::Apply(const InputEvent& e) {
+    State& s = S();
     switch (e.kind) {
         case InputEvent::Kind::Press:
-            g_input.down = g_input.held = true;
-            g_input.pressed = e.target;
+            s.down = s.held = true;
+            s.pressed = e.target;
             break;
         case InputEvent::Kind::Release:
-            g_input.held = false;
-            g_input.up = true;
+            s.held = false;
+            s.up = true;
             break;
         case InputEvent::Kind::Move:
-            g_input.move = g_input.move + e.delta;
+            s.move = s.move + e.delta;
             break;
         case InputEvent::Kind::KeyDown:
-            g_input.keysDown.push_back(e.key);
-            if (!GetKey(e.key)) g_input.keysHeld.push_back(e.key);
+            s.keysDown.push_back(e.key);
+            if (!GetKey(e.key)) s.keysHeld.push_back(e.key);
             break;
         case InputEvent::Kind::KeyUp:
-            std::erase(g_input.keysHeld, e.key);
+            std::erase(s.keysHeld, e.key);
             break;
         default:
             break;
@@ -75,7 +82,7 @@ void Input::Apply(const InputEvent& e) {
 }
 
 void Input::Reset() {
-    g_input = State{};
+    S() = State{};
 }
 
 Key KeyFromName(const std::string& name) {

@@ -3,14 +3,21 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/core/context.h"
 #include "platform/core/trace.h"
 
 namespace rl {
 namespace {
-bool g_echo = true;
+struct LogState {
+    bool echo = true;
+};
+
+bool& Echo() {
+    return Context::Current().Service<LogState>().echo;
+}
 
 void Write(const char* level, std::string_view msg) {
-    if (g_echo) std::fprintf(stderr, "%s%.*s\n", level, static_cast<int>(msg.size()), msg.data());
+    if (Echo()) std::fprintf(stderr, "%s%.*s\n", level, static_cast<int>(msg.size()), msg.data());
     Trace::Emit("log", {{"msg", std::string(msg)}});
 }
 }  // namespace
@@ -25,7 +32,7 @@ void Debug::LogError(std::string_view msg) {
     Write("error: ", msg);
 }
 void Debug::SetEcho(bool echo) {
-    g_echo = echo;
+    Echo() = echo;
 }
 
 }  // namespace rl

@@ -1,49 +1,47 @@
 #include "platform/core/object.h"
 
+#include "platform/core/context.h"
+
 namespace rl {
 namespace {
-struct Slot {
-    Object* ptr = nullptr;
-    std::uint32_t generation = 1;
-};
-struct Table {
-    std::vector<Slot> slots{Slot{}};  // slot 0 stays empty
-    std::vector<std::uint32_t> free;
-};
-Table& table() {
-    static Table t;
-    return t;
+// One sequence for every table, so that no two objects of a process share a handle.
+std::uint32_t NextGeneration() {
+    static std::uint32_t last = 0;
+    if (++last == 0) ++last;  // 0 marks a free slot
+    return last;
 }
 }  // namespace
 
-Object::Object() {
-    auto& t = table();
+ObjectTable::ObjectTable() : slots_(1) {}
+
+ObjectTable::~ObjectTable() {
+    for (Slot& s : slots_)
+        if (s.ptr) s.ptr->table_ = nullptr;
+}
+
+Object::Object() : table_(&Context::Current().objects) {
+    ObjectTable& t = *table_;
     std::uint32_t index;
-    if (!t.free.empty()) {
-        index = t.free.back();
-        t.free.pop_back();
+    if (!t.free_.empty()) {
+        index = t.free_.back();
+        t.free_.pop_back();
     } else {
-        index = static_cast<std::uint32_t>(t.slots.size());
-        t.slots.push_back({});
+        index = static_cast<std::uint32_t>(t.slots_.size());
+        t.slots_.push_back({});
     }
-    t.slots[index].ptr = this;
-    id_ = {index, t.slots[index].generation};
+    const std::uint32_t generation = NextGeneration();
+    t.slots_[index] = {this, generation};
+    id_ = {index, generation};
 }
 
 Object::~Object() {
-    auto& t = table();
-    auto& s = t.slots[id_.index];
-    s.ptr = nullptr;
-    s.generation += 1;
-    t.free.push_back(id_.index);
+    if (!table_) return;
+    table_->slots_[id_.index] = {};
+    table_->free_.push_back(id_.index);
 }
 
 Object* Object::Lookup(ObjectId id) {
-    if (id.index == 0) return nullptr;
-    auto& slots = table().slots;
-    if (id.index >= slots.size()) return nullptr;
-    const Slot& s = slots[id.index];
-    return s.generation == id.generation ? s.ptr : nullptr;
+    return Context::Current().objects.Lookup(id);
 }
 
 }  // namespace rl

@@ -1,7 +1,8 @@
 #pragma once
-// Every game object and component has a slot in one table; a Ref is a weak handle
-// (slot index + generation) that reads as empty once its target is freed, so a
-// holder never sees a dangling pointer.
+// Every game object and component has a slot in its run context's table; a Ref is a weak handle
+// (slot index + generation) that reads as empty once its target is freed, so a holder never sees a
+// dangling pointer. Generations are unique across tables: a Ref from another context (a class's
+// static `instance` from an earlier run) reads as empty too.
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -13,6 +14,32 @@ struct ObjectId {
     std::uint32_t index = 0;  // 0 is the empty handle
     std::uint32_t generation = 0;
     friend bool operator==(ObjectId, ObjectId) = default;
+};
+
+class Object;
+
+// The handle slots of one run context (Context::objects).
+class ObjectTable {
+public:
+    ObjectTable();
+    ~ObjectTable();  // objects still in it are cut loose: they leave no table when they go
+    ObjectTable(const ObjectTable&) = delete;
+    ObjectTable& operator=(const ObjectTable&) = delete;
+
+    Object* Lookup(ObjectId id) const {
+        if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[id.index];
+        return s.generation == id.generation ? s.ptr : nullptr;
+    }
+
+private:
+    friend class Object;
+    struct Slot {
+        Object* ptr = nullptr;
+        std::uint32_t generation = 0;
+    };
+    std::vector<Slot> slots_;  // slot 0 stays empty
+    std::vector<std::uint32_t> free_;
 };
 
 class Object {
@@ -32,7 +59,9 @@ protected:
     bool destroyed_ = false;
 
 private:
+    friend class ObjectTable;
     ObjectId id_;
+    ObjectTable* table_ = nullptr;  // where its slot is; nullptr once that table has gone
 };
 
 template <class T>

@@ -5,6 +5,17 @@
 
 namespace rl {
 
+// The clocks as the run context keeps them.
+struct GameClock {
+    double time = 0;
+    double delta = 0;
+    double realDelta = 0;
+    double real = 0;
+    double scale = 1;
+    std::int64_t frame = 0;
+    bool inFixedStep = false;
+};
+
 class Time {
 public:
     static constexpr double kFixedDeltaTime = 0.02;  // one physics step, in game seconds

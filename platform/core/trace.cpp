@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/core/context.h"
+
 namespace rl {
 namespace {
 
@@ -15,8 +17,7 @@ struct TraceState {
 };
 
 TraceState& State() {
-    static TraceState s;
-    return s;
+    return Context::Current().Service<TraceState>();
 }
 
 nlohmann::json ToJsonValue(const TraceValue& v) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "platform/core/context.h"
 #include "platform/core/trace.h"
 #include "redline_version.h"
 
@@ -72,8 +73,7 @@ struct Client {
 };
 
 Client& E() {
-    static Client e;
-    return e;
+    return Context::Current().Service<Client>();
 }
 
 size_t OnBody(char* data, size_t size, size_t n, void* user) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/context.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 
@@ -32,8 +33,7 @@ struct OpenerState {
 };
 
 OpenerState& S() {
-    static OpenerState s;
-    return s;
+    return Context::Current().Service<OpenerState>();
 }
 
 std::string Lower(std::string s) {

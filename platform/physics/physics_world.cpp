@@ -1,46 +1,34 @@
 #include "platform/physics/physics_world.h"
 
-#include <algorithm>
-#include <vector>
+#include <memory>
 
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
 #include "platform/physics/world_impl.h"
 
 namespace rl {
-namespace {
-std::vector<PhysicsWorld*>& LiveWorlds() {
-    static std::vector<PhysicsWorld*> worlds;
-    return worlds;
-}
-}  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine* engine)
     : engine_(engine), impl_(std::make_unique<physics_detail::WorldImpl>()) {
-    LiveWorlds().push_back(this);
+    system_ = engine_->AddSystem(Phase::FixedStep, [this] { Step(); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    std::erase(LiveWorlds(), this);
+    engine_->RemoveSystem(system_);
 }
 
 PhysicsWorld* PhysicsWorld::Find() {
     Engine* e = Engine::Current();
-    if (!e) return nullptr;
-    for (PhysicsWorld* w : LiveWorlds())
-        if (w->engine_ == e) return w;
-    return nullptr;
+    return e ? e->FindService<PhysicsWorld>() : nullptr;
 }
 
 PhysicsWorld* PhysicsWorld::Get() {
     Engine* e = Engine::Current();
     if (!e) return nullptr;
-    if (PhysicsWorld* w = Find()) return w;
-    // The system owns the world: the engine drops its systems only after it has freed every object,
-    // so each component has left the world before the world goes, and no world outlives its engine.
-    std::shared_ptr<PhysicsWorld> world(new PhysicsWorld(e));
-    e->AddSystem(Phase::FixedStep, [world] { world->Step(); });
-    return world.get();
+    if (PhysicsWorld* w = e->FindService<PhysicsWorld>()) return w;
+    // The engine keeps its world and drops it only after it has freed every object, so each
+    // component has left the world before the world goes, and no world outlives its engine.
+    return &e->AddService(std::unique_ptr<PhysicsWorld>(new PhysicsWorld(e)));
 }
 
 void PhysicsWorld::Step() {

@@ -24,8 +24,8 @@ class WorldImpl;
 
 class PhysicsWorld {
 public:
-    // The running engine's world, made on first use; nullptr when no engine runs. It lives as long
-    // as that engine: the engine's fixed-step system owns it, so it goes after the engine's objects.
+    // The running engine's world, made on first use; nullptr when no engine runs. The engine keeps
+    // it (Engine::FindService) and lets it go after its objects.
     static PhysicsWorld* Get();
     // The running engine's world if it has been made, else nullptr.
     static PhysicsWorld* Find();
@@ -49,6 +49,7 @@ private:
     void Step();
 
     Engine* engine_;
+    int system_ = 0;  // the engine's fixed-step system that steps it
     std::unique_ptr<physics_detail::WorldImpl> impl_;
 };
 

@@ -4,11 +4,15 @@
 
 #include <optional>
 
+#include "platform/core/context.h"
+
 namespace rl::sdk {
 namespace {
+struct DeviceOverride {
+    std::optional<std::string> os;
+};
 std::optional<std::string>& Override() {
-    static std::optional<std::string> o;
-    return o;
+    return Context::Current().Service<DeviceOverride>().os;
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/core/context.h"
 #include "platform/core/datetime.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
@@ -405,30 +406,31 @@ const fs::path& Store::Path() const {
 }
 
 namespace {
-Store* g_current = nullptr;
-
 Store* CurrentOrLog(std::string_view key) {
-    if (!g_current)
-        Debug::LogError("PlayerPrefs: no store is open; the write of '" + std::string(key) + "' is lost");
-    return g_current;
+    Store* s = Store::Current();
+    if (!s) Debug::LogError("PlayerPrefs: no store is open; the write of '" + std::string(key) + "' is lost");
+    return s;
 }
 }  // namespace
 
 Store* Store::Current() {
-    return g_current;
+    return Context::Current().store;
 }
 void Store::SetCurrent(Store* store) {
-    g_current = store;
+    Context::Current().store = store;
 }
 
 std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t def) {
-    return g_current ? g_current->GetInt(key, def) : def;
+    Store* s = Store::Current();
+    return s ? s->GetInt(key, def) : def;
 }
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view def) {
-    return g_current ? g_current->GetString(key, def) : std::string(def);
+    Store* s = Store::Current();
+    return s ? s->GetString(key, def) : std::string(def);
 }
 bool PlayerPrefs::HasKey(std::string_view key) {
-    return g_current && g_current->HasKey(key);
+    Store* s = Store::Current();
+    return s && s->HasKey(key);
 }
 void PlayerPrefs::SetInt(std::string_view key, std::int32_t value) {
     if (Store* s = CurrentOrLog(key)) s->SetInt(key, value);
@@ -437,7 +439,7 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
     if (Store* s = CurrentOrLog(key)) s->SetString(key, value);
 }
 void PlayerPrefs::Save() {
-    if (g_current) g_current->Commit();
+    if (Store* s = Store::Current()) s->Commit();
 }
 
 }  // namespace rl

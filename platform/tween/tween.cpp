@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -133,16 +134,15 @@ private:
     }
 };
 
-// One driver per engine (tests may run an engine inside another). An engine's entry reads empty
-// once its objects are gone.
-std::vector<std::pair<const Engine*, Ref<TweenDriver>>> g_drivers;
+// One driver per engine, kept by the engine; it reads empty once the engine's objects are gone.
+struct DriverOfEngine {
+    Ref<TweenDriver> driver;
+};
 
 TweenDriver* Current() {
     const Engine* e = Engine::Current();
-    std::erase_if(g_drivers, [](const auto& d) { return !d.second.alive(); });
-    for (auto& [engine, driver] : g_drivers)
-        if (engine == e) return driver.alive();
-    return nullptr;
+    const DriverOfEngine* slot = e ? e->FindService<DriverOfEngine>() : nullptr;
+    return slot ? slot->driver.alive() : nullptr;
 }
 
 TweenDriver* Driver() {
@@ -156,7 +156,9 @@ TweenDriver* Driver() {
     d->system = e->AddSystem(Phase::AfterWaits, [ref] {
         if (TweenDriver* live = ref.alive()) live->Advance();
     });
-    g_drivers.emplace_back(e, ref);
+    DriverOfEngine* slot = e->FindService<DriverOfEngine>();
+    if (!slot) slot = &e->AddService(std::make_unique<DriverOfEngine>());
+    slot->driver = ref;
     return d;
 }
 

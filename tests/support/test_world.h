@@ -13,9 +13,11 @@
 //   world.Frames(3);
 //   world.trace.Events("zone");
 //
-// - TestWorld: log echo off, an in-memory profile store made current, a running engine and a
-//   recorder of every trace event; the device clock and culture fixed when Options say so. It puts
-//   everything back when it goes (the engine goes first, with the store still current).
+// - TestWorld: a run context of its own (platform/core/context.h: fresh clocks, trace, input,
+//   random source, device clock, culture, HTTP client, sound, ad sandbox...; the registries of the
+//   program), log echo off, an in-memory profile store made current, a running engine and a
+//   recorder of every trace event; the device clock and culture fixed when Options say so. When it
+//   goes, all of it goes: nothing to reset by hand.
 // - TraceRecorder and Subscription (trace_recorder.h): the trace without a world. A recorder keeps
 //   events for as long as it lives, Events(ev, {{field, text}}) are those named ev whose fields read
 //   those texts, Field(e, key) is a field's text; a Subscription is any listener for its scope.
@@ -29,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/context.h"
 #include "platform/core/datetime.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -47,19 +50,12 @@ public:
         std::string culture;            // e.g. "en_US.UTF-8"; empty: left as it is
     };
 
-    explicit TestWorld(Options options = {}) : options_(std::move(options)) {
-        if (options_.clock) DateTime::SetDeviceClock(*options_.clock);
-        if (!options_.culture.empty()) {
-            culture_ = Culture::Current();
-            Culture::SetCurrent(Culture::FromName(options_.culture));
-        }
+    explicit TestWorld(Options options = {}) {
+        if (options.clock) DateTime::SetDeviceClock(*options.clock);
+        if (!options.culture.empty()) Culture::SetCurrent(Culture::FromName(options.culture));
     }
-    ~TestWorld() {
-        engine_.reset();
-        if (!options_.culture.empty()) Culture::SetCurrent(culture_);
-        if (options_.clock) DateTime::SetDeviceClock(std::nullopt);
-        Store::SetCurrent(nullptr);
-    }
+    // The engine goes first, while the store is still there; everything else goes with the context.
+    ~TestWorld() { engine_.reset(); }
     TestWorld(const TestWorld&) = delete;
     TestWorld& operator=(const TestWorld&) = delete;
 
@@ -81,13 +77,11 @@ public:
     }
 
 private:
-    static bool Quiet() {
+    Context context_;  // first: everything below lives in it
+    bool quiet_ = [] {
         Debug::SetEcho(false);
         return true;
-    }
-    bool quiet_ = Quiet();
-    Options options_;
-    Culture culture_;
+    }();
     std::unique_ptr<Store> store_ = [] {
         auto s = Store::InMemory();
         Store::SetCurrent(s.get());

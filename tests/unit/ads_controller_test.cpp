@@ -265,10 +265,9 @@ TEST(AdController, DeviceRuleReadsTheAndroidVersion) {
 }
 
 TEST(AdController, FailedDeviceRuleLeavesEveryAdapterAbsent) {
-    sdk::Device::SetOperatingSystem("Android OS 5.0.2 / API-21 (LRX22G)");
     AdsWorld w;
+    sdk::Device::SetOperatingSystem("Android OS 5.0.2 / API-21 (LRX22G)");  // goes with the world
     w.Boot({.pages = {{"menu", "Admob"}}});
-    sdk::Device::ResetOperatingSystem();
     EXPECT_FALSE(JAdController::shouldEnableAds);
     w.Run(2);
     JAdController::instance->ShowAd("menu");

@@ -4,6 +4,7 @@
 
 #include "game/shell/DestroyInSec.h"
 #include "game/shell/SoundEffects.h"
+#include "platform/audio/audio.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/gameobject.h"

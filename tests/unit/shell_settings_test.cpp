@@ -1,6 +1,7 @@
 #include "game/shell/SoundBaseOnSlider.h"
 #include "game/shell/SoundOnOff.h"
 #include "game/shell/VibrateOnOff.h"
+#include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/gameobject.h"
 #include "platform/ui/slider.h"

@@ -1,12 +1,15 @@
 #include "platform/sdk/ads/applovin.h"
 
+#include "platform/core/context.h"
 #include "platform/core/trace.h"
 
 namespace rl::sdk::applovin {
 namespace {
+struct ReceiverState {
+    Plugin::Receiver receiver;
+};
 Plugin::Receiver& R() {
-    static Plugin::Receiver r;
-    return r;
+    return Context::Current().Service<ReceiverState>().receiver;
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/sdk/ads/google.h"
 
+#include "platform/core/context.h"
 #include "platform/sdk/ads/sandbox.h"
 
 namespace rl::sdk::google {
@@ -13,7 +14,7 @@ struct Sdk {
     bool resetRegistered = false;
 };
 Sdk& G() {
-    static Sdk g;
+    Sdk& g = Context::Current().Service<Sdk>();
     if (!g.resetRegistered) {
         g.resetRegistered = true;
         detail::OnReset([] {

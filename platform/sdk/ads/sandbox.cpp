@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/context.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -46,8 +47,7 @@ struct Sandbox {
 };
 
 Sandbox& S() {
-    static Sandbox s;
-    return s;
+    return Context::Current().Service<Sandbox>();
 }
 
 void Emit(const std::string& network, const std::string& kind, const char* op, bool ok) {

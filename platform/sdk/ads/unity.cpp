@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/core/context.h"
 #include "platform/sdk/ads/ad_unit.h"
 
 namespace rl::sdk::unity {
@@ -17,7 +18,7 @@ struct Sdk {
 };
 
 Sdk& U() {
-    static Sdk u;
+    Sdk& u = Context::Current().Service<Sdk>();
     if (!u.resetRegistered) {
         u.resetRegistered = true;
         detail::OnReset([] { U() = Sdk{}; });
