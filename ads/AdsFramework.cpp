@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "ads/AdsDataHelperComponent.h"
+#include "ads/FacadeCommand.h"
 #include "ads/JAdController.h"
 #include "ads/JAdsHandler.h"
 #include "ads/JAllCalls.h"
@@ -14,6 +15,9 @@
 #include "platform/core/gameobject.h"
 #include "platform/sdk/ads/applovin.h"
 #include "platform/sdk/ads/sandbox.h"
+#include "promo/BigAd2017.h"
+#include "promo/JMoreGameList.h"
+#include "promo/SmallAd2017.h"
 
 namespace rl {
 
@@ -37,6 +41,12 @@ GameObject* CreateAdsFramework(const AdsFrameworkSetUp& setUp) {
     if (setUp.facebook) adapter("JFacebookAds")->AddComponent<JFacebookAds>();
     adapter("JRewardVideoHandler")->AddComponent<JRewardVideoHandler>();
 
+    // The promotion components sit beside the hub, which finds them when it is loaded.
+    auto* big = root->AddComponent<BigAd2017>();
+    big->playMod = setUp.promo.playMod;
+    big->canclickable = setUp.promo.canclickable;
+    root->AddComponent<SmallAd2017>();
+    root->AddComponent<JMoreGameList>();
     auto* hub = root->AddComponent<JAdsHandler>();
     hub->adsParent = adsParent;
 
@@ -45,6 +55,7 @@ GameObject* CreateAdsFramework(const AdsFrameworkSetUp& setUp) {
     controller->initializeType = setUp.controller.initializeType;
     controller->shouldShowAdcolony = setUp.controller.shouldShowAdcolony;
     controller->lowestAndroidVersion = setUp.controller.lowestAndroidVersion;
+    controller->settings = std::make_shared<JAdsSettings>();
     return root;
 }
 
@@ -73,6 +84,7 @@ std::optional<float> Seconds(const std::string& s) {
 }  // namespace
 
 void RegisterAdsConsoleCommands() {
+    RegisterFacadeCommand();
     Console::Register("ShowAd", "ShowAd PAGE [XVAL YVAL]", [](const Args& args) -> Result {
         if (args.size() != 1 && args.size() != 3) return "takes a page, and optionally two delays";
         std::optional<float> x, y;

@@ -1,7 +1,9 @@
 #pragma once
 // Makes the framework's objects for a run: one object kept across scene changes with the parsed
-// configuration, the placement controller, the facade and the hub, and under it the ads root
-// (switched off until the start-up routine's device rule passes) holding the network adapters.
+// configuration, the placement controller, the facade, the hub with the promotion components (the
+// big ad, the small banner, the catalogue), and under it the ads root (switched off until the
+// start-up routine's device rule passes) holding the network adapters. The promotion pages are
+// scene set-up: content builds them onto the hub and the components.
 #include <string>
 
 #include "ads/JAds.h"
@@ -10,9 +12,16 @@ namespace rl {
 
 class GameObject;
 
+// Set-up values of the big ad.
+struct PromoSetUp {
+    std::string playMod;        // part of the big picture's file name
+    bool canclickable = false;  // the big ad's first close opens the store instead of closing
+};
+
 struct AdsFrameworkSetUp {
     std::string defaultServerData;  // the shipped fallback configuration text
     JAdControllerSetUp controller;
+    PromoSetUp promo;
     // Which network adapters sit under the ads root.
     bool google = true;
     bool unity = true;
@@ -23,7 +32,8 @@ GameObject* CreateAdsFramework(const AdsFrameworkSetUp& setUp);
 
 // `call ShowAd PAGE [XVAL YVAL]`, `call ShowRewardedVideo`, `call ShowBanner`, `call HideBanner`,
 // `call ShowLoadingAds`, `call ShowDirectAds`, `call InitializeAdsAfterAgeSelection` (each the
-// controller's operation), `call applovin EVENT` and `call video earn|skip`.
+// controller's operation), `call applovin EVENT`, `call video earn|skip` and
+// `call facade ENTRY [ARGS]`.
 void RegisterAdsConsoleCommands();
 
 }  // namespace rl

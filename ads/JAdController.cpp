@@ -22,6 +22,8 @@
 #include "platform/net/http.h"
 #include "platform/sdk/device.h"
 #include "platform/store/store.h"
+#include "promo/BigAd2017.h"
+#include "promo/JMoreGameList.h"
 #include "redline_version.h"
 
 namespace rl {
@@ -240,8 +242,11 @@ Routine JAdController::StartUp() {
         Trace::Emit("config", {{"source", fromServer ? "server" : "fallback"}});
     }
 
-    Stub("BigAd2017.Initialize");
-    Stub("JMoreGameList.FetchData");
+    // The promotion components start from the parsed configuration, through the hub's references.
+    if (JAdsHandler* hub = JAdsHandler::instance.alive()) {
+        if (BigAd2017* big = hub->_bigAd2017.alive()) big->Initialize();
+        if (JMoreGameList* catalogue = hub->_moreGame2017.alive()) catalogue->FetchData();
+    }
 
     if (!ShouldEnableAds(sdk::Device::OperatingSystem(), lowestAndroidVersion)) co_return;
     shouldEnableAds = true;

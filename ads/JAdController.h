@@ -8,10 +8,12 @@
 //
 // Traced: `config` {source: "server" | "fallback"} when the text is parsed; `page` {at, code, acted}
 // for every page request past the gate; `chain` {kind, key, shown} at the end of every chain walk.
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "ads/AdsDataHelperComponent.h"
+#include "ads/JAdsSettings.h"
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
 
@@ -22,6 +24,7 @@ public:
     enum class AdKind { Interstitial, SkipVideo, RewardedVideo };
 
     static inline Ref<JAdController> instance;
+    std::shared_ptr<const JAdsSettings> settings;  // set up with the controller; not read here
     // Switches off every page ad, the loading and direct interstitials and the banner; set by the
     // configuration's version switch-off, never cleared during a run.
     static inline bool IsAdsdisable = false;

@@ -50,6 +50,9 @@ const std::vector<Setting>& Settings() {
         {"googleIOSInterestitialId", &JAds::googleIOSInterestitialId},
         {"googleIOSRewardedVideoId", &JAds::googleIOSRewardedVideoId},
         {"googleIOSInterestitialVideoId", &JAds::googleIOSInterestitialVideoId},
+        {"packageId", &JAds::packageId},
+        {"storeAppLink", &JAds::storeAppLink},
+        {"storeWebLink", &JAds::storeWebLink},
         {"initializeType", &JAds::controllerSetUp.initializeType},
         {"shouldShowAdcolony", &JAds::controllerSetUp.shouldShowAdcolony},
         {"lowestAndroidVersion", &JAds::controllerSetUp.lowestAndroidVersion},
@@ -153,6 +156,14 @@ std::optional<std::string> JAds::LoadFile(const std::string& path) {
     std::string text(std::istreambuf_iterator<char>(in), {});
     if (auto err = LoadJson(text)) return path + ": " + *err;
     return std::nullopt;
+}
+
+std::string JAds::StoreAppLinkFor(std::string_view package) {
+    return storeAppLink + std::string(package.empty() ? std::string_view(packageId) : package);
+}
+
+std::string JAds::StoreWebLinkFor(std::string_view package) {
+    return storeWebLink + std::string(package.empty() ? std::string_view(packageId) : package);
 }
 
 std::vector<std::string> JAds::Keys() {

@@ -49,6 +49,11 @@ public:
     static inline std::string googleIOSInterestitialId;
     static inline std::string googleIOSRewardedVideoId;
     static inline std::string googleIOSInterestitialVideoId;
+    // The game's package identifier in the platform's store, and the store's two link forms for an
+    // app: the store app's link and the store's web address, each followed directly by the id.
+    static inline std::string packageId;
+    static inline std::string storeAppLink;
+    static inline std::string storeWebLink;
 
     static inline JAdControllerSetUp controllerSetUp;
 
@@ -62,6 +67,11 @@ public:
     // "KEY=VALUE".
     static std::optional<std::string> SetAssignment(std::string_view assignment);
     static std::vector<std::string> Keys();
+
+    // The game's page in the store app, and on the store's web site, for a package id (this
+    // game's when none is given).
+    static std::string StoreAppLinkFor(std::string_view package = {});
+    static std::string StoreWebLinkFor(std::string_view package = {});
 };
 
 }  // namespace rl

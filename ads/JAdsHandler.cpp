@@ -1,34 +1,203 @@
 #include "ads/JAdsHandler.h"
 
-#include "ads/Stub.h"
+#include "ads/AdsDataHelperComponent.h"
+#include "ads/JAds.h"
+#include "ads/JAllCalls.h"
+#include "platform/core/trace.h"
+#include "platform/net/url_opener.h"
+#include "platform/ui/image.h"
+#include "promo/BigAd2017.h"
+#include "promo/JMoreGameList.h"
+#include "promo/SmallAd2017.h"
 
 namespace rl {
+namespace {
+
+const AdsDataHelper* Config() {
+    const AdsDataHelperComponent* h = AdsDataHelperComponent::instance.alive();
+    return h ? &h->config : nullptr;
+}
+
+void Place(RectTransform* rect, Vec2 at) {
+    if (!rect) return;
+    rect->anchoredPosition = at;
+    Trace::Emit("layout", {{"obj", rect->gameObject().name}, {"x", at.x}, {"y", at.y}});
+}
+
+}  // namespace
+
+void JAdsHandler::Awake() {
+    instance = this;
+    _bigAd2017 = gameObject().GetComponent<BigAd2017>();
+    _smallAd2017 = gameObject().GetComponent<SmallAd2017>();
+    _moreGame2017 = gameObject().GetComponent<JMoreGameList>();
+    Method("ResetIsShowing", &JAdsHandler::ResetIsShowing);
+}
+
+void JAdsHandler::Switch(const Ref<GameObject>& page, const char* name, bool on) {
+    GameObject* g = page.alive();
+    if (!g || g->activeSelf() == on) return;
+    g->SetActive(on);
+    Trace::Emit("promo", {{"page", name}, {"on", on}});
+}
+
+void JAdsHandler::SwitchMoreGame(bool on) {
+    bool changed = false;
+    for (const auto& part : moreGameContent)
+        if (GameObject* g = part.alive(); g && g->activeSelf() != on) {
+            g->SetActive(on);
+            changed = true;
+        }
+    if (changed) Trace::Emit("promo", {{"page", "moreGame"}, {"on", on}});
+}
+
+void JAdsHandler::Overlay(bool on) {
+    if (Canvas* c = canvas_Ads.alive()) c->SetEnabled(on);
+    if (GameObject* cam = camera_Ads.alive()) cam->SetActive(on);
+}
+
+void JAdsHandler::Show(const Ref<GameObject>& page, const char* name, bool markShowing) {
+    Switch(page, name, true);
+    Overlay(true);
+    if (markShowing) isShowing = true;
+}
+
+// ---- pages
 
 void JAdsHandler::ShowExitPage() {
-    Stub("JAdsHandler.ShowExitPage");
+    const JMoreGameList* catalogue = _moreGame2017.alive();
+    const AdsDataHelper* config = Config();
+    if (!catalogue || !config || !catalogue->isExitPicReady || !config->exitGame.showAds) return;
+    HideAllToShow();
+    Show(exitPage, "exitPage");
 }
+
 void JAdsHandler::ShowExitPage2() {
-    Stub("JAdsHandler.ShowExitPage2");
+    const JMoreGameList* catalogue = _moreGame2017.alive();
+    const AdsDataHelper* config = Config();
+    if (!catalogue || !config || !catalogue->isMoreGameReady || !config->exitGame.showAds) return;
+    HideAllToShow();
+    Show(exitpage2, "exitpage2");
 }
+
+bool JAdsHandler::CanShowNewsAds() const {
+    const AdsDataHelper* config = Config();
+    const BigAd2017* big = _bigAd2017.alive();
+    return config && big && !config->moreGameList.empty() && config->bigAdGame.showAds && big->canShow;
+}
+
 bool JAdsHandler::ShowCBigAds() {
-    Stub("JAdsHandler.ShowCBigAds");
-    return false;
+    if (!CanShowNewsAds()) return false;
+    HideAllToShow();
+    if (BigAd2017* big = _bigAd2017.alive()) big->ShowBigAd();
+    Show(bigAd, "bigAd");
+    return true;
 }
-bool JAdsHandler::IsNewsAdsAvailable() {
-    Stub("JAdsHandler.IsNewsAdsAvailable");
-    return false;
-}
+
 void JAdsHandler::ShowNewsAds() {
-    Stub("JAdsHandler.ShowNewsAds");
+    HideAllToShow();
+    Overlay(true);
+    if (CanShowNewsAds())
+        Show(newsAdsAvailable, "newsAdsAvailable");
+    else
+        Show(newsAdsUnAvailable, "newsAdsUnAvailable");
 }
+
 void JAdsHandler::ShowCBannerAds() {
-    Stub("JAdsHandler.ShowCBannerAds");
+    const SmallAd2017* banner = _smallAd2017.alive();
+    const AdsDataHelper* config = Config();
+    if (!banner || !config || !banner->canShow || !config->showCBanner) return;
+    HideAllToShow();
+    Show(smallAd, "smallAd", false);
 }
+
 void JAdsHandler::ShowMoreGame() {
-    Stub("JAdsHandler.ShowMoreGame");
+    const JMoreGameList* catalogue = _moreGame2017.alive();
+    const AdsDataHelper* config = Config();
+    if (catalogue && config && catalogue->isMoreGameReady && !config->moreGameList.empty() &&
+        config->moreGameList.front().showAds) {
+        // The panel clears the network banner at the top of the screen while one is shown.
+        Place(rectMoreGame.alive(), {0, JAllCalls::isBannerShowned ? -95.0f : 0.0f});
+        HideAllToShow();
+        SwitchMoreGame(true);
+        Overlay(true);
+        isShowing = true;
+        return;
+    }
+    OpenAppStore();
 }
+
+void JAdsHandler::ShowFreeCredit() {
+    // Laid on top of whatever is shown.
+    Show(freeCreditPage, "freeCreditPage");
+}
+
+void JAdsHandler::HideAllToShow() {
+    SwitchMoreGame(false);
+    Switch(smallAd, "smallAd", false);
+    Switch(bigAd, "bigAd", false);
+    Switch(exitPage, "exitPage", false);
+    Switch(exitpage2, "exitpage2", false);
+    Overlay(false);
+    Switch(newsAdsUnAvailable, "newsAdsUnAvailable", false);
+    Switch(newsAdsAvailable, "newsAdsAvailable", false);
+}
+
 void JAdsHandler::HideAll() {
-    Stub("JAdsHandler.HideAll");
+    SwitchMoreGame(false);
+    Switch(smallAd, "smallAd", false);
+    if (SmallAd2017* banner = _smallAd2017.alive()) banner->DeTween();
+    Switch(bigAd, "bigAd", false);
+    Switch(exitPage, "exitPage", false);
+    // The second exit page and the news pages go too: left on, they would come back under the
+    // free-credit page, which is shown without hiding first.
+    Switch(exitpage2, "exitpage2", false);
+    Switch(newsAdsUnAvailable, "newsAdsUnAvailable", false);
+    Switch(newsAdsAvailable, "newsAdsAvailable", false);
+    Overlay(false);
+    Switch(freeCreditPage, "freeCreditPage", false);
+    Invoke("ResetIsShowing", 0.25);
+}
+
+void JAdsHandler::HideMoreGame() {
+    SwitchMoreGame(false);
+}
+
+// ---- controls
+
+void JAdsHandler::OnCloseBigAd() {
+    const BigAd2017* big = _bigAd2017.alive();
+    if (noOfTimeClose == 0 && big && big->canclickable) {
+        ++noOfTimeClose;
+        OpenUrl(closeUrl);  // the big ad stays on screen
+        return;
+    }
+    HideAll();
+}
+
+void JAdsHandler::OnShowInfoExitPage() {
+    const GameObject* first = exitPageInfoContent.empty() ? nullptr : exitPageInfoContent.front().alive();
+    SetInfoContentVisibilityTo(!(first && first->activeSelf()));
+}
+
+void JAdsHandler::SetInfoContentVisibilityTo(bool val) {
+    for (const auto& part : exitPageInfoContent)
+        if (GameObject* g = part.alive()) g->SetActive(val);
+}
+
+void JAdsHandler::OpenAppStore() {
+    OpenUrl(JAds::moreGameUrlAndroid);
+}
+
+void JAdsHandler::OpenUrl(const std::string& url) {
+    UrlOpener::Open(url);
+}
+
+void JAdsHandler::ChangePositionOfCBanner(const std::string& type) {
+    if (type != "Fail" && type != "Com") return;
+    const SmallAd2017* banner = _smallAd2017.alive();
+    const Image* pic = banner ? banner->adPic.alive() : nullptr;
+    if (pic) Place(pic->gameObject().GetComponent<RectTransform>(), {115, -47});
 }
 
 }  // namespace rl

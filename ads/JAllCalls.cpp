@@ -148,6 +148,11 @@ void JAllCalls::ShowExitPage2() {
     if (JAdsHandler* h = Hub()) h->ShowExitPage2();
 }
 
+void JAllCalls::ShowFreeCredit() {
+    Facade("ShowFreeCredit");
+    if (JAdsHandler* h = Hub()) h->ShowFreeCredit();
+}
+
 int JAllCalls::GetAge() {
     return PlayerPrefs::GetInt("UserAge", 22);
 }

@@ -45,6 +45,8 @@ public:
     static void HideAll();
     static void ShowExitPage();
     static void ShowExitPage2();
+    // The free-credit page, laid over whatever is shown.
+    static void ShowFreeCredit();
     static int GetAge();  // the stored "UserAge", 22 when absent
     static void SetAge(int val);
     static void SendAnalyticsUserAt(const std::string& page);

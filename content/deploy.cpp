@@ -7,6 +7,7 @@
 #include "ads/AdsFramework.h"
 #include "ads/JAds.h"
 #include "ads/JAdsHandler.h"
+#include "content/PromoPages.h"
 #include "platform/app/console.h"
 #include "platform/app/options.h"
 #include "platform/core/content_dir.h"
@@ -26,6 +27,31 @@ namespace fs = std::filesystem;
 using Values = std::vector<std::string>;
 using Result = std::optional<std::string>;
 
+namespace {
+
+// The big ad's set-up values as the shipped game has them, with the --set-promo overrides.
+rl::PromoSetUp& Promo() {
+    static rl::PromoSetUp p;
+    return p;
+}
+
+Result SetPromo(const std::string& assignment) {
+    const auto eq = assignment.find('=');
+    if (eq == std::string::npos) return "takes KEY=VALUE, not \"" + assignment + "\"";
+    const std::string key = assignment.substr(0, eq), value = assignment.substr(eq + 1);
+    if (key == "playMod") {
+        Promo().playMod = value;
+    } else if (key == "canclickable") {
+        if (value != "true" && value != "false") return "canclickable takes true or false, not \"" + value + "\"";
+        Promo().canclickable = value == "true";
+    } else {
+        return "no promotion set-up value named \"" + key + "\" (playMod, canclickable)";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 fs::path ContentDir() {
     return rl::ContentDir();
 }
@@ -39,6 +65,14 @@ void RegisterDeployOptions() {
                                 return err;
                             for (const auto& v : values)
                                 if (auto err = rl::JAds::SetAssignment(v)) return err;
+                            return std::nullopt;
+                        });
+    rl::AppOptions::Add("--set-promo", "KEY=VALUE",
+                        "Override a set-up value of the big ad: playMod=TEXT, canclickable=true|false (repeatable)",
+                        true, [](const Values& values) -> Result {
+                            Promo() = {};
+                            for (const auto& v : values)
+                                if (auto err = SetPromo(v)) return err;
                             return std::nullopt;
                         });
     rl::AppOptions::Add("--os", "TEXT",
@@ -100,7 +134,9 @@ void BootAds() {
     setUp.google = sandbox.google.present;
     setUp.unity = sandbox.unity.present;
     setUp.facebook = sandbox.facebook.present;
+    setUp.promo = Promo();
     rl::GameObject* root = rl::CreateAdsFramework(setUp);
+    BuildPromoPages(root);
     // The services sit on the framework's object, switched on with the ads; the hub holds them.
     const rl::ServicesObjects services =
         rl::CreateServices(root, {.shareIcon = rl::Picture::Named("redline")});

@@ -7,9 +7,7 @@
 namespace rl {
 
 inline void SetInteractable(Button* b, bool on) {
-    if (!b || b->interactable == on) return;
-    b->interactable = on;
-    Trace::Emit("interactable", {{"obj", b->gameObject().name}, {"on", on}});
+    if (b) b->SetInteractable(on);
 }
 
 }  // namespace rl

@@ -1,16 +1,15 @@
 #include "services/StoreLinks.h"
 
+#include "ads/JAds.h"
+
 namespace rl {
-namespace {
-constexpr const char* kPackageId = "dev.redline.redline";
-}
 
 std::string StoreAppLink() {
-    return std::string("market://details?id=") + kPackageId;
+    return JAds::StoreAppLinkFor();
 }
 
 std::string StoreWebLink() {
-    return std::string("https://store.invalid/store/apps/details?id=") + kPackageId;
+    return JAds::StoreWebLinkFor();
 }
 
 }  // namespace rl

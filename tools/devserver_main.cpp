@@ -3,7 +3,8 @@
 //
 //   POST <config-path>      DIR/config.txt when the form field "appid" matches --appid (any, when not given),
 //                           404 otherwise
-//   GET /NAME               DIR/images/NAME
+//   GET /NAME               DIR/images/NAME, the name matched exactly (404 otherwise; names holding "/",
+//                           ".." or "%" are refused)
 //   GET /redirect/N/NAME    N redirects in a row (N >= 1), then /NAME
 //
 // Fault options turn it into a misbehaving server: --status, --delay, --drop, --garbage, --endless,
@@ -179,16 +180,32 @@ std::unique_ptr<httplib::Server> MakeTlsServer() {
     return server;
 }
 
+// The request's path as it came over the wire, before any percent-decoding, without its query.
+std::string RawPath(const httplib::Request& req) {
+    const std::string& t = req.target.empty() ? req.path : req.target;
+    return t.substr(0, t.find('?'));
+}
+
+// A picture by its name exactly as sent: only a plain file name that one of DIR/images' files has,
+// byte for byte. Names holding "/", ".." or "%" never reach the disk.
 void ServeImage(const Options& o, const std::string& name, httplib::Response& res) {
-    const fs::path p = fs::path(o.root) / "images" / name;
-    std::string body;
-    if (name.empty() || name.front() == '.' || name.find('/') != std::string::npos ||
-        !fs::is_regular_file(p) || !ReadFile(p, body)) {
+    auto notFound = [&res] {
         res.status = 404;
         res.set_content("not found\n", "text/plain");
+    };
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos ||
+        name.find('%') != std::string::npos || name.front() == '.')
+        return notFound();
+    const fs::path dir = fs::path(o.root) / "images";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (entry.path().filename().string() != name) continue;
+        std::string body;
+        if (!entry.is_regular_file(ec) || !ReadFile(entry.path(), body)) break;
+        res.set_content(body, ContentType(entry.path()).c_str());
         return;
     }
-    res.set_content(body, ContentType(p).c_str());
+    notFound();
 }
 
 std::string FormValue(const httplib::Request& req, const std::string& key) {
@@ -241,12 +258,15 @@ int RunHttp(const Options& o) {
     s.Post(o.configPath, [&o](const auto& req, auto& res) { ServeConfig(o, req, res); });
     s.Get(R"(/redirect/(\d+)/([^/]+))", [&o](const httplib::Request& req, httplib::Response& res) {
         const int n = std::stoi(req.matches[1]);
-        const std::string name = req.matches[2];
+        const std::string raw = RawPath(req);
+        const std::string name = raw.substr(raw.rfind('/') + 1);
         if (n <= 0) return ServeImage(o, name, res);
         res.set_redirect(n == 1 ? "/" + name : "/redirect/" + std::to_string(n - 1) + "/" + name, 302);
     });
-    s.Get(R"(/([^/]+))",
-          [&o](const httplib::Request& req, httplib::Response& res) { ServeImage(o, req.matches[1], res); });
+    // Every other GET is a picture: the raw path decides, so an encoded "/" or ".." cannot slip by.
+    s.Get(R"(/.*)", [&o](const httplib::Request& req, httplib::Response& res) {
+        ServeImage(o, RawPath(req).substr(1), res);
+    });
     s.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         Log(req.method + " " + req.path + " -> " + std::to_string(res.status));
     });

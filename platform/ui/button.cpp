@@ -1,6 +1,7 @@
 #include "platform/ui/button.h"
 
 #include "platform/core/gameobject.h"
+#include "platform/core/trace.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 
@@ -8,6 +9,12 @@ namespace rl {
 
 bool Button::Interactable() const {
     return interactable && UiAcceptsInput(gameObject());
+}
+
+void Button::SetInteractable(bool on) {
+    if (interactable == on) return;
+    interactable = on;
+    Trace::Emit("interactable", {{"obj", gameObject().name}, {"on", on}});
 }
 
 void Button::OnPointerClick() {

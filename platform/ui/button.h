@@ -31,6 +31,8 @@ public:
     std::size_t listenerCount() const { return onClick_.listenerCount(); }
 
     bool interactable = true;
+    // Sets the flag; a change is traced as `interactable` {obj, on}.
+    void SetInteractable(bool on);
     // Its own flag, and nothing above it (canvas, groups) keeping presses away.
     bool Interactable() const override;
     void OnPointerClick() override;

@@ -1,5 +1,6 @@
 #include "platform/ui/draw_list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -40,6 +41,25 @@ void CutFill(const Image& img, UiDrawItem& item) {
     }
 }
 
+bool Inside(Rect r, Rect clip) {
+    return r.x >= clip.x && r.y >= clip.y && r.x + r.w <= clip.x + clip.w && r.y + r.h <= clip.y + clip.h;
+}
+
+// Cuts the item to the clip rectangle, the picture with it; false when nothing is left. A radial
+// fill cannot be cut: it is drawn only when it lies inside whole.
+bool Clip(UiDrawItem& item, Rect clip) {
+    Rect& r = item.rect;
+    if (Inside(r, clip)) return true;
+    if (item.radial || r.Empty()) return false;
+    const float x0 = std::max(r.x, clip.x), y0 = std::max(r.y, clip.y);
+    const float x1 = std::min(r.x + r.w, clip.x + clip.w), y1 = std::min(r.y + r.h, clip.y + clip.h);
+    if (x1 <= x0 || y1 <= y0) return false;
+    const float u = item.uv.w / r.w, v = item.uv.h / r.h;
+    item.uv = {item.uv.x + (x0 - r.x) * u, item.uv.y + (y0 - r.y) * v, (x1 - x0) * u, (y1 - y0) * v};
+    r = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
 class Collector {
 public:
     explicit Collector(UiDrawList& out) : out_(out) {}
@@ -71,11 +91,13 @@ private:
                         .color = Faded(color, n),
                         .picture = img.picture};
         if (img.type == ImageType::Filled) CutFill(img, item);
+        if (n.clipped && !Clip(item, n.clip)) return;
         Push(std::move(item));
     }
 
     void EmitText(const UiNode& n, const Text& txt) {
         if (txt.text().empty()) return;
+        if (n.clipped && !Inside(n.frame.ScreenRect(), n.clip)) return;
         Push({.kind = UiDrawItem::Kind::Text,
               .object = n.object,
               .rect = n.frame.ScreenRect(),

@@ -13,6 +13,8 @@ struct Picture {
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;  // w * h * 4 bytes, rows top to bottom; empty for a named picture
     std::string name;
+    // Where the pixels came from (the address of a download); empty for art the game ships.
+    std::string origin;
 
     bool hasPixels() const { return w > 0 && h > 0 && rgba.size() == static_cast<std::size_t>(w) * h * 4; }
 

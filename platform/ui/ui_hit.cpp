@@ -43,7 +43,7 @@ GameObject* UiHit::Pick(Vec2 screenPoint, Vec2 screenSize) {
     GameObject* top = nullptr;
     WalkUi(screenSize, [&](const UiNode& n) {
         if (n.group.blocksRaycasts && n.frame.ScreenRect().Contains(screenPoint) &&
-            IsRaycastTarget(*n.object))
+            (!n.clipped || n.clip.Contains(screenPoint)) && IsRaycastTarget(*n.object))
             top = n.object;
     });
     if (!top) return nullptr;

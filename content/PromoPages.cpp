@@ -1,0 +1,313 @@
+#include "content/PromoPages.h"
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "ads/JAdsHandler.h"
+#include "ads/JRandomAnimator.h"
+#include "content/SceneParts.h"
+#include "platform/core/gameobject.h"
+#include "platform/render/camera.h"
+#include "platform/render/ui_pictures.h"
+#include "platform/tween/animator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_mask.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/text.h"
+#include "promo/BigAd2017.h"
+#include "promo/JMoreGameList.h"
+#include "promo/SmallAd2017.h"
+
+namespace redline {
+namespace {
+
+using parts::Ui;
+using rl::Color;
+using rl::GameObject;
+using rl::JAdsHandler;
+using rl::Vec2;
+namespace pic = rl::ui_pictures;
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Color kShade{0, 0, 0, 0.62f};
+constexpr Color kPanel{0.07f, 0.08f, 0.12f, 0.96f};
+constexpr Color kFrame{0.02f, 0.03f, 0.05f, 1};
+constexpr Color kTitle{1.0f, 0.76f, 0.22f, 1};
+constexpr Color kBody{0.93f, 0.94f, 0.96f, 1};
+constexpr Color kMuted{0.70f, 0.73f, 0.78f, 1};
+constexpr Color kGreen{0.20f, 0.66f, 0.36f, 1};
+constexpr Color kSlate{0.30f, 0.32f, 0.37f, 1};
+constexpr Color kBlue{0.22f, 0.50f, 0.92f, 1};
+// A picture slot waiting for its picture draws nothing over its frame.
+constexpr Color kNoPicture{1, 1, 1, 0};
+
+rl::Image* Img(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, Color color,
+               const char* picture = nullptr) {
+    return parts::Img(parent, name, kCentre, size, pos, color, picture);
+}
+
+rl::Text* Txt(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, int px, const std::string& text,
+              Color color = kBody, bool bold = true) {
+    rl::Text* t = parts::Txt(parent, name, kCentre, size, pos, px, text, rl::TextAlign::MiddleCenter, bold);
+    t->color = color;
+    return t;
+}
+
+// A control named after the hub operation it runs.
+rl::Button* Control(GameObject* g, rl::Ref<JAdsHandler> hub, void (JAdsHandler::*op)()) {
+    auto* b = g->GetComponent<rl::Button>();
+    if (!b) b = g->AddComponent<rl::Button>();
+    b->AddListener([hub, op] {
+        if (JAdsHandler* h = hub.alive()) (h->*op)();
+    });
+    return b;
+}
+
+rl::Button* Pill(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, Color color,
+                 const std::string& caption) {
+    rl::Image* face = Img(parent, name, size, pos, color, pic::kPill);
+    face->raycastTarget = true;
+    Txt(&face->gameObject(), name + "Label", size, {}, static_cast<int>(size.y * 0.42f), caption);
+    return face->gameObject().AddComponent<rl::Button>();
+}
+
+// The round close button in a panel's corner.
+GameObject* CloseButton(GameObject* panel, const std::string& name, Vec2 panelSize) {
+    rl::Image* face = Img(panel, name, {64, 64}, {panelSize.x / 2 - 20, panelSize.y / 2 - 20}, kSlate, pic::kCircle);
+    face->raycastTarget = true;
+    Txt(&face->gameObject(), name + "Label", {64, 64}, {}, 30, "X");
+    return &face->gameObject();
+}
+
+// A picture on a dark frame; the picture's own button waits for its link.
+rl::Image* PictureSlot(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos,
+                       std::shared_ptr<const rl::Picture> placeholder = nullptr) {
+    Img(parent, name + "Frame", {size.x + 8, size.y + 8}, pos, kFrame, pic::kRounded);
+    rl::Image* image = Img(parent, name, size, pos, placeholder ? Color::white() : kNoPicture);
+    image->picture = std::move(placeholder);
+    image->raycastTarget = true;
+    auto* button = image->gameObject().AddComponent<rl::Button>();
+    button->interactable = false;
+    button->colors.disabled = button->colors.normal;  // a picture never looks greyed out
+    return image;
+}
+
+// A full-screen page, dimmed behind a panel; made switched off.
+GameObject* Page(GameObject* canvas, const std::string& name, Vec2 panel, const std::string& title,
+                 GameObject** panelOut, Color shade = kShade) {
+    GameObject* page = Ui(canvas, name, kCentre, {0, 0}, {});
+    page->GetComponent<rl::RectTransform>()->Stretch();
+    page->AddComponent<rl::Image>()->color = shade;  // takes the presses that miss the page's controls
+    rl::Image* p = Img(page, name + "Panel", panel, {}, kPanel, pic::kPanel);
+    if (!title.empty()) Txt(&p->gameObject(), name + "Title", {panel.x - 160, 64}, {0, panel.y / 2 - 50}, 40, title, kTitle);
+    *panelOut = &p->gameObject();
+    page->SetActive(false);
+    return page;
+}
+
+// The picture an icon slot shows until its icon arrives: a dark tile with a lit ring.
+std::shared_ptr<const rl::Picture> Placeholder() {
+    constexpr int kSide = 128;
+    auto p = std::make_shared<rl::Picture>();
+    p->w = p->h = kSide;
+    p->rgba.resize(static_cast<std::size_t>(kSide) * kSide * 4);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const float fx = (static_cast<float>(x) + 0.5f) / kSide - 0.5f;
+            const float fy = (static_cast<float>(y) + 0.5f) / kSide - 0.5f;
+            const float r = std::sqrt(fx * fx + fy * fy);
+            const float ring = std::fabs(r - 0.28f) < 0.035f ? 1.0f : 0.0f;
+            const float shade = 0.16f + 0.12f * (0.5f - fy);
+            auto* px = &p->rgba[(static_cast<std::size_t>(y) * kSide + static_cast<std::size_t>(x)) * 4];
+            px[0] = static_cast<std::uint8_t>(255 * (shade + ring * 0.55f));
+            px[1] = static_cast<std::uint8_t>(255 * (shade + ring * 0.45f));
+            px[2] = static_cast<std::uint8_t>(255 * (shade + 0.08f + ring * 0.2f));
+            px[3] = 255;
+        }
+    return p;
+}
+
+void ExitPage(GameObject* canvas, JAdsHandler& hub, rl::JMoreGameList& catalogue) {
+    const Vec2 size{780, 560};
+    GameObject* panel = nullptr;
+    GameObject* page = Page(canvas, "exitPage", size, "LEAVING ALREADY?", &panel);
+    hub.exitPage = page;
+    catalogue.exitSprite = PictureSlot(panel, "exitSprite", {640, 320}, {0, 20});
+    // The information strip over the picture, toggled by the "i" button.
+    rl::Image* strip = Img(panel, "exitInfoPanel", {640, 64}, {0, -108}, {0, 0, 0, 0.7f});
+    rl::Text* info = Txt(panel, "exitInfoText", {620, 64}, {0, -108}, 22, "Tap the picture to get this game free",
+                         kBody, false);
+    hub.exitPageInfoContent = {&strip->gameObject(), &info->gameObject()};
+    strip->gameObject().SetActive(false);
+    info->gameObject().SetActive(false);
+    rl::Image* i = Img(panel, "OnShowInfoExitPage", {48, 48}, {292, 152}, kBlue, pic::kCircle);
+    i->raycastTarget = true;
+    Txt(&i->gameObject(), "OnShowInfoExitPageLabel", {48, 48}, {}, 26, "i");
+    Control(&i->gameObject(), &hub, &JAdsHandler::OnShowInfoExitPage);
+    Control(&Pill(panel, "HideAll", {280, 64}, {0, -218}, kGreen, "KEEP PLAYING")->gameObject(), &hub,
+            &JAdsHandler::HideAll);
+}
+
+void ExitPage2(GameObject* canvas, JAdsHandler& hub, rl::JMoreGameList& catalogue) {
+    const Vec2 size{1120, 520};
+    GameObject* panel = nullptr;
+    hub.exitpage2 = Page(canvas, "exitpage2", size, "MORE GAMES FOR YOU", &panel);
+    for (int i = 0; i < 4; ++i) {
+        const float x = -405.0f + 270.0f * static_cast<float>(i);
+        const std::string n = std::to_string(i);
+        catalogue.exitPics[static_cast<std::size_t>(i)] = PictureSlot(panel, "exitPics" + n, {220, 220}, {x, 40});
+        rl::Image* download = Img(panel, "downloadPics" + n, {220, 60}, {x, -140}, kGreen, pic::kPill);
+        download->raycastTarget = true;
+        Txt(&download->gameObject(), "downloadPics" + n + "Label", {220, 60}, {}, 24, "DOWNLOAD");
+        auto* b = download->gameObject().AddComponent<rl::Button>();
+        b->interactable = false;
+        b->colors.disabled = b->colors.normal;
+        // The download buttons pulse in about half of the runs.
+        auto* pulse = download->gameObject().AddComponent<rl::Animator>();
+        pulse->startIn = true;
+        pulse->SetEnabled(false);
+        download->gameObject().AddComponent<rl::JRandomAnimator>();
+        catalogue.downloadPics[static_cast<std::size_t>(i)] = download;
+    }
+    Control(CloseButton(panel, "HideAll", size), &hub, &JAdsHandler::HideAll);
+}
+
+void BigAdPage(GameObject* canvas, JAdsHandler& hub, rl::BigAd2017& big) {
+    const Vec2 size{1120, 660};
+    GameObject* panel = nullptr;
+    hub.bigAd = Page(canvas, "bigAd", size, "", &panel, {0, 0, 0, 0.82f});
+    big.bigAdPic = PictureSlot(panel, "bigAdPic", {1072, 603}, {0, 0});
+    Control(CloseButton(panel, "OnCloseBigAd", size), &hub, &JAdsHandler::OnCloseBigAd);
+}
+
+void SmallAdPage(GameObject* canvas, JAdsHandler& hub, rl::SmallAd2017& banner) {
+    // A strip at the bottom edge; the rest of the screen stays the game's.
+    GameObject* page = Ui(canvas, "smallAd", {0.5f, 0}, {620, 120}, {0, 80});
+    Img(page, "smallAdPanel", {620, 120}, {}, kPanel, pic::kPanel);
+    banner.adPic = PictureSlot(page, "adPic", {96, 96}, {-250, 0});
+    Txt(page, "smallAdText", {380, 40}, {10, 18}, 26, "TRY OUR OTHER GAMES", kTitle);
+    Txt(page, "smallAdHint", {380, 34}, {10, -20}, 20, "Tap the icon to get it free", kMuted, false);
+    GameObject* close = CloseButton(page, "CloseSmallAd", {620, 120});
+    rl::Ref<rl::SmallAd2017> ref(&banner);
+    close->AddComponent<rl::Button>()->AddListener([ref] {
+        if (rl::SmallAd2017* b = ref.alive()) b->Close();
+    });
+    page->SetActive(false);
+    hub.smallAd = page;
+}
+
+void NewsPages(GameObject* canvas, JAdsHandler& hub, rl::BigAd2017& big) {
+    const Vec2 size{960, 640};
+    GameObject* panel = nullptr;
+    hub.newsAdsAvailable = Page(canvas, "newsAdsAvailable", size, "NEWS", &panel);
+    big.newsAdPic = PictureSlot(panel, "newsAdPic", {800, 450}, {0, 10});
+    rl::Button* check = Pill(panel, "checkNowNewsButton", {280, 66}, {0, -268}, kGreen, "CHECK NOW");
+    check->interactable = false;
+    check->colors.disabled = check->colors.normal;
+    big.checkNowNewsButton = check;
+    Control(CloseButton(panel, "OnCloseNewsAds", size), &hub, &JAdsHandler::OnCloseNewsAds);
+
+    const Vec2 small{620, 300};
+    hub.newsAdsUnAvailable = Page(canvas, "newsAdsUnAvailable", small, "NEWS", &panel);
+    Txt(panel, "newsAdsUnAvailableText", {560, 60}, {0, -10}, 28, "No news right now. Check back soon!", kBody,
+        false);
+    Control(CloseButton(panel, "OnCloseNewsAds", small), &hub, &JAdsHandler::OnCloseNewsAds);
+}
+
+void FreeCreditPage(GameObject* canvas, JAdsHandler& hub) {
+    const Vec2 size{900, 560};
+    GameObject* panel = nullptr;
+    hub.freeCreditPage = Page(canvas, "freeCreditPage", size, "FREE COINS", &panel);
+    Ui(panel, "freeCreditContent", kCentre, {size.x - 80, size.y - 140}, {0, -30});
+    Control(CloseButton(panel, "HideAll", size), &hub, &JAdsHandler::HideAll);
+}
+
+void MoreGamesPage(GameObject* canvas, JAdsHandler& hub, rl::JMoreGameList& catalogue) {
+    GameObject* shade = Ui(canvas, "moreGameShade", kCentre, {0, 0}, {});
+    shade->GetComponent<rl::RectTransform>()->Stretch();
+    shade->AddComponent<rl::Image>()->color = kShade;
+    const Vec2 size{1180, 620};
+    rl::Image* panelImage = parts::Img(canvas, "rectMoreGame", kCentre, size, {}, kPanel, pic::kPanel);
+    panelImage->raycastTarget = true;
+    GameObject* panel = &panelImage->gameObject();
+    hub.rectMoreGame = panel->GetComponent<rl::RectTransform>();
+    Txt(panel, "moreGameTitle", {600, 64}, {-250, 260}, 40, "MORE GAMES", kTitle);
+    Control(&Pill(panel, "OpenAppStore", {260, 56}, {330, 260}, kBlue, "ALL OUR GAMES")->gameObject(), &hub,
+            &JAdsHandler::OpenAppStore);
+    Control(CloseButton(panel, "HideMoreGame", size), &hub, &JAdsHandler::HideMoreGame);
+    catalogue.featureSprite = PictureSlot(panel, "featureSprite", {560, 274}, {0, 70});
+
+    // Eight icon slots in a row that scrolls sideways under a mask.
+    constexpr float kIcon = 170, kGap = 26;
+    const Vec2 view{4 * kIcon + 3 * kGap + 2 * kGap, 200};
+    GameObject* list = Ui(panel, "moreGameScroll", kCentre, view, {0, -180});
+    list->AddComponent<rl::Image>()->color = {0, 0, 0, 0.25f};
+    list->AddComponent<rl::RectMask>();
+    auto* scroll = list->AddComponent<rl::ScrollView>();
+    const float rowWidth = kMoreGameSlots * kIcon + (kMoreGameSlots + 1) * kGap;
+    GameObject* row = Ui(list, "moreGameRow", {0, 0.5f}, {rowWidth, view.y}, {});
+    row->GetComponent<rl::RectTransform>()->pivot = {0, 0.5f};
+    scroll->content = row->GetComponent<rl::RectTransform>();
+    const auto placeholder = Placeholder();
+    for (int i = 0; i < kMoreGameSlots; ++i) {
+        const float x = kGap + kIcon / 2 + static_cast<float>(i) * (kIcon + kGap) - rowWidth / 2;
+        catalogue.moreGameIcons.emplace_back(
+            PictureSlot(row, "moreGameIcons" + std::to_string(i), {kIcon, kIcon}, {x, 0}, placeholder));
+    }
+    rl::Ref<rl::ScrollView> scrollRef(scroll);
+    for (auto [name, caption, x, step] : {std::tuple{"moreGamePrev", "<", -view.x / 2 - 40, -1},
+                                         std::tuple{"moreGameNext", ">", view.x / 2 + 40, 1}}) {
+        rl::Image* arrow = Img(panel, name, {56, 56}, {x, -180}, kSlate, pic::kCircle);
+        arrow->raycastTarget = true;
+        Txt(&arrow->gameObject(), std::string(name) + "Label", {56, 56}, {}, 30, caption);
+        arrow->gameObject().AddComponent<rl::Button>()->AddListener([scrollRef, step] {
+            if (rl::ScrollView* s = scrollRef.alive()) s->Page(step);
+        });
+    }
+    hub.moreGameContent = {shade, panel};
+    shade->SetActive(false);
+    panel->SetActive(false);
+}
+
+}  // namespace
+
+void BuildPromoPages(GameObject* framework) {
+    auto* hub = framework->GetComponent<JAdsHandler>();
+    auto* catalogue = framework->GetComponent<rl::JMoreGameList>();
+    auto* big = framework->GetComponent<rl::BigAd2017>();
+    auto* banner = framework->GetComponent<rl::SmallAd2017>();
+    if (!hub || !catalogue || !big || !banner) return;
+
+    GameObject* cam = GameObject::Create("camera_Ads", &framework->transform());
+    cam->AddComponent<rl::Camera>();
+    cam->SetActive(false);
+    hub->camera_Ads = cam;
+
+    GameObject* canvas = GameObject::Create("canvas_Ads", &framework->transform());
+    auto* c = canvas->AddComponent<rl::Canvas>();
+    c->sortingOrder = 100;  // in front of every scene's canvas
+    canvas->AddComponent<rl::RectTransform>()->Stretch();
+    c->SetEnabled(false);
+    hub->canvas_Ads = c;
+
+    // The template whose copies the promotion components make for their picture requests.
+    GameObject* holder = GameObject::Create("GuiTextuerHolder", &canvas->transform());
+    catalogue->GuiTextuerHolder = holder;
+    big->GuiTextuerHolder = holder;
+
+    ExitPage(canvas, *hub, *catalogue);
+    ExitPage2(canvas, *hub, *catalogue);
+    MoreGamesPage(canvas, *hub, *catalogue);
+    NewsPages(canvas, *hub, *big);
+    BigAdPage(canvas, *hub, *big);
+    FreeCreditPage(canvas, *hub);
+    SmallAdPage(canvas, *hub, *banner);
+}
+
+}  // namespace redline

@@ -1,0 +1,31 @@
+#pragma once
+// The promotion pages of the ads hub, built once per run onto the kept framework object: the
+// overlay canvas "canvas_Ads" (in front of every scene's canvas, disabled until a page shows) and
+// camera "camera_Ads", and the pages, each switched off until the hub shows it:
+//   exitPage            the exit picture `exitSprite`, the information toggle `OnShowInfoExitPage`
+//                       with `exitPageInfoContent`, and `HideAll`
+//   exitpage2           four games: `exitPics0`..3 and their `downloadPics0`..3, and `HideAll`
+//   bigAd               `bigAdPic` and its close `OnCloseBigAd`
+//   smallAd             the banner `adPic` and its close `CloseSmallAd`
+//   newsAdsAvailable    `newsAdPic`, `checkNowNewsButton` and `OnCloseNewsAds`
+//   newsAdsUnAvailable  a note and `OnCloseNewsAds`
+//   freeCreditPage      a panel with `HideAll`; its content "freeCreditContent" is filled by the
+//                       free-credit page's own set-up
+//   the more-games page (`moreGameContent`: "moreGameShade" and the panel `rectMoreGame`) with
+//                       `featureSprite`, eight icon slots `moreGameIcons0`..7 in the sideways list
+//                       "moreGameScroll" (stepped by `moreGamePrev` / `moreGameNext`),
+//                       `OpenAppStore` and `HideMoreGame`
+// Picture images are set up without a picture, except the icon slots, which show a placeholder
+// until their icons arrive. A picture's button is not interactable until the promotion components
+// wire it to a store link.
+namespace rl {
+class GameObject;
+}
+
+namespace redline {
+
+inline constexpr int kMoreGameSlots = 8;
+
+void BuildPromoPages(rl::GameObject* framework);
+
+}  // namespace redline

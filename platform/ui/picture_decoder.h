@@ -1,0 +1,38 @@
+#pragma once
+// Turns the bytes of a downloaded picture into pixels. JPEG and PNG are told apart by their
+// content, whatever a file name says. The size is read from the header first: a picture wider or
+// higher than kMaxPictureSide is refused before any pixel is decoded, so a hostile header cannot
+// make the game allocate what it announces. Pure computation on the calling thread.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/ui/picture.h"
+
+namespace rl {
+
+inline constexpr int kMaxPictureSide = 4096;
+
+enum class PictureFormat { Jpeg, Png };
+
+struct PictureInfo {
+    PictureFormat format = PictureFormat::Png;
+    int w = 0, h = 0;
+};
+
+struct DecodedPicture {
+    std::shared_ptr<const Picture> picture;  // empty when the bytes were refused
+    std::string error;                       // why: "not a picture", "too large", "corrupt picture"
+};
+
+// The format and size that the header announces; nullopt (and `error`) when the bytes are not a
+// JPEG or PNG whose header can be read.
+std::optional<PictureInfo> ReadPictureInfo(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+
+// RGBA pixels, rows top to bottom. `origin` is kept on the picture (where it came from).
+DecodedPicture DecodePicture(std::span<const std::uint8_t> bytes, std::string origin = {});
+
+}  // namespace rl

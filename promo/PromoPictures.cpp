@@ -1,0 +1,117 @@
+#include "promo/PromoPictures.h"
+
+#include <span>
+
+#include "platform/core/gameobject.h"
+#include "platform/core/trace.h"
+#include "platform/net/url.h"
+#include "platform/net/url_opener.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/picture_decoder.h"
+
+namespace rl {
+
+PictureUrl MakePictureUrl(std::string_view base, std::initializer_list<std::string_view> parts,
+                          std::string_view suffix) {
+    PictureUrl out{std::string(base), {}};
+    for (std::string_view part : parts) out.url += PercentEncode(part);
+    out.url += suffix;
+    const auto home = OriginOf(base);
+    if (!home)
+        out.error = "no image server";
+    else if (OriginOf(out.url) != home)
+        out.error = "leaves the image server";
+    return out;
+}
+
+PictureFetch::PictureFetch(PictureUrl url) : url_(std::move(url)) {
+    // A refused address makes no request; an empty handle reads as done.
+    if (url_.ok()) request_ = Http::GetBytes(url_.url);
+}
+
+PictureFetch& PictureFetch::operator=(PictureFetch&& o) noexcept {
+    if (this != &o) {
+        request_.Cancel();
+        url_ = std::move(o.url_);
+        request_ = std::move(o.request_);
+        error_ = std::move(o.error_);
+    }
+    return *this;
+}
+
+PictureFetch::~PictureFetch() {
+    request_.Cancel();
+}
+
+std::shared_ptr<const Picture> PictureFetch::Take() {
+    std::shared_ptr<const Picture> picture;
+    if (!url_.ok()) {
+        error_ = url_.error;
+    } else if (const HttpResponse& r = request_.Response(); !r.error.empty()) {
+        error_ = r.error;
+    } else if (!r.ok) {
+        error_ = "HTTP " + std::to_string(r.status);
+    } else {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(r.body.data());
+        DecodedPicture d = DecodePicture(std::span(data, r.body.size()), url_.url);
+        picture = std::move(d.picture);
+        error_ = std::move(d.error);
+    }
+    request_ = {};  // the body is not needed any more
+    if (picture)
+        Trace::Emit("download", {{"url", url_.url}, {"ok", true}, {"error", nullptr}});
+    else
+        Trace::Emit("download", {{"url", url_.url}, {"ok", false}, {"error", error_}});
+    return picture;
+}
+
+Routine LoadTexture(Ref<Image> image, PictureUrl link) {
+    PictureFetch fetch(std::move(link));
+    while (!fetch.Done()) co_await NextFrame{};
+    SetPromoPicture(image.alive(), fetch.Take());
+}
+
+Routine LoadTextureSpecial(Ref<Image> image, PictureUrl link, PictureUrl link2) {
+    // Locals that live across a wait stay at the routine's top level (GCC 12 mishandles
+    // block-scoped ones in coroutines).
+    PictureFetch fetch(std::move(link));
+    std::shared_ptr<const Picture> picture;
+    while (!fetch.Done()) co_await NextFrame{};
+    picture = fetch.Take();
+    if (!picture) {
+        fetch = PictureFetch(std::move(link2));
+        while (!fetch.Done()) co_await NextFrame{};
+        picture = fetch.Take();
+    }
+    SetPromoPicture(image.alive(), std::move(picture));
+}
+
+void CopyHolder(const Ref<GameObject>& holder, Transform* parent) {
+    if (const GameObject* h = holder.alive()) GameObject::Create(h->name + "(Clone)", parent);
+}
+
+void SetPromoPicture(Image* image, std::shared_ptr<const Picture> picture) {
+    if (!image || !picture) return;
+    const std::string src = picture->origin.empty() ? "setup" : picture->origin;
+    image->picture = std::move(picture);
+    image->color = Color::white();
+    Trace::Emit("image", {{"obj", image->gameObject().name}, {"src", src}});
+}
+
+void OpenPromoUrl(std::string_view link) {
+    UrlOpener::Open(link);
+}
+
+void AddTapAction(Button* button, std::string link, bool only) {
+    if (!button) return;
+    if (only) button->RemoveAllListeners();
+    button->AddListener([link = std::move(link)] { OpenPromoUrl(link); });
+    button->SetInteractable(true);
+}
+
+void AddTapAction(Image* image, std::string link, bool only) {
+    if (image) AddTapAction(image->gameObject().GetComponent<Button>(), std::move(link), only);
+}
+
+}  // namespace rl
