@@ -67,27 +67,31 @@ std::optional<std::string> Run(const std::vector<std::string>& words) {
 }
 
 void RegisterAdsHalf() {
-    RegisterFacadeEntry("ShowAdAt", "PAGE XVAL YVAL", [](const FacadeArgs& a, TraceValue& ret) -> std::optional<std::string> {
-        auto page = std::find(kJAdsPageNames.begin(), kJAdsPageNames.end(), a[0]);
-        if (page == kJAdsPageNames.end()) return "no page \"" + a[0] + "\"";
-        const auto x = Number(a[1]), y = Number(a[2]);
-        if (!x || !y || *x < 0 || *x > *y) return std::string("the delays are seconds, the first not above the second");
-        JAllCalls::ShowAdAt(static_cast<eJAdsPage>(page - kJAdsPageNames.begin()), *x, *y);
-        ret = nullptr;
-        return std::nullopt;
-    });
-    RegisterFacadeEntry("SetAge", "VAL", [](const FacadeArgs& a, TraceValue& ret) -> std::optional<std::string> {
-        const auto v = Integer(a[0]);
-        if (!v) return "the age is a whole number, not \"" + a[0] + "\"";
-        JAllCalls::SetAge(*v);
-        ret = nullptr;
-        return std::nullopt;
-    });
-    RegisterFacadeEntry("SendAnalyticsUserAt", "PAGE", [](const FacadeArgs& a, TraceValue& ret) -> std::optional<std::string> {
-        JAllCalls::SendAnalyticsUserAt(a[0]);
-        ret = nullptr;
-        return std::nullopt;
-    });
+    RegisterFacadeEntry(
+        "ShowAdAt", "PAGE XVAL YVAL", [](const FacadeArgs& a, TraceValue& ret) -> std::optional<std::string> {
+            auto page = std::find(kJAdsPageNames.begin(), kJAdsPageNames.end(), a[0]);
+            if (page == kJAdsPageNames.end()) return "no page \"" + a[0] + "\"";
+            const auto x = Number(a[1]), y = Number(a[2]);
+            if (!x || !y || *x < 0 || *x > *y)
+                return std::string("the delays are seconds, the first not above the second");
+            JAllCalls::ShowAdAt(static_cast<eJAdsPage>(page - kJAdsPageNames.begin()), *x, *y);
+            ret = nullptr;
+            return std::nullopt;
+        });
+    RegisterFacadeEntry("SetAge", "VAL",
+                        [](const FacadeArgs& a, TraceValue& ret) -> std::optional<std::string> {
+                            const auto v = Integer(a[0]);
+                            if (!v) return "the age is a whole number, not \"" + a[0] + "\"";
+                            JAllCalls::SetAge(*v);
+                            ret = nullptr;
+                            return std::nullopt;
+                        });
+    RegisterFacadeEntry("SendAnalyticsUserAt", "PAGE",
+                        [](const FacadeArgs& a, TraceValue& ret) -> std::optional<std::string> {
+                            JAllCalls::SendAnalyticsUserAt(a[0]);
+                            ret = nullptr;
+                            return std::nullopt;
+                        });
     RegisterFacadeEntry("ShowAdvanceAd", &JAllCalls::ShowAdvanceAd);
     RegisterFacadeEntry("ShowLoadingAds", &JAllCalls::ShowLoadingAds);
     RegisterFacadeEntry("ShowDirectAds", &JAllCalls::ShowDirectAds);

@@ -25,20 +25,21 @@ void RegisterFacadeEntry(std::string name, std::string args, FacadeRun run);
 // An entry without arguments returning nothing, a bool, an int or a text.
 template <class F>
 void RegisterFacadeEntry(std::string name, F fn) {
-    RegisterFacadeEntry(std::move(name), "", [fn](const FacadeArgs&, TraceValue& ret) -> std::optional<std::string> {
-        using R = std::invoke_result_t<F>;
-        if constexpr (std::is_void_v<R>) {
-            fn();
-            ret = nullptr;
-        } else if constexpr (std::is_same_v<R, bool>) {
-            ret = fn();
-        } else if constexpr (std::is_integral_v<R>) {
-            ret = static_cast<std::int64_t>(fn());
-        } else {
-            ret = std::string(fn());
-        }
-        return std::nullopt;
-    });
+    RegisterFacadeEntry(std::move(name), "",
+                        [fn](const FacadeArgs&, TraceValue& ret) -> std::optional<std::string> {
+                            using R = std::invoke_result_t<F>;
+                            if constexpr (std::is_void_v<R>) {
+                                fn();
+                                ret = nullptr;
+                            } else if constexpr (std::is_same_v<R, bool>) {
+                                ret = fn();
+                            } else if constexpr (std::is_integral_v<R>) {
+                                ret = static_cast<std::int64_t>(fn());
+                            } else {
+                                ret = std::string(fn());
+                            }
+                            return std::nullopt;
+                        });
 }
 
 // The console command itself; the ads half's entries are registered with it.

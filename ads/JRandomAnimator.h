@@ -11,7 +11,8 @@ namespace rl {
 class JRandomAnimator : public Component {
 public:
     void Awake() override {
-        if (Animator* a = gameObject().GetComponent<Animator>(); a && Random::Range(0, 2) == 1) a->SetEnabled(true);
+        if (Animator* a = gameObject().GetComponent<Animator>(); a && Random::Range(0, 2) == 1)
+            a->SetEnabled(true);
     }
 };
 

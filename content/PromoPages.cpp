@@ -52,8 +52,8 @@ rl::Image* Img(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos,
     return parts::Img(parent, name, kCentre, size, pos, color, picture);
 }
 
-rl::Text* Txt(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, int px, const std::string& text,
-              Color color = kBody, bool bold = true) {
+rl::Text* Txt(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, int px,
+              const std::string& text, Color color = kBody, bool bold = true) {
     rl::Text* t = parts::Txt(parent, name, kCentre, size, pos, px, text, rl::TextAlign::MiddleCenter, bold);
     t->color = color;
     return t;
@@ -79,7 +79,8 @@ rl::Button* Pill(GameObject* parent, const std::string& name, Vec2 size, Vec2 po
 
 // The round close button in a panel's corner.
 GameObject* CloseButton(GameObject* panel, const std::string& name, Vec2 panelSize) {
-    rl::Image* face = Img(panel, name, {64, 64}, {panelSize.x / 2 - 20, panelSize.y / 2 - 20}, kSlate, pic::kCircle);
+    rl::Image* face =
+        Img(panel, name, {64, 64}, {panelSize.x / 2 - 20, panelSize.y / 2 - 20}, kSlate, pic::kCircle);
     face->raycastTarget = true;
     Txt(&face->gameObject(), name + "Label", {64, 64}, {}, 30, "X");
     return &face->gameObject();
@@ -105,7 +106,8 @@ GameObject* Page(GameObject* canvas, const std::string& name, Vec2 panel, const 
     page->GetComponent<rl::RectTransform>()->Stretch();
     page->AddComponent<rl::Image>()->color = shade;  // takes the presses that miss the page's controls
     rl::Image* p = Img(page, name + "Panel", panel, {}, kPanel, pic::kPanel);
-    if (!title.empty()) Txt(&p->gameObject(), name + "Title", {panel.x - 160, 64}, {0, panel.y / 2 - 50}, 40, title, kTitle);
+    if (!title.empty())
+        Txt(&p->gameObject(), name + "Title", {panel.x - 160, 64}, {0, panel.y / 2 - 50}, 40, title, kTitle);
     *panelOut = &p->gameObject();
     page->SetActive(false);
     return page;
@@ -141,8 +143,8 @@ void ExitPage(GameObject* canvas, JAdsHandler& hub, rl::JMoreGameList& catalogue
     catalogue.exitSprite = PictureSlot(panel, "exitSprite", {640, 320}, {0, 20});
     // The information strip over the picture, toggled by the "i" button.
     rl::Image* strip = Img(panel, "exitInfoPanel", {640, 64}, {0, -108}, {0, 0, 0, 0.7f});
-    rl::Text* info = Txt(panel, "exitInfoText", {620, 64}, {0, -108}, 22, "Tap the picture to get this game free",
-                         kBody, false);
+    rl::Text* info = Txt(panel, "exitInfoText", {620, 64}, {0, -108}, 22,
+                         "Tap the picture to get this game free", kBody, false);
     hub.exitPageInfoContent = {&strip->gameObject(), &info->gameObject()};
     strip->gameObject().SetActive(false);
     info->gameObject().SetActive(false);
@@ -161,7 +163,8 @@ void ExitPage2(GameObject* canvas, JAdsHandler& hub, rl::JMoreGameList& catalogu
     for (int i = 0; i < 4; ++i) {
         const float x = -405.0f + 270.0f * static_cast<float>(i);
         const std::string n = std::to_string(i);
-        catalogue.exitPics[static_cast<std::size_t>(i)] = PictureSlot(panel, "exitPics" + n, {220, 220}, {x, 40});
+        catalogue.exitPics[static_cast<std::size_t>(i)] =
+            PictureSlot(panel, "exitPics" + n, {220, 220}, {x, 40});
         rl::Image* download = Img(panel, "downloadPics" + n, {220, 60}, {x, -140}, kGreen, pic::kPill);
         download->raycastTarget = true;
         Txt(&download->gameObject(), "downloadPics" + n + "Label", {220, 60}, {}, 24, "DOWNLOAD");
@@ -215,8 +218,8 @@ void NewsPages(GameObject* canvas, JAdsHandler& hub, rl::BigAd2017& big) {
 
     const Vec2 small{620, 300};
     hub.newsAdsUnAvailable = Page(canvas, "newsAdsUnAvailable", small, "NEWS", &panel);
-    Txt(panel, "newsAdsUnAvailableText", {560, 60}, {0, -10}, 28, "No news right now. Check back soon!", kBody,
-        false);
+    Txt(panel, "newsAdsUnAvailableText", {560, 60}, {0, -10}, 28, "No news right now. Check back soon!",
+        kBody, false);
     Control(CloseButton(panel, "OnCloseNewsAds", small), &hub, &JAdsHandler::OnCloseNewsAds);
 }
 
@@ -262,7 +265,7 @@ void MoreGamesPage(GameObject* canvas, JAdsHandler& hub, rl::JMoreGameList& cata
     }
     rl::Ref<rl::ScrollView> scrollRef(scroll);
     for (auto [name, caption, x, step] : {std::tuple{"moreGamePrev", "<", -view.x / 2 - 40, -1},
-                                         std::tuple{"moreGameNext", ">", view.x / 2 + 40, 1}}) {
+                                          std::tuple{"moreGameNext", ">", view.x / 2 + 40, 1}}) {
         rl::Image* arrow = Img(panel, name, {56, 56}, {x, -180}, kSlate, pic::kCircle);
         arrow->raycastTarget = true;
         Txt(&arrow->gameObject(), std::string(name) + "Label", {56, 56}, {}, 30, caption);

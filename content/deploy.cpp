@@ -42,7 +42,8 @@ Result SetPromo(const std::string& assignment) {
     if (key == "playMod") {
         Promo().playMod = value;
     } else if (key == "canclickable") {
-        if (value != "true" && value != "false") return "canclickable takes true or false, not \"" + value + "\"";
+        if (value != "true" && value != "false")
+            return "canclickable takes true or false, not \"" + value + "\"";
         Promo().canclickable = value == "true";
     } else {
         return "no promotion set-up value named \"" + key + "\" (playMod, canclickable)";
@@ -67,14 +68,15 @@ void RegisterDeployOptions() {
                                 if (auto err = rl::JAds::SetAssignment(v)) return err;
                             return std::nullopt;
                         });
-    rl::AppOptions::Add("--set-promo", "KEY=VALUE",
-                        "Override a set-up value of the big ad: playMod=TEXT, canclickable=true|false (repeatable)",
-                        true, [](const Values& values) -> Result {
-                            Promo() = {};
-                            for (const auto& v : values)
-                                if (auto err = SetPromo(v)) return err;
-                            return std::nullopt;
-                        });
+    rl::AppOptions::Add(
+        "--set-promo", "KEY=VALUE",
+        "Override a set-up value of the big ad: playMod=TEXT, canclickable=true|false (repeatable)", true,
+        [](const Values& values) -> Result {
+            Promo() = {};
+            for (const auto& v : values)
+                if (auto err = SetPromo(v)) return err;
+            return std::nullopt;
+        });
     rl::AppOptions::Add("--os", "TEXT",
                         "The device's operating-system description (default: Linux and the kernel release)",
                         false, [](const Values& values) -> Result {

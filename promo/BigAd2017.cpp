@@ -24,7 +24,8 @@ void BigAd2017::Initialize() {
 void BigAd2017::FetchData() {
     maxCount = 1;
     const AdsDataHelperComponent* helper = AdsDataHelperComponent::instance.alive();
-    for (int i = 0; i < maxCount && helper; ++i) fetchedList.push_back(JMoreGameClass::From(helper->config.bigAdGame));
+    for (int i = 0; i < maxCount && helper; ++i)
+        fetchedList.push_back(JMoreGameClass::From(helper->config.bigAdGame));
     StarCheckingUnInStallGames();
 }
 

@@ -13,9 +13,9 @@ namespace rl {
 class SmallAd2017 : public Component {
 public:
     static inline Ref<SmallAd2017> instance;
-    bool canShow = false;           // the banner holds a picture
-    int currentMoreGameCount = 0;   // catalogue games, taken when the first one is handed over
-    Ref<Image> adPic;               // the banner's picture, with its button
+    bool canShow = false;          // the banner holds a picture
+    int currentMoreGameCount = 0;  // catalogue games, taken when the first one is handed over
+    Ref<Image> adPic;              // the banner's picture, with its button
 
     void Awake() override { instance = this; }
 

@@ -2,7 +2,8 @@
 // Turns the bytes of a downloaded picture into pixels. JPEG and PNG are told apart by their
 // content, whatever a file name says. The size is read from the header first: a picture wider or
 // higher than kMaxPictureSide is refused before any pixel is decoded, so a hostile header cannot
-// make the game allocate what it announces. Pure computation on the calling thread.
+// make the game allocate what it announces. Pure computation on the calling thread: a 512 x 512
+// JPEG takes under a millisecond, one at the limit about 100 ms (bench: BM_Picture_*).
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -6,6 +6,7 @@
 namespace rl::test {
 
 std::string ConfigText::Text() const {
+    if (!raw.empty()) return raw;
     static const char* kOrder[] = {"menu",    "settings", "levelSel",  "upgrade", "store",  "loading",
                                    "modeSel", "levelCom", "levelFail", "gameWin", "paused", "other"};
     std::string p = "pages:";
@@ -37,11 +38,12 @@ AdsWorld::AdsWorld(const sdk::AdSandboxConfig& sandbox) {
 void AdsWorld::Boot(const ConfigText& config, JAdControllerSetUp setUp, bool consent) {
     if (consent) PlayerPrefs::SetInt("IsAccepted", 1);
     const auto& sandbox = sdk::AdSandbox::Config();
-    CreateAdsFramework({.defaultServerData = config.Text(),
-                        .controller = setUp,
-                        .google = sandbox.google.present,
-                        .unity = sandbox.unity.present,
-                        .facebook = sandbox.facebook.present});
+    GameObject* framework = CreateAdsFramework({.defaultServerData = config.Text(),
+                                                .controller = setUp,
+                                                .google = sandbox.google.present,
+                                                .unity = sandbox.unity.present,
+                                                .facebook = sandbox.facebook.present});
+    if (setUpFramework) setUpFramework(framework);
     engine.Frame(0.05);
     // The configuration request fails at once (its host is a placeholder); frames of no length let
     // the start-up routine see that and finish without moving either clock.

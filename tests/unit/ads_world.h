@@ -2,6 +2,7 @@
 // The test world with the ad framework: the sandbox networks and HTTP polled as the runner does. The
 // configuration endpoint is a placeholder address, so the start-up routine parses the given text
 // as the fallback in the first frame.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -21,6 +22,7 @@ struct ConfigText {
     bool banner = true;
     bool rewarded = true;
     std::string disable;  // section 18
+    std::string raw;      // when set, the whole text instead of the above
     std::string Text() const;
 };
 
@@ -30,6 +32,8 @@ public:
 
     // Makes the framework with `config` as its fallback text and runs the first frame (start-up).
     void Boot(const ConfigText& config, JAdControllerSetUp setUp = {}, bool consent = true);
+    // Runs on the framework's object once it is made, before the first frame (scene set-up).
+    std::function<void(GameObject* framework)> setUpFramework;
     // Runs frames of `dt` real seconds until `seconds` more have passed.
     void Run(double seconds, double dt = 0.05) { Seconds(seconds, dt); }
 };

@@ -182,6 +182,26 @@ TEST_F(NetTest, PicturesArriveByteForByte) {
     EXPECT_TRUE(missing->error.empty());
 }
 
+TEST_F(NetTest, PicturesAreServedByTheirExactNameOnly) {
+    fs::create_directories(root_ / "images" / "sub");
+    WriteFile(root_ / "images" / "sub" / "car.png", Picture());
+    WriteFile(root_ / "images" / ".hidden", Picture());
+    DevServer s;
+    ASSERT_TRUE(s.Start(root_));
+    const std::vector<std::pair<std::string, long>> rows = {
+        {"/car.png", 200},       {"/Car.png", 404},         {"/car.PNG", 404},
+        {"/car%2Epng", 404},     {"/car%2epng", 404},       {"/sub/car.png", 404},
+        {"/sub%2Fcar.png", 404}, {"/..%2Fconfig.txt", 404}, {"/%2E%2E/config.txt", 404},
+        {"/.hidden", 404},       {"/car.png%00", 404},      {"/", 404},
+    };
+    for (const auto& [path, status] : rows) {
+        HttpRequest r = Http::GetBytes(s.Url(path));
+        Await(r);
+        EXPECT_EQ(r->status, status) << path;
+        EXPECT_EQ(r->body == Picture(), status == 200) << path;
+    }
+}
+
 TEST_F(NetTest, StatusOptionFailsEveryReply) {
     DevServer s;
     ASSERT_TRUE(s.Start(root_, {"--status", "500"}));

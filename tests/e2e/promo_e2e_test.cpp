@@ -1,0 +1,284 @@
+// Cross-promotion end to end: redline against redline-devserver serving a configuration and the
+// promotion pictures, read through the trace.
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+#include <fstream>
+#include <map>
+
+#include "tests/e2e/harness.h"
+#include "tests/support/dev_server.h"
+
+using namespace e2e;
+using nlohmann::json;
+
+namespace {
+
+const std::vector<std::string> kLoopback{"no_proxy=127.0.0.1", "NO_PROXY=127.0.0.1"};
+
+std::string Encode(bool jpeg, int w, int h) {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 13);
+    std::string out;
+    auto sink = [](void* ctx, void* data, int size) {
+        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+    };
+    if (jpeg)
+        stbi_write_jpg_to_func(sink, &out, w, h, 3, pixels.data(), 85);
+    else
+        stbi_write_png_to_func(sink, &out, w, h, 3, pixels.data(), w * 3);
+    return out;
+}
+
+// A PNG whose header announces a 5000 x 5000 picture, followed by a little filler.
+std::string HugeHeader() {
+    std::string b("\x89PNG\r\n\x1a\n", 8);
+    auto put32 = [&b](unsigned v) {
+        for (int s = 24; s >= 0; s -= 8) b += static_cast<char>((v >> s) & 0xff);
+    };
+    put32(13);
+    b += "IHDR";
+    put32(5000);
+    put32(5000);
+    b += std::string("\x08\x06\x00\x00\x00", 5);
+    put32(0);
+    return b + std::string(4096, '\0');
+}
+
+std::string Game(const std::string& app, bool show = true) {
+    return "com:studio.|app:" + app + "|url:market://details?id=studio." + app +
+           "|img:1|show:" + (show ? "Yes" : "No");
+}
+
+// exit, feature and big-ad games, and the more-games list after its switch record.
+std::string Config(const std::string& exit, const std::string& feature, const std::string& bigAd,
+                   const std::vector<std::string>& more, bool moreSwitch = true) {
+    std::string list = "com:-|app:-|url:-|img:-|show:" + std::string(moreSwitch ? "Yes" : "No");
+    for (const auto& g : more) list += "!" + Game(g);
+    return "sno:1#comid:studio.#appid:redline#url:x#pages:menu:0|settings:0|levelSel:0|upgrade:0|store:0|"
+           "loading:off|modeSel:0|levelCom:0|levelFail:0|gameWin:0|paused:0|other:0#timing:int:120|vid:30#"
+           "exit:" +
+           Game(exit) + "#feature:" + Game(feature) + "#bigad:" + Game(bigAd) + "#more:" + list +
+           "#rate:Yes#banner:Yes#cbanner:Yes#rewarded:Yes#notification:No#share:No#visitor:#extra:#disable:#"
+           "priority:";
+}
+
+// A dev server on a folder of its own with the configuration and the pictures.
+class Server {
+public:
+    Server(const std::string& config, const std::map<std::string, std::string>& images) {
+        root_ = TempDir("promo-server");
+        fs::create_directories(root_ / "images");
+        std::ofstream(root_ / "config.txt", std::ios::binary) << config;
+        for (const auto& [name, bytes] : images)
+            std::ofstream(root_ / "images" / name, std::ios::binary) << bytes;
+        server_.Start(root_);
+    }
+    ~Server() { fs::remove_all(root_); }
+    std::string Base() const { return server_.Url("/"); }
+    int port() const { return server_.port(); }
+
+    Result Play(const std::string& script, std::vector<std::string> more = {},
+                const std::string& scene = "Empty") const {
+        std::vector<std::string> args{
+            "--headless",   "--realtime",
+            "--data-dir",   TempDir("promo").string(),
+            "--scene",      scene,
+            "--script",     "-",
+            "--set-deploy", "xmlUrlAndroid=" + server_.Url("/config"),
+            "--set-deploy", "imagePathUrl=" + Base(),
+            "--set-deploy", "moreGameUrlAndroid=https://store.invalid/developer?id=studio"};
+        args.insert(args.end(), more.begin(), more.end());
+        return RunGame(args, kLoopback, &script);
+    }
+
+private:
+    fs::path root_;
+    testsupport::DevServer server_;
+};
+
+std::vector<std::string> Field(const std::vector<json>& events, const char* key) {
+    std::vector<std::string> out;
+    for (const auto& e : events)
+        out.push_back(e[key].is_string() ? e[key].get<std::string>() : e[key].dump());
+    return out;
+}
+
+TEST(PromoE2E, TheCatalogueOfASixRecordListFillsThePagesInOrder) {
+    // No feature picture for alpha (its icon stands in) and no icon for charlie; delta's icon is a
+    // PNG under a .jpg name.
+    Server server(Config("bravo", "alpha", "charlie", {"alpha", "bravo", "charlie", "delta", "echo"}),
+                  {{"alpha1.jpg", Encode(true, 96, 96)},
+                   {"bravo1.jpg", Encode(true, 96, 96)},
+                   {"delta1.jpg", Encode(false, 64, 64)},
+                   {"echo1.jpg", Encode(true, 96, 96)},
+                   {"bravoexitpic.jpg", Encode(true, 320, 160)},
+                   {"charlieBigAdV1.jpg", Encode(true, 320, 180)}});
+    ASSERT_GT(server.port(), 0);
+    const std::string b = server.Base();
+    Result r = server.Play(
+        "wait-for config source=server 20\n"
+        "wait-for interactable obj=moreGameIcons4 20\n"
+        "call facade ShowMoreGames\n"
+        "frames 2\n"
+        "tap moreGameIcons2\n"
+        "frames 2\n"
+        "call facade ShowExitPage2\n"
+        "frames 2\n"
+        "tap downloadPics2\n"
+        "frames 2\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const double configAt = r.Events("config").at(0)["t"];
+
+    std::vector<json> icons;
+    for (const auto& d : r.Events("download"))
+        if (d["url"].get<std::string>().ends_with("1.jpg")) icons.push_back(d);
+    // Two icons stand in for the feature picture (alpha) and come first; then the catalogue, in order.
+    ASSERT_GE(icons.size(), 6u);
+    std::vector<json> catalogue(icons.end() - 5, icons.end());
+    EXPECT_EQ(Field(catalogue, "url"),
+              (std::vector<std::string>{b + "alpha1.jpg", b + "bravo1.jpg", b + "charlie1.jpg",
+                                        b + "delta1.jpg", b + "echo1.jpg"}));
+    EXPECT_EQ(Field(catalogue, "ok"), (std::vector<std::string>{"true", "true", "false", "true", "true"}));
+    EXPECT_EQ(catalogue[2]["error"], "HTTP 404");
+    EXPECT_GE(catalogue[0]["t"].get<double>(), configAt + 2)
+        << "the catalogue waits 2 s after the configuration";
+
+    auto src = [&r](const std::string& obj) { return Field(r.Events("image", {{"obj", obj}}), "src"); };
+    EXPECT_EQ(src("moreGameIcons0"), std::vector<std::string>{b + "alpha1.jpg"});
+    EXPECT_EQ(src("moreGameIcons3"), std::vector<std::string>{b + "delta1.jpg"});
+    EXPECT_TRUE(src("moreGameIcons2").empty()) << "a failed icon keeps its set-up picture";
+    EXPECT_EQ(src("exitPics0"), std::vector<std::string>{b + "alpha1.jpg"});
+    EXPECT_EQ(src("exitPics1"), std::vector<std::string>{b + "bravo1.jpg"});
+    EXPECT_EQ(src("exitPics2"), std::vector<std::string>{"setup"});
+    EXPECT_EQ(src("exitPics3"), std::vector<std::string>{b + "delta1.jpg"});
+    EXPECT_TRUE(r.Events("image", {{"obj", "exitPics4"}}).empty());
+    EXPECT_EQ(src("adPic"), std::vector<std::string>{b + "alpha1.jpg"})
+        << "the banner starts on the second record";
+    // The feature picture falls back to the icon file; the exit picture has its own.
+    EXPECT_EQ(
+        r.Events("download", {{"url", b + "alphafeature.jpg"}, {"ok", false}, {"error", "HTTP 404"}}).size(),
+        1u);
+    EXPECT_EQ(src("featureSprite"), std::vector<std::string>{b + "alpha1.jpg"});
+    EXPECT_EQ(src("exitSprite"), std::vector<std::string>{b + "bravoexitpic.jpg"});
+    EXPECT_EQ(src("bigAdPic"), std::vector<std::string>{b + "charlieBigAdV1.jpg"});
+    // The failed slot and the second exit page's third game still lead to charlie.
+    EXPECT_EQ(Field(r.Events("url"), "url"),
+              (std::vector<std::string>{"market://details?id=studio.charlie",
+                                        "market://details?id=studio.charlie"}));
+    EXPECT_EQ(r.Events("layout", {{"obj", "rectMoreGame"}, {"y", 0.0}}).size(), 1u);
+}
+
+TEST(PromoE2E, TheBigAdShowsAtMostOncePerRunAndItsFirstCloseOpensTheStore) {
+    Server server(Config("bravo", "alpha", "charlie", {"alpha"}),
+                  {{"charlieBigAdV1.jpg", Encode(true, 320, 180)}, {"alpha1.jpg", Encode(true, 64, 64)}});
+    ASSERT_GT(server.port(), 0);
+    // The first scene start comes before the configuration: no big ad. The second shows it; the
+    // third does not.
+    Result r = server.Play(
+        "wait-for config source=server 20\n"
+        "wait-for interactable obj=checkNowNewsButton 20\n"
+        "call scene InGames\n"
+        "wait-for scene name=InGames 10\n"
+        "frames 5\n"
+        "tap OnCloseBigAd\n"
+        "frames 2\n"
+        "tap OnCloseBigAd\n"
+        "frames 2\n"
+        "call scene InGames\n"
+        "wait-for scene name=InGames 10\n"
+        "frames 5\n",
+        {"--set-promo", "canclickable=true"}, "InGames");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.Events("scene", {{"name", "InGames"}}).size(), 3u);
+    EXPECT_EQ(r.Events("facade", {{"call", "ShowAdvanceAd"}}).size(), 3u);
+    EXPECT_EQ(r.Events("facade", {{"call", "ShowAdAt"}, {"args", "menu,0.75,0.75"}}).size(), 3u);
+    const auto shown = r.Events("promo", {{"page", "bigAd"}, {"on", true}});
+    ASSERT_EQ(shown.size(), 1u);
+    const auto taps = r.Events("tap", {{"obj", "OnCloseBigAd"}});
+    ASSERT_EQ(taps.size(), 2u);
+    const auto urls = r.Events("url");
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(urls[0]["url"], "market://details?id=studio.charlie");
+    EXPECT_LT(urls[0]["f"].get<int>(), taps[1]["f"].get<int>()) << "the first close opened the store";
+    const auto hidden = r.Events("promo", {{"page", "bigAd"}, {"on", false}});
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(hidden[0]["f"], taps[1]["f"]) << "the second close hid it";
+}
+
+TEST(PromoE2E, TheMoreGamesPageClearsTheBannerOrTheDeveloperPageOpens) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        Server server(Config("bravo", "alpha", "charlie", {"alpha", "bravo"}, on),
+                      {{"alpha1.jpg", Encode(true, 64, 64)}, {"bravo1.jpg", Encode(true, 64, 64)}});
+        ASSERT_GT(server.port(), 0);
+        Result r = server.Play(
+            "wait-for config source=server 20\n"
+            "wait-for interactable obj=moreGameIcons1 20\n"
+            "call facade ShowBanner\n"
+            "call facade ShowMoreGames\n"
+            "frames 2\n");
+        ASSERT_EQ(r.code, 0) << r.err;
+        if (on) {
+            EXPECT_EQ(r.Events("layout", {{"obj", "rectMoreGame"}, {"x", 0.0}, {"y", -95.0}}).size(), 1u);
+            EXPECT_EQ(r.Events("promo", {{"page", "moreGame"}, {"on", true}}).size(), 1u);
+            EXPECT_TRUE(r.Events("url").empty());
+        } else {
+            EXPECT_TRUE(r.Events("layout").empty());
+            EXPECT_TRUE(r.Events("promo", {{"page", "moreGame"}}).empty());
+            EXPECT_EQ(Field(r.Events("url"), "url"),
+                      std::vector<std::string>{"https://store.invalid/developer?id=studio"});
+        }
+    }
+}
+
+TEST(PromoE2E, HostilePicturesAndNamesFailCleanly) {
+    // Every picture the configuration names is hostile: a header announcing 5000 x 5000, a text, a
+    // body over the 8 MiB limit, and a picture key that tries to climb out of the image folder.
+    std::string nineMiB = std::string("\xff\xd8\xff\xe0", 4) + std::string((9u << 20) - 4, 'x');
+    Server server(Config("bravo", "charlie", "alpha", {"alpha", "bravo", "charlie", "../config"}),
+                  {{"alpha1.jpg", HugeHeader()},
+                   {"alphaBigAdV1.jpg", HugeHeader()},
+                   {"bravo1.jpg", "this is not a picture\n"},
+                   {"bravoexitpic.jpg", "<html>not found</html>"},
+                   {"charlie1.jpg", nineMiB},
+                   {"charliefeature.jpg", nineMiB}});
+    ASSERT_GT(server.port(), 0);
+    const std::string b = server.Base();
+    Result r = server.Play(
+        "wait-for config source=server 20\n"
+        "wait-for interactable obj=moreGameIcons3 30\n"
+        "frames 2\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    // What every download of the address failed with (some are tried twice: as a picture and as
+    // the second choice of another).
+    auto error = [&r](const std::string& url) {
+        std::string why = "never tried";
+        for (const auto& d : r.Events("download", {{"url", url}}))
+            why = d["ok"] == false && (why == "never tried" || why == d["error"])
+                      ? d["error"].get<std::string>()
+                      : "mixed";
+        return why;
+    };
+    EXPECT_EQ(error(b + "alpha1.jpg"), "too large");
+    EXPECT_EQ(error(b + "alphaBigAdV1.jpg"), "too large");
+    EXPECT_EQ(error(b + "bravo1.jpg"), "not a picture");
+    EXPECT_EQ(error(b + "bravoexitpic.jpg"), "not a picture");
+    EXPECT_EQ(error(b + "charlie1.jpg"), "too large");
+    EXPECT_EQ(error(b + "charliefeature.jpg"), "too large");
+    EXPECT_EQ(error(b + "..%2Fconfig1.jpg"), "HTTP 404");
+    EXPECT_TRUE(r.Events("image", {{"src", b + "alpha1.jpg"}}).empty());
+    for (const auto& d : r.Events("download")) EXPECT_EQ(d["ok"], false) << d;
+    EXPECT_EQ(r.Events("http", {{"method", "POST"}}).size(), 1u)
+        << "nothing but the configuration reached it";
+    // The pages keep their set-up pictures: the catalogue is ready, the others are not.
+    EXPECT_EQ(r.Events("image", {{"obj", "exitPics0"}, {"src", "setup"}}).size(), 1u);
+    EXPECT_TRUE(r.Events("interactable", {{"obj", "featureSprite"}}).empty());
+    EXPECT_TRUE(r.Events("promo").empty()) << "no page was asked for";
+}
+
+}  // namespace

@@ -1,0 +1,382 @@
+// Cross-promotion without a network: picture decoding, picture addresses, the hub's pages and
+// conditions, the catalogue when every download fails, and the facade's console entry.
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/AdsDataHelperComponent.h"
+#include "ads/FacadeCommand.h"
+#include "ads/JAds.h"
+#include "ads/JAdsHandler.h"
+#include "ads/JAllCalls.h"
+#include "content/PromoPages.h"
+#include "platform/app/console.h"
+#include "platform/core/gameobject.h"
+#include "platform/net/url_opener.h"
+#include "platform/ui/picture_decoder.h"
+#include "promo/BigAd2017.h"
+#include "promo/JMoreGameList.h"
+#include "promo/PromoPictures.h"
+#include "promo/SmallAd2017.h"
+#include "tests/unit/ads_world.h"
+
+namespace rl {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Encode(bool jpeg, int w, int h) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
+    std::string out;
+    auto sink = [](void* ctx, void* data, int size) {
+        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+    };
+    if (jpeg)
+        stbi_write_jpg_to_func(sink, &out, w, h, 3, pixels.data(), 90);
+    else
+        stbi_write_png_to_func(sink, &out, w, h, 3, pixels.data(), w * 3);
+    return Bytes(out.begin(), out.end());
+}
+
+void Put32(Bytes& b, std::uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<std::uint8_t>(v >> s));
+}
+
+// A PNG whose header announces w x h and that has no pixel data at all.
+Bytes PngHeaderOnly(std::uint32_t w, std::uint32_t h) {
+    Bytes b{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Put32(b, 13);
+    const std::size_t start = b.size();
+    for (char c : std::string("IHDR")) b.push_back(static_cast<std::uint8_t>(c));
+    Put32(b, w);
+    Put32(b, h);
+    for (std::uint8_t v : {8, 6, 0, 0, 0}) b.push_back(v);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = start; i < b.size(); ++i) {
+        crc ^= b[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    Put32(b, ~crc);
+    return b;
+}
+
+TEST(PictureDecoder, JpegAndPngDecodeWhateverTheyAreCalledAndHostileBytesAreRefused) {
+    Bytes truncated = Encode(false, 64, 32);
+    truncated.resize(truncated.size() / 2);
+    Bytes jpegSignatureOnly{0xFF, 0xD8, 0xFF, 0xE0, 0, 0, 0};
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int w, h;           // 0: refused
+        const char* error;  // when refused
+    };
+    const std::vector<Case> cases = {
+        {"png", Encode(false, 64, 32), 64, 32, ""},
+        {"jpeg", Encode(true, 40, 24), 40, 24, ""},
+        {"4096 wide is allowed (header only: corrupt beyond it)", PngHeaderOnly(4096, 1), 0, 0,
+         "corrupt picture"},
+        {"4097 wide", PngHeaderOnly(4097, 1), 0, 0, "too large"},
+        {"5000 x 5000", PngHeaderOnly(5000, 5000), 0, 0, "too large"},
+        {"text", Bytes{'h', 'e', 'l', 'l', 'o'}, 0, 0, "not a picture"},
+        {"empty", Bytes{}, 0, 0, "not a picture"},
+        {"gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, 0, 0, "not a picture"},
+        {"truncated png", truncated, 0, 0, "corrupt picture"},
+        {"a jpeg signature and nothing else", jpegSignatureOnly, 0, 0, "corrupt picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedPicture d = DecodePicture(c.bytes, "http://x/y.jpg");
+        if (c.w == 0) {
+            EXPECT_FALSE(d.picture);
+            EXPECT_EQ(d.error, c.error);
+            continue;
+        }
+        ASSERT_TRUE(d.picture) << d.error;
+        EXPECT_EQ(d.picture->w, c.w);
+        EXPECT_EQ(d.picture->h, c.h);
+        EXPECT_TRUE(d.picture->hasPixels());
+        EXPECT_EQ(d.picture->origin, "http://x/y.jpg");
+    }
+    // The size is known from the header alone.
+    const auto info = ReadPictureInfo(PngHeaderOnly(4096, 1));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->w, 4096);
+    EXPECT_EQ(info->format, PictureFormat::Png);
+}
+
+TEST(PictureUrls, PartsAreEncodedAndTheAddressStaysOnTheImageServer) {
+    struct Case {
+        std::string base;
+        std::vector<std::string> parts;
+        std::string url, error;
+    };
+    const std::vector<Case> cases = {
+        {"http://127.0.0.1:8080/promo/", {"citytaxi", "1"}, "http://127.0.0.1:8080/promo/citytaxi1.jpg", ""},
+        {"https://img.example/", {"a b", "ä"}, "https://img.example/a%20b%C3%A4.jpg", ""},
+        {"https://img.example/",
+         {"../config?x#", "%2e"},
+         "https://img.example/..%2Fconfig%3Fx%23%252e.jpg",
+         ""},
+        // The port the scheme implies is the same port.
+        {"https://img.example:443/", {"g"}, "https://img.example:443/g.jpg", ""},
+        // A base without its closing "/" would let the first part extend the host.
+        {"http://img.example",
+         {".evil.example", ""},
+         "http://img.example.evil.example.jpg",
+         "leaves the image server"},
+        {"http://127.0.0.1", {":9", ""}, "http://127.0.0.1%3A9.jpg", "leaves the image server"},
+        {"", {"g"}, "g.jpg", "no image server"},
+        {"not a url/", {"g"}, "not a url/g.jpg", "no image server"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        const PictureUrl u = c.parts.size() == 1 ? MakePictureUrl(c.base, {c.parts[0]}, ".jpg")
+                                                 : MakePictureUrl(c.base, {c.parts[0], c.parts[1]}, ".jpg");
+        EXPECT_EQ(u.url, c.url);
+        EXPECT_EQ(u.error, c.error);
+    }
+}
+
+TEST(StoreLinks, TheShippedLinkFormsForThePackageAreOpened) {
+    JAds::Reset();
+    ASSERT_FALSE(JAds::LoadFile(REDLINE_SOURCE_DIR "/content/deploy.json"));
+    ASSERT_FALSE(JAds::packageId.empty());
+    for (const std::string& link :
+         {JAds::StoreAppLinkFor(), JAds::StoreWebLinkFor(), JAds::StoreAppLinkFor("studio.x")}) {
+        EXPECT_TRUE(link.ends_with(JAds::packageId) || link.ends_with("studio.x")) << link;
+        EXPECT_EQ(UrlOpener::Refusal(link), "") << link;
+    }
+    EXPECT_TRUE(JAds::StoreAppLinkFor().starts_with("market://details?id="));
+    JAds::Reset();
+}
+
+// ---- the hub and the promotion components in a world without a network
+
+std::string Game(const std::string& app, bool show = true) {
+    return "com:studio.|app:" + app + "|url:market://details?id=studio." + app +
+           "|img:1|show:" + (show ? "Yes" : "No");
+}
+
+// A configuration with the given more-games records after the switch record.
+std::string Config(int games, bool moreSwitch = true, bool bigAd = true, bool cbanner = true) {
+    std::string more = "com:-|app:-|url:-|img:-|show:" + std::string(moreSwitch ? "Yes" : "No");
+    for (int i = 0; i < games; ++i) more += "!" + Game("game" + std::to_string(i));
+    return "sno:1#comid:studio.#appid:redline#url:x#pages:menu:0#timing:int:120|vid:30#exit:" +
+           Game("exitgame") + "#feature:" + Game("featuregame") + "#bigad:" + Game("bigadgame", bigAd) +
+           "#more:" + more + "#rate:Yes#banner:Yes#cbanner:" + (cbanner ? "Yes" : "No") +
+           "#rewarded:Yes#notification:No#share:No#visitor:#extra:#disable:#priority:";
+}
+
+class Promo : public ::testing::Test {
+protected:
+    // A fresh world each time: the framework is made once per run.
+    void Boot(const std::string& config, PromoSetUp promo = {}) {
+        hub = nullptr;
+        worldPtr.reset();
+        worldPtr = std::make_unique<test::AdsWorld>();
+        JAds::moreGameUrlAndroid = "https://store.invalid/developer?id=x";
+        RegisterFacadeCommand();
+        W().setUpFramework = [promo](GameObject* framework) {
+            if (auto* big = framework->GetComponent<BigAd2017>()) {
+                big->playMod = promo.playMod;
+                big->canclickable = promo.canclickable;
+            }
+            redline::BuildPromoPages(framework);
+        };
+        W().Boot(test::ConfigText{.raw = config});
+        hub = JAdsHandler::instance.alive();
+        ASSERT_TRUE(hub);
+        catalogue = JMoreGameList::instance.alive();
+        banner = SmallAd2017::instance.alive();
+        big = hub->_bigAd2017.alive();
+        ASSERT_TRUE(catalogue && banner && big);
+    }
+    bool On(const char* name) const {
+        GameObject* g = GameObject::FindAny(name);
+        return g && g->activeInHierarchy();
+    }
+    std::vector<std::string> Urls() const {
+        std::vector<std::string> out;
+        for (const auto& e : W().Events("url")) out.push_back(test::AdsWorld::Field(e, "url"));
+        return out;
+    }
+
+    test::AdsWorld& W() const { return *worldPtr; }
+    std::unique_ptr<test::AdsWorld> worldPtr;
+    JAdsHandler* hub = nullptr;
+    JMoreGameList* catalogue = nullptr;
+    SmallAd2017* banner = nullptr;
+    BigAd2017* big = nullptr;
+};
+
+TEST_F(Promo, TheBigAdShowsOnceAtTheFirstSceneStartAtWhichItIsReady) {
+    Boot(Config(3));
+    ASSERT_FALSE(big->canShow) << "its picture cannot be downloaded here";
+    for (int start = 0; start < 3; ++start) {
+        if (start == 1) big->canShow = true;  // ready from the second scene start on
+        JAllCalls::ShowAdvanceAd();
+        EXPECT_EQ(On("bigAd"), start == 1) << "start " << start;
+        JAllCalls::HideAll();
+    }
+    EXPECT_EQ(W().Events("promo", {{"page", "bigAd"}, {"on", "true"}}).size(), 1u);
+    EXPECT_EQ(W().Events("facade", {{"call", "ShowAdAt"}, {"args", "menu,0.75,0.75"}}).size(), 3u);
+    EXPECT_EQ(JAllCalls::bigAdShownedCount, 2);
+}
+
+TEST_F(Promo, TheBigAdsCloseOpensTheStoreOnceWhenClickableAndElseCloses) {
+    for (bool clickable : {true, false}) {
+        SCOPED_TRACE(clickable);
+        Boot(Config(3), {.canclickable = clickable});
+        big->canShow = true;
+        ASSERT_TRUE(JAllCalls::ShowBigAd());
+        EXPECT_EQ(hub->closeUrl, "market://details?id=studio.bigadgame");
+        hub->OnCloseBigAd();
+        EXPECT_EQ(On("bigAd"), clickable);
+        EXPECT_EQ(Urls().size(), clickable ? 1u : 0u);
+        hub->OnCloseBigAd();
+        EXPECT_FALSE(On("bigAd"));
+        EXPECT_EQ(Urls().size(), clickable ? 1u : 0u) << "only the first close of a run opens the store";
+        W().ClearEvents();
+    }
+}
+
+TEST_F(Promo, TheMoreGamesPageClearsTheBannerOrFallsBackToTheDeveloperPage) {
+    struct Case {
+        bool banner, moreSwitch;
+        const char* y;  // "": the developer page instead
+    };
+    for (Case c : {Case{true, true, "-95.0"}, Case{false, true, "0.0"}, Case{true, false, ""}}) {
+        SCOPED_TRACE(std::to_string(c.banner) + std::to_string(c.moreSwitch));
+        Boot(Config(3, c.moreSwitch));
+        catalogue->isMoreGameReady = true;
+        c.banner ? JAllCalls::ShowBanner() : JAllCalls::HideBanner();
+        JAllCalls::ShowMoreGames();
+        const auto layout = W().Events("layout", {{"obj", "rectMoreGame"}});
+        if (*c.y) {
+            ASSERT_EQ(layout.size(), 1u);
+            EXPECT_EQ(test::AdsWorld::Field(layout[0], "y"), c.y);
+            EXPECT_TRUE(On("rectMoreGame") && On("moreGameShade"));
+            EXPECT_TRUE(Urls().empty());
+        } else {
+            EXPECT_TRUE(layout.empty());
+            EXPECT_FALSE(On("rectMoreGame"));
+            EXPECT_EQ(Urls(), std::vector<std::string>{JAds::moreGameUrlAndroid});
+        }
+        W().ClearEvents();
+    }
+}
+
+TEST_F(Promo, PagesWaitForTheirConditions) {
+    Boot(Config(3));
+    JAllCalls::ShowExitPage2();
+    JAllCalls::ShowExitPage();
+    JAllCalls::ShowCSmallBanner();
+    EXPECT_FALSE(On("exitpage2") || On("exitPage") || On("smallAd")) << "nothing is ready yet";
+    EXPECT_FALSE(JAllCalls::IsNewsAdsAvailable());
+    JAllCalls::ShowNewsAd();
+    EXPECT_TRUE(On("newsAdsUnAvailable"));
+    catalogue->isMoreGameReady = catalogue->isExitPicReady = banner->canShow = big->canShow = true;
+    EXPECT_TRUE(JAllCalls::IsNewsAdsAvailable());
+    JAllCalls::ShowNewsAd();
+    EXPECT_TRUE(On("newsAdsAvailable"));
+    EXPECT_FALSE(On("newsAdsUnAvailable"));
+    JAllCalls::ShowExitPage2();
+    EXPECT_TRUE(On("exitpage2"));
+    EXPECT_FALSE(On("newsAdsAvailable")) << "one page at a time";
+    // Without any record the news condition fails whatever the big ad holds.
+    AdsDataHelperComponent::instance->config.moreGameList.clear();
+    EXPECT_FALSE(JAllCalls::IsNewsAdsAvailable());
+}
+
+TEST_F(Promo, HideAllHidesTheFreeCreditPageAndLeavesNoPageToComeBackUnderIt) {
+    Boot(Config(3));
+    catalogue->isMoreGameReady = true;
+    JAllCalls::ShowExitPage2();
+    JAllCalls::ShowFreeCredit();
+    EXPECT_TRUE(On("exitpage2") && On("freeCreditPage")) << "laid on top without hiding";
+    JAllCalls::HideAll();
+    EXPECT_FALSE(On("freeCreditPage"));
+    EXPECT_FALSE(hub->canvas_Ads->enabled());
+    JAllCalls::ShowFreeCredit();
+    EXPECT_TRUE(On("freeCreditPage"));
+    EXPECT_FALSE(On("exitpage2")) << "the earlier page stays gone";
+    EXPECT_TRUE(hub->isShowing);
+    JAllCalls::HideAll();
+    W().Run(0.3);
+    EXPECT_FALSE(hub->isShowing);
+}
+
+TEST_F(Promo, WithEveryDownloadFailingTheSlotsKeepTheirSetUpPicturesAndLinks) {
+    Boot(Config(10));  // more games than the page has slots
+    W().Run(2.5);
+    EXPECT_TRUE(catalogue->isMoreGameReady);
+    EXPECT_FALSE(catalogue->isFeaturePicReady) << "set up without a picture";
+    EXPECT_FALSE(catalogue->isExitPicReady);
+    EXPECT_FALSE(big->canShow);
+    // Icons only for the games that have a slot: eight of ten.
+    int icons = 0;
+    for (const auto& e : W().Events("download")) {
+        EXPECT_EQ(test::AdsWorld::Field(e, "error"), "no image server");
+        icons += test::AdsWorld::Field(e, "url").starts_with("game");
+    }
+    EXPECT_EQ(icons, redline::kMoreGameSlots);
+    ASSERT_EQ(catalogue->moreGameSprite.size(), 10u);
+    EXPECT_TRUE(catalogue->moreGameSprite[7]);
+    EXPECT_FALSE(catalogue->moreGameSprite[8]);
+    for (const char* obj : {"exitPics0", "exitPics3", "adPic"})
+        EXPECT_EQ(W().Events("image", {{"obj", obj}, {"src", "setup"}}).size(), 1u) << obj;
+    EXPECT_TRUE(W().Events("image", {{"obj", "moreGameIcons0"}}).empty()) << "a failed icon changes nothing";
+    EXPECT_TRUE(banner->canShow);
+    EXPECT_EQ(banner->currentMoreGameCount, 10);
+    // The slot still opens its game's link.
+    JAllCalls::ShowMoreGames();
+    catalogue->moreGameIcons[2]->gameObject().GetComponent<Button>()->OnPointerClick();
+    EXPECT_EQ(Urls(), std::vector<std::string>{"market://details?id=studio.game2"});
+}
+
+TEST_F(Promo, TheBannerMovesOnOnlyOnceItHoldsAPictureAndStaysWithOneGame) {
+    Boot(Config(1));
+    banner->Close();
+    EXPECT_TRUE(W().Events("image", {{"obj", "adPic"}}).empty()) << "closed before the catalogue was ready";
+    W().Run(2.5);
+    ASSERT_TRUE(banner->canShow);
+    for (int i = 0; i < 5; ++i) JAllCalls::HideAll();
+    const auto images = W().Events("image", {{"obj", "adPic"}});
+    EXPECT_EQ(images.size(), 6u) << "one game: the banner is set to it again and again";
+    JAllCalls::ShowCSmallBanner();
+    banner->adPic->gameObject().GetComponent<Button>()->OnPointerClick();
+    EXPECT_EQ(Urls(), std::vector<std::string>{"market://details?id=studio.game0"}) << "one link, not six";
+}
+
+TEST_F(Promo, TheFacadeConsoleRunsEntriesAndTracesTheirResults) {
+    Boot(Config(3));
+    ASSERT_FALSE(Console::Run({"facade", "GetAge"}));
+    ASSERT_FALSE(Console::Run({"facade", "IsNewsAdsAvailable"}));
+    ASSERT_FALSE(Console::Run({"facade", "ShowMoreGames"}));
+    const auto ret = W().Events("ret");
+    ASSERT_EQ(ret.size(), 3u);
+    EXPECT_EQ(test::AdsWorld::Field(ret[0], "value"), "22");
+    EXPECT_EQ(test::AdsWorld::Field(ret[1], "value"), "false");
+    EXPECT_EQ(test::AdsWorld::Field(ret[2], "value"), "null");
+    for (std::vector<std::string> bad : {std::vector<std::string>{"facade", "NoSuchEntry"},
+                                         {"facade"},
+                                         {"facade", "GetAge", "1"},
+                                         {"facade", "ShowAdAt", "nowhere", "0", "0"},
+                                         {"facade", "ShowAdAt", "menu", "2", "1"},
+                                         {"facade", "SetAge", "old"}})
+        EXPECT_TRUE(Console::Run(bad)) << bad.back();
+    EXPECT_EQ(W().Events("ret").size(), 3u) << "a refused call runs nothing";
+}
+
+}  // namespace
+}  // namespace rl
