@@ -21,7 +21,11 @@
 #include "platform/app/console.h"
 #include "platform/core/gameobject.h"
 #include "platform/net/url_opener.h"
+#include "platform/ui/draw_list.h"
 #include "platform/ui/picture_decoder.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/ui_hit.h"
 #include "promo/BigAd2017.h"
 #include "promo/JMoreGameList.h"
 #include "promo/PromoPictures.h"
@@ -356,6 +360,56 @@ TEST_F(Promo, TheBannerMovesOnOnlyOnceItHoldsAPictureAndStaysWithOneGame) {
     JAllCalls::ShowCSmallBanner();
     banner->adPic->gameObject().GetComponent<Button>()->OnPointerClick();
     EXPECT_EQ(Urls(), std::vector<std::string>{"market://details?id=studio.game0"}) << "one link, not six";
+}
+
+TEST_F(Promo, TheBigAdMovesToTheFirstCatalogueGameWithItsPlayMode) {
+    Boot(Config(2), {.playMod = "Night"});
+    EXPECT_EQ(W().Events("download", {{"url", "bigadgameBigAdV1Night.jpg"}}).size(), 1u);
+    EXPECT_EQ(W().Events("download", {{"url", "bigadgame.jpg"}}).size(), 1u) << "the second choice";
+    big->CallBackFinishWork();
+    W().Run(0.1);
+    EXPECT_EQ(W().Events("download", {{"url", "game0BigAdV1Night.jpg"}}).size(), 1u);
+    EXPECT_EQ(W().Events("download", {{"url", "game0.jpg"}}).size(), 1u);
+    // The three buttons now hold the new game's link, and only it.
+    big->canShow = true;
+    JAllCalls::ShowNewsAd();
+    big->checkNowNewsButton->OnPointerClick();
+    EXPECT_EQ(Urls(), std::vector<std::string>{"market://details?id=studio.game0"});
+}
+
+TEST_F(Promo, TheIconRowScrollsWithinItsView) {
+    Boot(Config(8));
+    auto* list = GameObject::FindAny("moreGameScroll");
+    ASSERT_TRUE(list);
+    auto* scroll = list->GetComponent<ScrollView>();
+    ASSERT_TRUE(scroll);
+    scroll->Page(-1);
+    EXPECT_EQ(scroll->position(), 0) << "the row's start does not leave the view's edge";
+    scroll->OnDrag(-10, 0);  // the pointer moves left: later icons come in
+    EXPECT_GT(scroll->position(), 0);
+    scroll->Page(1);
+    scroll->Page(1);
+    EXPECT_EQ(scroll->position(), 1) << "nor does its end";
+    // What lies outside the view is neither drawn nor pressed.
+    W().Run(2.5);
+    JAllCalls::ShowMoreGames();
+    const Vec2 screen{1280, 720};
+    const Rect view = list->GetComponent<RectTransform>()->WorldRect(screen);
+    const Rect first =
+        GameObject::FindAny("moreGameIcons0")->GetComponent<RectTransform>()->WorldRect(screen);
+    ASSERT_LT(first.x + first.w, view.x);
+    const auto items = UiDrawList::Collect(screen).items;
+    for (const auto& item : items) {
+        if (!item.object || !item.object->name.starts_with("moreGameIcons")) continue;
+        EXPECT_TRUE(item.rect.x >= view.x && item.rect.x + item.rect.w <= view.x + view.w + 0.01f)
+            << item.object->name;
+    }
+    const Rect last = GameObject::FindAny("moreGameIcons7")->GetComponent<RectTransform>()->WorldRect(screen);
+    GameObject* hit = UiHit::Pick({last.x + last.w / 2, last.y + last.h / 2}, screen);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->name, "moreGameIcons7");
+    EXPECT_NE(UiHit::Pick({first.x + first.w / 2, first.y + first.h / 2}, screen),
+              GameObject::FindAny("moreGameIcons0"));
 }
 
 TEST_F(Promo, TheFacadeConsoleRunsEntriesAndTracesTheirResults) {
