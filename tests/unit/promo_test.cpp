@@ -250,7 +250,7 @@ TEST_F(Promo, TheBigAdsCloseOpensTheStoreOnceWhenClickableAndElseCloses) {
         hub->OnCloseBigAd();
         EXPECT_FALSE(On("bigAd"));
         EXPECT_EQ(Urls().size(), clickable ? 1u : 0u) << "only the first close of a run opens the store";
-        W().ClearEvents();
+        W().trace.Clear();
     }
 }
 
@@ -276,7 +276,7 @@ TEST_F(Promo, TheMoreGamesPageClearsTheBannerOrFallsBackToTheDeveloperPage) {
             EXPECT_FALSE(On("rectMoreGame"));
             EXPECT_EQ(Urls(), std::vector<std::string>{JAds::moreGameUrlAndroid});
         }
-        W().ClearEvents();
+        W().trace.Clear();
     }
 }
 
