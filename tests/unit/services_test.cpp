@@ -50,6 +50,9 @@ struct ServicesWorld : test::WorldTest {
         JAds::facebookPage = "https://social.invalid/redline";
         JAds::googleLeaderBoardAndroidID = "LBredline000000001";
         JAds::googleAchievementIDs = {"AC1", "AC2", "AC3", "AC4", "AC5"};
+        JAds::packageId = "dev.redline.redline";
+        JAds::storeAppLink = "market://details?id=";
+        JAds::storeWebLink = "https://store.invalid/store/apps/details?id=";
         JAllCalls::ResetRunState();
         sdk::Services::Configure(config);
         sdk::Services::Install(engine, {});
