@@ -36,7 +36,7 @@ namespace pic = rl::ui_pictures;
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Color kShade{0, 0, 0, 0.62f};
-constexpr Color kPanel{0.07f, 0.08f, 0.12f, 0.96f};
+constexpr Color kPanel{0.07f, 0.08f, 0.12f, 1};
 constexpr Color kFrame{0.02f, 0.03f, 0.05f, 1};
 constexpr Color kTitle{1.0f, 0.76f, 0.22f, 1};
 constexpr Color kBody{0.93f, 0.94f, 0.96f, 1};

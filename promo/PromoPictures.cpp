@@ -1,6 +1,6 @@
 #include "promo/PromoPictures.h"
 
-#include <span>
+#include <chrono>
 
 #include "platform/core/gameobject.h"
 #include "platform/core/trace.h"
@@ -35,9 +35,22 @@ PictureFetch& PictureFetch::operator=(PictureFetch&& o) noexcept {
         request_.Cancel();
         url_ = std::move(o.url_);
         request_ = std::move(o.request_);
+        decode_ = std::move(o.decode_);
         error_ = std::move(o.error_);
     }
     return *this;
+}
+
+bool PictureFetch::Done() {
+    // A decode put off (no thread to be had) runs when its result is taken.
+    if (decode_.valid()) return decode_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+    if (!request_.Done()) return false;
+    const HttpResponse& r = request_.Response();
+    if (!url_.ok() || !r.error.empty() || !r.ok) return true;
+    // The body goes to the decoder; the request is not needed any more.
+    decode_ = DecodePictureAsync(r.body, url_.url);
+    request_ = {};
+    return false;
 }
 
 PictureFetch::~PictureFetch() {
@@ -46,19 +59,19 @@ PictureFetch::~PictureFetch() {
 
 std::shared_ptr<const Picture> PictureFetch::Take() {
     std::shared_ptr<const Picture> picture;
-    if (!url_.ok()) {
+    if (!decode_.valid()) Done();  // a finished body still to decode is decoded now
+    if (decode_.valid()) {
+        DecodedPicture d = decode_.get();
+        picture = std::move(d.picture);
+        error_ = std::move(d.error);
+    } else if (!url_.ok()) {
         error_ = url_.error;
     } else if (const HttpResponse& r = request_.Response(); !r.error.empty()) {
         error_ = r.error;
-    } else if (!r.ok) {
-        error_ = "HTTP " + std::to_string(r.status);
     } else {
-        const auto* data = reinterpret_cast<const std::uint8_t*>(r.body.data());
-        DecodedPicture d = DecodePicture(std::span(data, r.body.size()), url_.url);
-        picture = std::move(d.picture);
-        error_ = std::move(d.error);
+        error_ = "HTTP " + std::to_string(r.status);
     }
-    request_ = {};  // the body is not needed any more
+    request_ = {};
     if (picture)
         Trace::Emit("download", {{"url", url_.url}, {"ok", true}, {"error", nullptr}});
     else

@@ -5,6 +5,7 @@
 // Traced: `download` {url, ok, error} at the end of every picture download (error null when ok);
 // `image` {obj, src} when a picture is set on an image (src: the picture's address, or "setup" for
 // the picture an image was set up with); `interactable` {obj, on} when a picture's button is wired.
+#include <future>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/core/routine.h"
 #include "platform/net/http.h"
 #include "platform/ui/picture.h"
+#include "platform/ui/picture_decoder.h"
 
 namespace rl {
 
@@ -34,9 +36,9 @@ struct PictureUrl {
 PictureUrl MakePictureUrl(std::string_view base, std::initializer_list<std::string_view> parts,
                           std::string_view suffix);
 
-// One picture download: a GET of the bytes, then the decoding. It fails on a refused address, a
-// transport error, a status other than 2xx, a body over the client's size limit, or bytes that do
-// not decode. Dropping it unfinished cancels the request.
+// One picture download: a GET of the bytes, then the decoding on a worker thread. It fails on a
+// refused address, a transport error, a status other than 2xx, a body over the client's size limit,
+// or bytes that do not decode. Dropping it unfinished cancels the request.
 class PictureFetch {
 public:
     PictureFetch() = default;
@@ -47,7 +49,8 @@ public:
     PictureFetch& operator=(const PictureFetch&) = delete;
     ~PictureFetch();
 
-    bool Done() const { return request_.Done(); }
+    // Moves the download along; true once the picture is decoded or the download has failed.
+    bool Done();
     // Once Done: the decoded picture, or empty; traced as `download`. Call once.
     std::shared_ptr<const Picture> Take();
     const std::string& error() const { return error_; }
@@ -55,6 +58,7 @@ public:
 private:
     PictureUrl url_;
     HttpRequest request_;
+    std::future<DecodedPicture> decode_;
     std::string error_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <system_error>
 
 // The pixels come from libjpeg-turbo and libpng, each reading from memory with its own bounds checks.
 // (SDL2_image's readers ignore short reads: a cut PNG can make them read the same chunk for ever.)
@@ -188,6 +189,24 @@ DecodedPicture DecodePicture(std::span<const std::uint8_t> bytes, std::string or
     pic->origin = std::move(origin);
     out.picture = std::move(pic);
     return out;
+}
+
+std::future<DecodedPicture> DecodePictureAsync(std::string bytes, std::string origin) {
+    struct Job {
+        std::string bytes, origin;
+    };
+    // Shared, so that a refused thread leaves the bytes for the fallback.
+    auto job = std::make_shared<Job>(Job{std::move(bytes), std::move(origin)});
+    auto run = [job] {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(job->bytes.data());
+        return DecodePicture(std::span(data, job->bytes.size()), job->origin);
+    };
+    try {
+        return std::async(std::launch::async, run);
+    } catch (const std::system_error&) {
+        // No thread to be had: the decode runs when the result is asked for.
+        return std::async(std::launch::deferred, run);
+    }
 }
 
 }  // namespace rl

@@ -2,10 +2,12 @@
 // Turns the bytes of a downloaded picture into pixels. JPEG and PNG are told apart by their
 // content, whatever a file name says. The size is read from the header first: a picture wider or
 // higher than kMaxPictureSide is refused before any pixel is decoded, so a hostile header cannot
-// make the game allocate what it announces. Pure computation on the calling thread: a 512 x 512
-// JPEG takes under a millisecond, one at the limit about 100 ms (bench: BM_Picture_*).
+// make the game allocate what it announces. A 512 x 512 JPEG takes under a millisecond, one at the
+// limit about 100 ms (bench: BM_Picture_*): downloads decode on a worker thread (DecodePictureAsync)
+// so that no frame waits for one.
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -35,5 +37,9 @@ std::optional<PictureInfo> ReadPictureInfo(std::span<const std::uint8_t> bytes, 
 
 // RGBA pixels, rows top to bottom. `origin` is kept on the picture (where it came from).
 DecodedPicture DecodePicture(std::span<const std::uint8_t> bytes, std::string origin = {});
+
+// The same on a worker thread of its own, which owns the bytes; the result is read on the calling
+// thread once the future is ready. Dropping an unfinished future waits for the decode to end.
+std::future<DecodedPicture> DecodePictureAsync(std::string bytes, std::string origin = {});
 
 }  // namespace rl

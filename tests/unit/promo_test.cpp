@@ -111,6 +111,14 @@ TEST(PictureDecoder, JpegAndPngDecodeWhateverTheyAreCalledAndHostileBytesAreRefu
         EXPECT_TRUE(d.picture->hasPixels());
         EXPECT_EQ(d.picture->origin, "http://x/y.jpg");
     }
+    // Downloads decode on a worker thread, to the same result.
+    auto later =
+        DecodePictureAsync(std::string(cases[1].bytes.begin(), cases[1].bytes.end()), "http://x/z.jpg");
+    const DecodedPicture d = later.get();
+    ASSERT_TRUE(d.picture);
+    EXPECT_EQ(d.picture->rgba, DecodePicture(cases[1].bytes).picture->rgba);
+    EXPECT_EQ(d.picture->origin, "http://x/z.jpg");
+    EXPECT_EQ(DecodePictureAsync("not a picture").get().error, "not a picture");
     // The size is known from the header alone.
     const auto info = ReadPictureInfo(PngHeaderOnly(4096, 1));
     ASSERT_TRUE(info);
