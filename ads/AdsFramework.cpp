@@ -11,7 +11,7 @@
 #include "ads/JGoogleAds.h"
 #include "ads/JRewardVideoHandler.h"
 #include "ads/JUnityAds.h"
-#include "platform/app/console.h"
+#include "platform/console/console.h"
 #include "platform/core/gameobject.h"
 #include "platform/sdk/ads/applovin.h"
 #include "platform/sdk/ads/sandbox.h"

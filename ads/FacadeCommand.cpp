@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "ads/JAllCalls.h"
-#include "platform/app/console.h"
+#include "platform/console/console.h"
 
 namespace rl {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "ads/JAllCalls.h"
 #include "game/shell/SignInPage.h"
-#include "platform/app/console.h"
+#include "platform/console/console.h"
 #include "platform/core/gameobject.h"
 #include "platform/sdk/services/notifications.h"
 #include "services/InAppReviewManager.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/race/GameManager.h"
-#include "platform/app/console.h"
+#include "platform/console/console.h"
 #include "platform/core/engine.h"
 #include "platform/core/trace.h"
 #include "platform/render/input_mapper.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/console.h"
+#include "platform/console/console.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/trace.h"
 

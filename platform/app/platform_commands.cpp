@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/console.h"
 #include "platform/app/controls.h"
+#include "platform/console/console.h"
 #include "platform/core/datetime.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

@@ -1,7 +1,9 @@
 #pragma once
 // Scripts that drive a run like a player: one command a line, `#` starts a comment.
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +35,24 @@ struct ScriptCommand {
     std::vector<std::string> words;                           // call
     std::vector<std::pair<std::string, std::string>> fields;  // wait-for
 };
+
+// One line of a script as a verb's parser sees it.
+struct ScriptLine {
+    std::string_view text;           // as written, without the line end
+    std::vector<std::string> all;    // every word, a trailing comment's too
+    std::vector<std::string> words;  // the words before a trailing comment
+    // The text after the first n words, as written: a trailing `#` is kept.
+    std::string Rest(int n) const;
+};
+
+// A script verb: its name (the line's first word), what follows it (for messages) and its parser,
+// which fills the command or says what is wrong with the line. A new verb is one row of the table.
+struct ScriptVerb {
+    std::string_view name;
+    std::string_view arguments;
+    std::optional<std::string> (*parse)(const ScriptLine& line, ScriptCommand& command);
+};
+std::span<const ScriptVerb> ScriptVerbs();
 
 struct ParsedScript {
     std::vector<ScriptCommand> commands;

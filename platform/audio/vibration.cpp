@@ -1,7 +1,7 @@
 #include "platform/audio/vibration.h"
 
 #include "platform/core/trace.h"
-#include "platform/render/haptics.h"
+#include "platform/haptics/haptics.h"
 
 namespace rl {
 

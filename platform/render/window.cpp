@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/render/haptics.h"
+#include "platform/haptics/haptics.h"
 #include "platform/render/input_mapper.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/text_cache.h"
@@ -91,8 +91,6 @@ std::optional<InputMapper::PadButton> PadOf(Uint8 b) {
     }
 }
 
-std::vector<SDL_GameController*> g_pads;  // open while a window is
-
 bool DriverRequested() {
     const char* d = SDL_getenv("SDL_VIDEODRIVER");
     return d && *d;
@@ -114,8 +112,7 @@ struct Window::Impl {
     Clock::time_point lastPresent = Clock::now();
 
     ~Impl() {
-        for (SDL_GameController* p : g_pads) SDL_GameControllerClose(p);
-        g_pads.clear();
+        Haptics::CloseAllPads();
         // The renderers' GL objects go while their context is still current.
         ui.reset();
         scene.reset();
@@ -180,15 +177,10 @@ struct Window::Impl {
                 if (auto k = KeyOf(ev.key.keysym.sym)) in.KeyUp(*k);
                 break;
             case SDL_CONTROLLERDEVICEADDED:
-                if (SDL_GameController* p = SDL_GameControllerOpen(ev.cdevice.which)) g_pads.push_back(p);
+                Haptics::PadAdded(ev.cdevice.which);
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
-                std::erase_if(g_pads, [&](SDL_GameController* p) {
-                    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) != ev.cdevice.which)
-                        return false;
-                    SDL_GameControllerClose(p);
-                    return true;
-                });
+                Haptics::PadRemoved(ev.cdevice.which);
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
                 if (auto b = PadOf(ev.cbutton.button)) in.Pad(*b);
@@ -303,13 +295,6 @@ std::optional<std::string> Window::SaveScreenshot(Engine& engine, const std::str
     SDL_FreeSurface(surf);
     if (rc != 0) return "cannot write " + path + ": " + IMG_GetError();
     return std::nullopt;
-}
-
-void Haptics::Rumble(int milliseconds, float strength) {
-    if (milliseconds <= 0) return;
-    auto level = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
-    for (SDL_GameController* p : g_pads)
-        SDL_GameControllerRumble(p, level, level, static_cast<Uint32>(milliseconds));
 }
 
 }  // namespace rl

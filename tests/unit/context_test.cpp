@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/console.h"
+#include "platform/console/console.h"
 #include "platform/core/context.h"
 #include "platform/core/datetime.h"
 #include "platform/core/engine.h"

@@ -18,7 +18,7 @@
 #include "ads/JAdsHandler.h"
 #include "ads/JAllCalls.h"
 #include "content/PromoPages.h"
-#include "platform/app/console.h"
+#include "platform/console/console.h"
 #include "platform/core/gameobject.h"
 #include "platform/net/url_opener.h"
 #include "platform/ui/draw_list.h"

@@ -1,4 +1,4 @@
-#include "platform/app/console.h"
+#include "platform/console/console.h"
 
 #include <map>
 

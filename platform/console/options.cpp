@@ -1,4 +1,4 @@
-#include "platform/app/options.h"
+#include "platform/console/options.h"
 
 #include "platform/core/context.h"
 
