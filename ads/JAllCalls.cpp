@@ -166,4 +166,9 @@ void JAllCalls::SendAnalyticsUserAt(const std::string& page) {
     Facade("SendAnalyticsUserAt", page);
 }
 
+void JAllCalls::ShowFreeCredit() {
+    Facade("ShowFreeCredit");
+    Stub("JAllCalls.ShowFreeCredit");
+}
+
 }  // namespace rl

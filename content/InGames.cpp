@@ -1,14 +1,20 @@
 #include "content/InGames.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "ads/JAllCalls.h"
 #include "content/AiField.h"
+#include "content/GaragePages.h"
 #include "content/RacePages.h"
 #include "content/RaceTrack.h"
 #include "content/SceneParts.h"
 #include "content/ShellPages.h"
 #include "content/deploy.h"
+#include "game/garage/Menu.h"
 #include "game/race/CarData.h"
 #include "game/race/CarLabels.h"
 #include "game/race/GameManager.h"
@@ -16,6 +22,8 @@
 #include "game/race/PoseCommand.h"
 #include "game/race/RearWheelDrive.h"
 #include "game/race/VehicleCamera.h"
+#include "game/shell/PageTween.h"
+#include "platform/app/console.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
 #include "platform/render/camera.h"
@@ -25,6 +33,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -200,7 +209,34 @@ void TapPage(GameObject* root, GameManager& gm) {
     gm.taptoplaypage = page;
 }
 
-void Hud(GameManager& gm) {
+// A button's listeners replaced by one operation of the race controller.
+void Rebind(GameObject* page, std::string_view path, GameManager& gm, void (GameManager::*op)()) {
+    rl::Transform* t = page->transform().Find(path);
+    rl::Button* b = t ? t->gameObject().GetComponent<rl::Button>() : nullptr;
+    if (!b) return;
+    b->RemoveAllListeners();
+    rl::Ref<GameManager> ref(&gm);
+    b->AddListener([ref, op] {
+        if (GameManager* g = ref.alive()) (g->*op)();
+    });
+}
+
+void NamePage(GameObject* root, GameManager& gm) {
+    GameObject* page = BuildNamePage(&root->transform());
+    gm.namenpage = page->GetComponent<PageTween>();
+    if (rl::Transform* f = page->transform().Find("NamePanel/profilename"))
+        gm.profilename = f->gameObject().GetComponent<rl::InputField>();
+    if (rl::Transform* n = page->transform().Find("NamePanel/nameerrortext"))
+        gm.nameerrortext = n->gameObject().GetComponent<rl::Text>();
+    Rebind(page, "NamePanel/savename", gm, &GameManager::savename);
+    Rebind(page, "NamePanel/ClouseProfile", gm, &GameManager::ClouseProfile);
+}
+
+// Back to front: the race HUD, the start screen with its menu, the car selection, the race's
+// pages, the settings and store pages, the coin bar and the corner buttons (which stay in reach on
+// those pages), the rate dialog, the name page and the message dialog.
+void Hud(GameManager& gm, const RaceContent& content, const std::vector<DayReward>& days) {
+    Menu* menu = BuildMenu();
     GameObject* root = GameObject::Create("Canvas");
     root->AddComponent<rl::Canvas>();
     root->AddComponent<rl::RectTransform>()->Stretch();
@@ -221,16 +257,28 @@ void Hud(GameManager& gm) {
     gm.textStartCounter = counter;
     disc->gameObject().AddComponent<TextBackdrop>()->text = counter;
     TapPage(root, gm);
+    BuildStartMenu(gm, content, days);
+    BuildCarSelection(root, gm, *menu, content);
     BuildAiField(hud, gm);
     BuildRacePages(root, hud, gm);
-    BuildShellPages(&root->transform());
-    if (rl::Transform* settings = root->transform().Find("Settings"))
-        settings->gameObject().AddComponent<StartScreenOnly>();
+    rl::Ref<Menu> ref(menu);
+    menu->settingspage = BuildSettingsPage(&root->transform(), [ref] {
+        if (Menu* m = ref.alive()) m->onclosesettings();
+    });
+    BuildStorePage(root, *menu);
+    menu->currencybar = BuildCurrencyBar(&root->transform())->GetComponent<PageTween>();
+    BuildMenuButtons(root, *menu);
+    if (GameObject* corner = menu->settingsbutton.get()) corner->AddComponent<StartScreenOnly>();
+    BuildRateDialog(root, gm);
+    NamePage(root, gm);
+    BuildPopUp(&root->transform());
+    menu->carprices.clear();
+    for (const CarLook& car : content.cars) menu->carprices.push_back(car.price);
 }
 
 // ---- the scene
 
-void BuildInGames(const RaceContent& content) {
+void BuildInGames(const RaceContent& content, const std::vector<DayReward>& days) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
     cam->transform().localPosition = {-3, 2.5f, -6};
@@ -275,7 +323,7 @@ void BuildInGames(const RaceContent& content) {
         gm->cars[static_cast<std::size_t>(n)] = car->GetComponent<RearWheelDrive>();
     }
     gm->aivalu = content.AiPerLevel();
-    Hud(*gm);
+    Hud(*gm, content, days);
 }
 
 }  // namespace
@@ -286,7 +334,16 @@ void RegisterInGames() {
     RegisterAiTemplates();
     RegisterRacePageTemplates();
     RegisterPoseCommand();
-    rl::Engine::RegisterScene("InGames", [content] { BuildInGames(*content); });
+    auto days = std::make_shared<const std::vector<DayReward>>(LoadDayRewards(ContentDir().string()));
+    rl::Engine::RegisterScene("InGames", [content, days] { BuildInGames(*content, *days); });
+    // The facade's answer to a review that failed to show after the rate prompt asked for it, as the
+    // review service gives it.
+    rl::Console::Register("ErrorLoadingRate", "ErrorLoadingRate", [](const std::vector<std::string>& args) {
+        if (!args.empty()) return std::optional<std::string>("ErrorLoadingRate takes no arguments");
+        rl::JAllCalls::showingRatePopUp = true;
+        rl::JAllCalls::ErrorLoadingRate();
+        return std::optional<std::string>();
+    });
 }
 
 }  // namespace redline

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "content/SceneParts.h"
+#include "game/garage/Menu.h"
 #include "game/race/CheckBost.h"
 #include "game/race/GameManager.h"
-#include "game/race/PauseMenu.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
 #include "platform/render/mesh_renderer.h"
@@ -169,21 +169,22 @@ void LevelFailPage(GameObject* root, GameManager& gm) {
     gm.levelfailpage = page;
 }
 
+// The pause page belongs to the garage's menu, which pauses and resumes; the restart is the race's.
 void PausePage(GameObject* root, GameObject* hud, GameManager& gm) {
     GameObject* page = Page(root, "pausepage", {560, 380}, "PAUSED", kGold);
-    auto* menu = root->AddComponent<PauseMenu>();
-    menu->pausepage = page;
-    rl::Ref<PauseMenu> ref(menu);
-    Control(page, "BackButton", "RESUME", {320, 76}, {0, 20}, kGreen, [ref] {
-        if (PauseMenu* m = ref.get()) m->BackButton();
-    });
+    auto menu = [](void (Menu::*op)()) {
+        return [op] {
+            if (Menu* m = Menu::instance.alive()) (m->*op)();
+        };
+    };
+    Control(page, "BackButton", "RESUME", {320, 76}, {0, 20}, kGreen, menu(&Menu::BackButton));
     Control(page, "RetryOnPause", "RESTART", {320, 76}, {0, -90}, kBlue,
             Call(gm, &GameManager::RetryOnPause));
-    GameObject* pause = Control(hud, "OnPause", "II", {64, 64}, {0, 0}, {0.05f, 0.07f, 0.12f, 0.8f}, [ref] {
-        if (PauseMenu* m = ref.get()) m->OnPause();
-    });
+    GameObject* pause =
+        Control(hud, "OnPause", "II", {64, 64}, {0, 0}, {0.05f, 0.07f, 0.12f, 0.8f}, menu(&Menu::OnPause));
     pause->GetComponent<rl::RectTransform>()->Place({0, 1}, {64, 64}, {60, -112});
     gm.pausepage = page;
+    if (Menu* m = Menu::instance.alive()) m->pausepage = page;
 }
 
 GameObject* BuildExplosion() {

@@ -1,5 +1,6 @@
 #include "content/ShellPages.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -237,18 +238,22 @@ GameObject* BuildPopUp(rl::Transform* canvas) {
     return root;
 }
 
-GameObject* BuildSettingsPage(rl::Transform* canvas) {
-    GameObject* page = GameObject::Create("Settings", canvas);
-    auto* rt = page->AddComponent<rl::RectTransform>();
-    // In the start screen's bottom corner, clear of the cars' name labels (the race's gear gate
-    // takes this corner only once the settings have left).
-    rt->Place({1, 0}, {330, 190}, {-20, 20});
-    rt->pivot = {1, 0};
-    Picture(page, pictures::kPanel, kPanel);
-    rl::Transform* p = &page->transform();
-    Label(Node("SettingsTitle", p, kCentre, {300, 44}, {0, 62}), "SETTINGS", 26, kTitle, true);
-    ToggleRow<SoundOnOff>(p, "SOUND", "SoundOnOff", 4);
-    ToggleRow<VibrateOnOff>(p, "VIBRATION", "VibrateOnOff", -62);
+GameObject* BuildSettingsPage(rl::Transform* canvas, std::function<void()> close) {
+    GameObject* page = GameObject::Create("settingspage", canvas);
+    page->AddComponent<rl::RectTransform>()->Stretch();
+    // The shade keeps presses away from the start screen behind the page.
+    page->AddComponent<rl::Image>()->color = kShade;
+    GameObject* panel = Node("SettingsPanel", &page->transform(), kCentre, {520, 330}, {0, 0});
+    Picture(panel, pictures::kPanel, kPanel);
+    rl::Transform* p = &panel->transform();
+    Label(Node("SettingsTitle", p, kCentre, {460, 60}, {0, 118}), "SETTINGS", 40, kTitle, true);
+    ToggleRow<SoundOnOff>(p, "SOUND", "SoundOnOff", 38);
+    ToggleRow<VibrateOnOff>(p, "VIBRATION", "VibrateOnOff", -36);
+    rl::Button* done = PillButton("onclosesettings", p, {220, 64}, {0, -118}, kSlate, "CLOSE");
+    rl::Ref<GameObject> self(page);
+    done->AddListener(close ? std::move(close) : std::function<void()>([self] {
+        if (GameObject* g = self.get()) g->SetActive(false);
+    }));
     return page;
 }
 
@@ -300,11 +305,11 @@ GameObject* BuildNamePage(rl::Transform* canvas) {
     Label(Node("NameTitle", p, kCentre, {560, 60}, {0, 135}), "YOUR NAME", 40, kTitle, true);
     Label(Node("NameHint", p, kCentre, {560, 40}, {0, 82}), "5 to 12 characters, no spaces or symbols", 22,
           kMuted, false);
-    GameObject* field = Node("NameField", p, kCentre, {460, 66}, {0, 15});
+    GameObject* field = Node("profilename", p, kCentre, {460, 66}, {0, 15});
     Picture(field, pictures::kPill, {0.02f, 0.03f, 0.05f, 0.95f});
     auto* input = field->AddComponent<rl::InputField>();
     input->characterLimit = 20;
-    rl::Text* typed = Label(GameObject::Create("profilename", &field->transform()), "", 30, kBody, true);
+    rl::Text* typed = Label(GameObject::Create("profilenameText", &field->transform()), "", 30, kBody, true);
     rl::Ref<rl::Text> typedRef(typed);
     input->onValueChanged = [typedRef](const std::string& text) {
         if (rl::Text* t = typedRef.get()) t->SetText(text);
@@ -336,7 +341,7 @@ GameObject* BuildNamePage(rl::Transform* canvas) {
 
 void BuildShellPages(rl::Transform* canvas) {
     BuildCurrencyBar(canvas);
-    BuildSettingsPage(canvas);
+    BuildSettingsPage(canvas, {});
     BuildNamePage(canvas);
     BuildPopUp(canvas);
 }

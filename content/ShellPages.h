@@ -3,6 +3,8 @@
 // page (sound and vibration toggles), the profile-name page and the pop-up message dialog; the
 // "ShellDemo" scene that holds them on their own; and the console commands
 // `call popup LAYOUT MESSAGE`, `call sound NAME` and `call page NAME in|out`.
+#include <functional>
+
 namespace rl {
 class GameObject;
 class Transform;
@@ -17,15 +19,16 @@ void BuildShellPages(rl::Transform* canvas);
 // The dialog under `canvas`: its root "PopUp" (full screen, shrunk to scale 0 until a message is
 // set) carries the PopUpManager.
 rl::GameObject* BuildPopUp(rl::Transform* canvas);
-// The settings panel "Settings" in the canvas's top right corner, under the coin bar, with the
-// buttons "SoundOnOff" and "VibrateOnOff". It is shown from the start: loading the toggles applies
-// the stored choices.
-rl::GameObject* BuildSettingsPage(rl::Transform* canvas);
+// The settings page "settingspage": a shade over the screen and a panel with the buttons
+// "SoundOnOff" and "VibrateOnOff" and the close button "onclosesettings", which calls `close` (by
+// default it hides the page). It is made shown: loading the toggles applies the stored choices, and
+// whoever owns the page hides it once they have loaded.
+rl::GameObject* BuildSettingsPage(rl::Transform* canvas, std::function<void()> close);
 // The coin bar page "currencybar": the canvas's coin pieces (CoinPanel, coinsbarflash, Coin,
 // CoinRim, CoinMark, coinstext, where present) on a slide that leaves over the top edge. Shown.
 rl::GameObject* BuildCurrencyBar(rl::Transform* canvas);
 // The profile-name page "namenpage": a fading shade and a panel that slides in (its Animator's
-// "In"), with the field "NameField" (text "profilename"), the note "nameerrortext" and the
+// "In"), with the field "profilename" (shown by "profilenameText"), the note "nameerrortext" and the
 // buttons "savename" and "ClouseProfile" (which hides the page). Off until shown.
 rl::GameObject* BuildNamePage(rl::Transform* canvas);
 

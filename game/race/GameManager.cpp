@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "ads/JAllCalls.h"
+#include "game/garage/Menu.h"
 #include "game/race/LevelManiger.h"
 #include "game/race/RearWheelDrive.h"
 #include "game/race/VehicleCamera.h"
 #include "game/shell/GameData.h"
+#include "game/shell/ImageColor.h"
+#include "game/shell/PageTween.h"
 #include "game/shell/SoundEffects.h"
 #include "platform/audio/vibration.h"
 #include "platform/core/engine.h"
@@ -18,6 +21,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/color_effect.h"
 #include "platform/store/store.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
@@ -38,6 +42,24 @@ void Show(const rl::Ref<rl::GameObject>& obj, bool on) {
 
 float Now() {
     return static_cast<float>(rl::Time::time());
+}
+
+double Number(int v) {
+    return v;
+}
+double Number(float v) {
+    return rl::Tween::Decimal(v);
+}
+
+// "0,70,120": a list as the trace writes it.
+template <class T>
+std::string NumbersText(const std::vector<T>& values) {
+    std::string out;
+    for (const T& v : values) {
+        if (!out.empty()) out += ',';
+        out += rl::Tween::NumberText(Number(v));
+    }
+    return out;
 }
 
 }  // namespace
@@ -78,12 +100,14 @@ void GameManager::Awake() {
     Method("OnClick", &GameManager::OnClick);
     Method("OnBckClick", &GameManager::OnBckClick);
     RegisterOutcomeMethods();
+    RegisterGarageMethods();
 }
 
 void GameManager::OnDestroy() {
     if (instance.get() == this) {
         instance.reset();
         rl::JAllCalls::onVideoReward = nullptr;
+        rl::JAllCalls::onErrorLoadingRate = nullptr;
     }
 }
 
@@ -94,6 +118,9 @@ void GameManager::Start() {
     instance = this;
     rl::JAllCalls::onVideoReward = [] {
         if (GameManager* gm = instance.alive()) gm->VideoCallBack();
+    };
+    rl::JAllCalls::onErrorLoadingRate = [] {
+        if (GameManager* gm = instance.alive()) gm->ErrorLoadingRate();
     };
     if (rl::ColorEffect* fx = camcolour.get()) sceneSaturation_ = fx->saturation;
     if (levelno >= 1) GameData::SetLevel(levelno);
@@ -107,7 +134,7 @@ void GameManager::Start() {
     ShowNameopoup();
     Setname();
     CheckUpgrade();
-    ShoweRate();
+    if (showRate && !GameData::IsNeverRate()) ShoweRate();
     if (bannerAdCounting >= 1) ShowBanner();
     bannerAdCounting += 1;
 }
@@ -177,14 +204,6 @@ void GameManager::Setdistance() {
         totaldist = rl::Distance(startpoint->transform().position(), finishedpoint->transform().position());
 }
 
-void GameManager::CheckUpgrade() {
-    Stand("CheckUpgrade");
-    const int car = GameData::Getcar();
-    if (GameData::GetBoosterupgrade(car) <= 0) GameData::SetBoosterupgrade(car, 1);
-    if (GameData::Getengineupgrade(car) <= 0) GameData::Setengineupgrade(car, 1);
-    SetUpgradesToCar();
-}
-
 void GameManager::SetUpgradesToCar() {
     if (!CarsData) {
         rl::Debug::LogError("no car tuning data: the gear speeds stay as they are");
@@ -200,6 +219,17 @@ void GameManager::SetUpgradesToCar() {
     for (std::size_t k = 0; k + 1 < fireValue.size() && k < gearSpeed.size(); ++k)
         fireValue[k] = static_cast<float>(gearSpeed[k]) / 100.0f * 10.0f;
     maxboosterval = static_cast<float>(booster.bosterPower * car);
+    rl::Trace::Emit("tuning", {{"car", car},
+                               {"engine", GameData::Getengineupgrade(car)},
+                               {"booster", GameData::GetBoosterupgrade(car)},
+                               {"gearSpeed", NumbersText(gearSpeed)},
+                               {"fireValue", NumbersText(fireValue)},
+                               {"maxboosterval", maxboosterval}});
+}
+
+void GameManager::CloseCurrencyBar() {
+    Menu* menu = Menu::instance.alive();
+    if (PageTween* bar = menu ? menu->currencybar.get() : nullptr) bar->DeTweenPage();
 }
 
 // ---- start
@@ -404,13 +434,9 @@ void GameManager::UpgradeCurrency() {
 
 rl::Routine GameManager::coinflash(std::string val) {
     rl::Image* flash = coinsbarflash.get();
-    if (!flash) co_return;
-    if (val == "-")
-        flash->color = kFlashRed;
-    else if (val == "+")
-        flash->color = kFlashGreen;
-    else
-        co_return;
+    if (!flash || (val != "-" && val != "+")) co_return;
+    SetImageColor(*flash, val == "-" ? kFlashRed : kFlashGreen);
+    rl::Trace::Emit("flash", {{"sign", val}});
     co_await rl::WaitForSeconds(0.1);
     if (rl::Image* f = coinsbarflash.get()) f->gameObject().SetActive(true);
     co_await rl::WaitForSeconds(0.3);
@@ -444,14 +470,6 @@ void GameManager::OnClick() {
 }
 void GameManager::OnBckClick() {
     PlaySoundEffect("BackClick");
-}
-
-void GameManager::Stand(std::string_view call) {
-    const std::int64_t frame = rl::Time::frameCount();
-    auto it = standFrames_.find(call);
-    const bool running = it != standFrames_.end() && frame - it->second <= 1;
-    standFrames_[std::string(call)] = frame;
-    if (!running) rl::Trace::Emit("stub", {{"call", call}});
 }
 
 }  // namespace redline

@@ -1,11 +1,13 @@
 #pragma once
 // The race scene's controller: the set-up when "InGames" loads, tap-to-play and the 3-2-1
 // countdown, the per-frame race loop (gear knob, help hand, progress, power ramps, overspeed,
-// speedometer), gear shifting, the coin display and the banner area, and the tuning
-// derivation of the player's car. One per load of the scene, reached through `instance`.
+// speedometer), gear shifting, the coin display and the banner area, the tuning derivation of
+// the player's car, the upgrade panel, the profile name and the rate prompt. One per load of the
+// scene, reached through `instance`.
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,7 @@ class ColorEffect;
 class Rigidbody;
 enum class RigidbodyConstraints : std::uint32_t;
 class Image;
+class InputField;
 class RectTransform;
 class Slider;
 class Text;
@@ -33,6 +36,7 @@ class CarAiController;
 class CheckBost;
 class LevelManiger;
 class Names;
+class PageTween;
 class RearWheelDrive;
 class VehicleCamera;
 
@@ -150,7 +154,35 @@ public:
     static inline float currentval = 0;
     std::string rewardvideo;
     rl::Ref<rl::GameObject> pausepage;  // the pause page of the garage menu
-    bool showRate = false;              // the rate prompt is due
+
+    // The upgrade panel (GameManagerGarage.cpp).
+    struct UpGrade {
+        std::vector<rl::Ref<rl::Image>> boosterimage;  // tinted grey when not for coins or at the maximum
+        rl::Ref<rl::GameObject> maxbooster;            // shown at the maximum level
+        rl::Ref<rl::GameObject> buyboosterbtn;         // buy with coins
+        std::vector<rl::Ref<rl::Image>> engineimage;
+        rl::Ref<rl::GameObject> maxengine;
+        rl::Ref<rl::GameObject> buyenginebtn;
+        std::vector<rl::Ref<rl::Image>> bonusimage;
+        rl::Ref<rl::GameObject> maxbonus;
+        rl::Ref<rl::GameObject> buybonusbtn;
+    };
+    UpGrade upgradebars;
+    std::vector<rl::Ref<rl::GameObject>> upgradeVideo;  // watch-video buttons: 1 booster, 2 engine, 3 bonus
+    rl::Ref<rl::Text> carboosterprices, carengineprices, bonusprice;
+    rl::Ref<rl::Text> carboosterpersentage, carenginepersentage, bonuspersantage;
+    rl::Ref<rl::GameObject> carselectionpage;  // the garage's car selection
+
+    // The profile name and the rate prompt (GameManagerProfile.cpp).
+    rl::Ref<PageTween> namenpage;
+    rl::Ref<rl::InputField> profilename;  // the name page's field
+    rl::Ref<rl::Text> nameerrortext;
+    rl::Ref<rl::Text> textyourname;  // the saved name on the start screen
+    std::regex reg;                  // the forbidden characters, built at each save
+    std::string username;
+    rl::Ref<rl::GameObject> ratepopup;
+    std::vector<rl::Ref<rl::Image>> ratestars;  // the rate dialog's five stars
+    static inline bool showRate = false;        // the rate prompt is due; for the run of the game
 
     void Setaicars();
     void setAiSlider();
@@ -212,19 +244,40 @@ public:
     int ValidLevel(int level) const;
     int ValidCar(int car) const;
 
-    // ---- Stand-ins for members that the upgrade, profile and garage work supplies. Each only
-    // traces `stub` {call}; CheckUpgrade also keeps the tuning right.
-    void ShowNameopoup() { Stand("ShowNameopoup"); }
-    void ShoweRate() { Stand("ShoweRate"); }
-    void CloseCurrencyBar() { Stand("DeTweenPage"); }
+    // The garage's coin bar leaves as the race starts.
+    void CloseCurrencyBar();
+
+    // Upgrades (GameManagerGarage.cpp).
     void CheckUpgrade();
+    void UpgradeBoost();
+    void Upgradeengine();
+    void UpgradeBonus();
+    void UpgradeBoostVideo();
+    void UpgradeengineVideo();
+    void UpgradeBonusVideo();
+    void OnClickUpgrade();
+    void OncarSelection();
+    void OnClaimDailyReward();
+
+    // Profile name and rate prompt (GameManagerProfile.cpp).
+    void ShowNameopoup();
+    void ChangeName();
+    void ClouseProfile();
+    void savename();
+    void ShoweRate();
+    void ErrorLoadingRate();
+    void OnRate(int val);
+    void Clouserate();
 
 private:
-    // Traces a stand-in call; one called on every frame is traced on the first frame of a run.
-    void Stand(std::string_view call);
-    std::map<std::string, std::int64_t, std::less<>> standFrames_;
-
     void MoveKnob();
+    void RegisterGarageMethods();
+    // The upgrade rows' helpers (GameManagerGarage.cpp).
+    const rl::Ref<rl::GameObject>& UpgradeVideoButton(int row) const;
+    int EngineRecords() const;
+    int BoosterRecords() const;
+    // The upgrade cases of the rewarded-video callback: one level more for nothing.
+    void VideoUpgrade(const std::string& key);
     // Outcome helpers (GameManagerOutcome.cpp).
     void RegisterOutcomeMethods();
     void ShowHud(bool on);

@@ -3,6 +3,7 @@
 // buttons of the result pages, the restart from the pause page and the rewarded-video dispatch.
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "ads/JAllCalls.h"
 #include "game/race/CarAiController.h"
@@ -81,12 +82,6 @@ void GameManager::EmitResult(const char* page) {
     rl::Text* reason = faildbytext.get();
     rl::Trace::Emit("result", {{"page", page},
                                {"reason", std::string(page) == "failed" && reason ? reason->text() : ""}});
-}
-
-void GameManager::Setname() {
-    const std::string name = GameData::GetYourname();
-    if (RearWheelDrive* car = playerCar.get())
-        car->SetName(GameData::IsNameSet() && name.size() > 4 ? name : std::string("You"));
 }
 
 // ---- finish, boost, reward
@@ -436,13 +431,19 @@ void GameManager::levelfail() {
 
 void GameManager::VideoCallBack() {
     rl::Trace::Emit("videocallback", {{"key", rewardvideo}});
+    // A key is spent by the reward it pays: a later video that another screen asked for (the free
+    // coins, a console call) pays only what that screen offers, never this reward again.
     if (rewardvideo == "saveme") {
         // Only a wrecked car can be saved, and only while the race is not decided: a second video
         // for the same wreck, or one that ends after the failed page showed, gives nothing.
-        if (destroy && !ispagethare) ContinueatSave();
+        if (destroy && !ispagethare) {
+            rewardvideo.clear();
+            ContinueatSave();
+        }
     } else if (rewardvideo == "claim2x") {
         if (claimed_ || !setscore) return;  // one double reward per race, once it is known
         claimed_ = true;
+        rewardvideo.clear();
         GameData::AddCoins(currentReward);
         AdvanceLevel();
         coinsval = "+";
@@ -451,7 +452,8 @@ void GameManager::VideoCallBack() {
         LoadRaceScene();
     } else if (rewardvideo == "UpgradeBoost" || rewardvideo == "Upgradeengine" ||
                rewardvideo == "UpgradeBonus") {
-        Stand(rewardvideo + "Video.reward");
+        const std::string key = std::exchange(rewardvideo, {});
+        VideoUpgrade(key);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "game/shell/TweenFade.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
+#include "platform/core/trace.h"
 #include "platform/tween/animator.h"
 #include "platform/tween/tween.h"
 
@@ -83,6 +84,7 @@ PageTween::PageTween() {
 }
 
 void PageTween::TweenPage() {
+    rl::Trace::Emit("pagetween", {{"obj", gameObject().name}, {"op", "in"}});
     for (const TweenComponentDetail& d : tweeContents) {
         gameObject().SetActive(true);
         d.OnTween();
@@ -91,6 +93,7 @@ void PageTween::TweenPage() {
 }
 
 void PageTween::DeTweenPage() {
+    rl::Trace::Emit("pagetween", {{"obj", gameObject().name}, {"op", "out"}});
     for (const TweenComponentDetail& d : tweeContents) {
         d.OnDeTween();
         // Counted from the call, without the out-delay: an element with a long out-delay goes off

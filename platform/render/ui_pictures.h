@@ -19,5 +19,6 @@ inline constexpr const char* kNeedle = "shape:needle";
 inline constexpr const char* kTicks = "shape:ticks";         // 48 scale ticks round a circle, every 4th long
 inline constexpr const char* kVerticalFade = "shape:vfade";  // opaque at the bottom, clear at the top
 inline constexpr const char* kFlame = "shape:flame";         // a flickering flame pointing up
+inline constexpr const char* kStar = "shape:star";           // a five-pointed star, a point up
 
 }  // namespace rl::ui_pictures

@@ -37,6 +37,7 @@ const std::map<std::string, int>& ShapeModes() {
         {ui_pictures::kRounded, 13}, {ui_pictures::kPill, 14},         {ui_pictures::kPanel, 15},
         {ui_pictures::kGlow, 16},    {ui_pictures::kKnob, 17},         {ui_pictures::kNeedle, 18},
         {ui_pictures::kTicks, 19},   {ui_pictures::kVerticalFade, 20}, {ui_pictures::kFlame, 21},
+        {ui_pictures::kStar, 22},
     };
     return m;
 }
@@ -139,6 +140,21 @@ void main() {
         vec3 hot = mix(vec3(1.0, 0.35, 0.05), vec3(1.0, 0.95, 0.6), core * (1.0 - p.y));
         c.rgb *= hot;
         c.a *= cover(d) * smoothstep(1.0, 0.55, p.y);
+    } else if (uMode == 22) {
+        // Signed distance to a five-pointed star (inner radius 0.45 of the outer), folded into one
+        // tip's wedge; q is in pixels, y up.
+        const vec2 k1 = vec2(0.809016994375, -0.587785252292);
+        const vec2 k2 = vec2(-k1.x, k1.y);
+        vec2 s = vec2(abs(q.x), q.y);
+        s -= 2.0 * max(dot(k1, s), 0.0) * k1;
+        s -= 2.0 * max(dot(k2, s), 0.0) * k2;
+        s.x = abs(s.x);
+        float R = rad * 0.96;
+        s.y -= R;
+        vec2 ba = 0.45 * vec2(-k1.y, k1.x) * R - vec2(0.0, R);
+        float h = clamp(dot(s, ba) / dot(ba, ba), 0.0, 1.0);
+        float d = length(s - ba * h) * sign(s.y * ba.x - s.x * ba.y);
+        c.a *= cover(d);
     }
     if (uRadial == 1) {
         float a = atan(q.y / uSize.y, q.x / uSize.x);

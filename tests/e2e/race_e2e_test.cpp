@@ -141,7 +141,7 @@ TEST(RaceE2E, DamagedSaveFallsBackToLevelOneCarOneAndRecordOne) {
 
 namespace {
 
-// The start screen's settings leave with the tap; the back key pauses the race and resumes it.
+// The start screen's settings button leaves with the tap; the back key pauses the race and resumes it.
 TEST(RaceE2E, BackKeyPausesTheRaceAndResumesIt) {
     Result r =
         Race("back_key",
@@ -157,7 +157,7 @@ TEST(RaceE2E, BackKeyPausesTheRaceAndResumesIt) {
     ASSERT_GE(scales.size(), 2u);
     EXPECT_EQ(scales[scales.size() - 2]["value"], 0);
     EXPECT_EQ(scales.back()["value"], 1);
-    auto gone = r.Events("active", {{"obj", "Settings"}, {"on", false}});
+    auto gone = r.Events("active", {{"obj", "settingsbutton"}, {"on", false}});
     auto taps = r.Events("tap", {{"obj", "TapToPlay"}});
     ASSERT_EQ(gone.size(), 1u);
     ASSERT_EQ(taps.size(), 1u);

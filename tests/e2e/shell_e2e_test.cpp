@@ -65,9 +65,10 @@ TEST(ShellE2E, SoundSwitchedOffStaysSilentOnTheNextStartAndOnTurnsItBack) {
     Result off = RunGame(Game(data, "shell_sound_off.script"));
     ASSERT_EQ(off.code, 0) << off.err;
     EXPECT_EQ(Only(off, {"volume", "sound"}),
-              (std::vector<json>{off.Events("volume", {{"value", 0}}).at(0),
+              (std::vector<json>{off.Events("sound", {{"name", "ButtonClick"}, {"volume", 1}}).at(0),
+                                 off.Events("volume", {{"value", 0}}).at(0),
                                  off.Events("sound", {{"name", "ButtonClick"}, {"volume", 0}}).at(0)}))
-        << "switching off mutes at once and plays no click";
+        << "the settings button's click; switching off mutes at once and plays no click";
     EXPECT_EQ(off.Events("store", {{"key", "Sound"}, {"str", "Off"}}).size(), 1u);
 
     Result next = RunGame(Game(data, "shell_sound_next_start.script"));
@@ -106,7 +107,8 @@ TEST(ShellE2E, VibrationSwitchAndTweenedPagesLiveInTheGameScene) {
     EXPECT_EQ(vibrations[2]["f"], on[1]["f"]);
     EXPECT_GT(on[1]["f"].get<int>(), off[0]["f"].get<int>());
 
-    // Every motion is traced as it is asked for; the close button hides the name page again.
+    // Every motion is traced as it is asked for; the close button hides the name page, which came in
+    // by itself on the fresh profile.
     const json asked[] = {
         {{"obj", "NameShade"}, {"kind", "fade"}, {"to", "alpha=1"}, {"time", 0.3}, {"delay", 0}},
         {{"obj", "NamePanel"}, {"kind", "animator"}, {"to", "In=true"}, {"time", 0.4}},

@@ -117,14 +117,16 @@ TEST(WindowE2E, TheScreenshotShowsTheSceneUprightAndTheHudOverIt) {
 }
 
 // The race scene a moment after the start, in gear 1: the HUD is up and shows the race. (The
-// countdown is waited for by its end, so a slow software renderer only makes the test slower.)
+// countdown is waited for by its end, so a slow software renderer only makes the test slower.) The
+// name page that a fresh profile opens with is closed first.
 TEST(WindowE2E, TheScreenshotOfARaceInProgressShowsItsHud) {
     fs::path dir = TempDir("race-shot");
     fs::path png = dir / "race.png";
-    Result r = Screenshot(dir, png,
-                          "wait 0.3\ntap TapToPlay\nframes 1\ntap ChangeGearTo1\n"
-                          "wait-for text obj=textStartCounter text= 120\nwait 1.5\n",
-                          "InGames");
+    Result r =
+        Screenshot(dir, png,
+                   "wait 0.3\ntap ClouseProfile\nwait 0.6\ntap TapToPlay\nframes 1\ntap ChangeGearTo1\n"
+                   "wait-for text obj=textStartCounter text= 120\nwait 1.5\n",
+                   "InGames");
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.Events("gear", {{"gear", 1}}).size(), 1u);
     ASSERT_FALSE(r.Events("text", {{"obj", "textStartCounter"}, {"text", ""}}).empty()) << "the race started";
@@ -133,9 +135,10 @@ TEST(WindowE2E, TheScreenshotOfARaceInProgressShowsItsHud) {
     ASSERT_EQ(p.w, 1280);
     ASSERT_EQ(p.h, 720);
 
-    // Top: the level label and the coin bar's coin; the countdown figure is gone from the middle.
+    // Top: the level label; the garage's coin bar has slid away; the countdown figure is gone from
+    // the middle.
     EXPECT_GT(p.Count(25, 17, 215, 71, white), 150) << "the LEVEL label";
-    EXPECT_GT(p.Count(1055, 24, 1095, 64, yellow), 300) << "the coin of the coin bar";
+    EXPECT_LT(p.Count(1055, 24, 1095, 64, yellow), 30) << "the coin bar is gone";
     EXPECT_LT(p.Count(490, 160, 790, 360, yellow), 200) << "no countdown figure left";
     // Bottom left: the dial's face, the red band and a green readout of a moving car.
     EXPECT_GT(p.Count(40, 420, 340, 720, dark), 300 * 300 / 5) << "the dial's face";

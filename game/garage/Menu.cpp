@@ -1,0 +1,258 @@
+#include "game/garage/Menu.h"
+
+#include "ads/JAllCalls.h"
+#include "game/race/GameManager.h"
+#include "game/race/RearWheelDrive.h"
+#include "game/shell/GameData.h"
+#include "game/shell/PageTween.h"
+#include "game/shell/PopUpManager.h"
+#include "game/shell/SoundEffects.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/trace.h"
+#include "platform/ui/text.h"
+
+namespace redline {
+namespace {
+
+void Show(const rl::Ref<rl::GameObject>& obj, bool on) {
+    if (rl::GameObject* g = obj.get()) g->SetActive(on);
+}
+
+bool Shown(const rl::Ref<rl::GameObject>& obj) {
+    rl::GameObject* g = obj.get();
+    return g && g->activeSelf();
+}
+
+void ShowAll(const std::vector<rl::Ref<rl::GameObject>>& list, bool on) {
+    for (auto& g : list) Show(g, on);
+}
+
+GameManager* Race() {
+    return GameManager::instance.alive();
+}
+
+constexpr float kPageAdDelay = 0.45f;
+
+}  // namespace
+
+Menu::Menu() {
+    Method("OnCarSelection", &Menu::OnCarSelection);
+    Method("BuyCar", &Menu::BuyCar);
+    Method("OnCloseCarSelection", &Menu::OnCloseCarSelection);
+    Method("BackButton", &Menu::BackButton);
+    Method("Onsettings", &Menu::Onsettings);
+    Method("onclosesettings", &Menu::onclosesettings);
+    Method("OnStore", &Menu::OnStore);
+    Method("OnPause", &Menu::OnPause);
+    Method("ButtonMoreGames", &Menu::ButtonMoreGames);
+}
+
+void Menu::Awake() {
+    instance = this;
+    PopUpManager::storeController = rl::Ref<rl::Component>(this);
+}
+
+void Menu::Start() {
+    instance = this;
+}
+
+void Menu::OnDestroy() {
+    if (instance.get() == this) instance.reset();
+    if (PopUpManager::storeController.get() == this) PopUpManager::storeController.reset();
+}
+
+void Menu::Update() {
+    // The settings page is laid out shown, so that its toggles load with the scene and a stored
+    // "Off" applies at once; by the first frame's updates they have, and the page goes.
+    if (!settingsHidden_) {
+        settingsHidden_ = true;
+        if (currentpage != "settings") Show(settingspage, false);
+    }
+    if (!rl::Input::GetKeyDown(rl::Key::Escape)) return;
+    // The back key: resumes a paused race, pauses one under way, leaves the menu's pages.
+    if (Shown(pausepage)) {
+        BackButton();
+        return;
+    }
+    GameManager* gm = Race();
+    if (gm && gm->taptoplay) {
+        // Only a race under way pauses: not the boost's slow motion, a wreck or a result.
+        if (!gm->startGame || gm->destroy || gm->ispagethare) return;
+        if (RearWheelDrive* car = gm->playerCar.get(); car && car->finishpoint) return;
+        OnPause();
+        return;
+    }
+    if (currentpage == "settings")
+        onclosesettings();
+    else if (currentpage == "cars" || currentpage == "store")
+        BackButton();
+}
+
+void Menu::SetPage(const std::string& current, const std::string& last) {
+    if (current == currentpage && last == lastpage) return;
+    currentpage = current;
+    lastpage = last;
+    rl::Trace::Emit("menu", {{"page", currentpage}, {"last", lastpage}});
+}
+
+int Menu::ValidCar(int carno) const {
+    const bool inside = carno >= 1 && static_cast<std::size_t>(carno) < cars.size();
+    return inside ? carno : 1;
+}
+
+// ---- car selection
+
+void Menu::OnCarSelection() {
+    SetPage("cars");
+    rl::JAllCalls::ShowAdAt(rl::eJAdsPage::upgrade, kPageAdDelay, kPageAdDelay);
+    ShowAll(carselectionobject, true);
+    Show(settingsbutton, false);
+    Show(backbutton, true);
+    Carselect(GameData::Getcar());
+}
+
+void Menu::Carselect(int carno) {
+    OnClick();
+    // A stored car number that no display holds (a damaged save) shows car 1, as the race does.
+    selectedcar = ValidCar(carno);
+    ShowAll(cars, false);
+    if (static_cast<std::size_t>(selectedcar) < cars.size())
+        Show(cars[static_cast<std::size_t>(selectedcar)], true);
+    CheckCarAtSelection();
+}
+
+void Menu::CheckCarAtSelection() {
+    const bool bought = GameData::IsCarUnlock(selectedcar);
+    for (auto& obj : buybuttons) {
+        if (bought) {
+            Show(obj, false);
+            GameData::Setcar(selectedcar);
+        } else {
+            Show(obj, true);
+            if (rl::Text* t = carcoispricestext.get())
+                if (static_cast<std::size_t>(selectedcar) < carprices.size())
+                    t->SetText(std::to_string(carprices[static_cast<std::size_t>(selectedcar)]));
+        }
+    }
+}
+
+void Menu::BuyCar() {
+    OnClick();
+    // A car already bought is not sold twice.
+    if (GameData::IsCarUnlock(selectedcar)) {
+        CheckCarAtSelection();
+        return;
+    }
+    if (selectedcar < 0 || static_cast<std::size_t>(selectedcar) >= carprices.size()) {
+        rl::Debug::LogError("car " + std::to_string(selectedcar) + " has no price: it is not for sale");
+        return;
+    }
+    const int price = carprices[static_cast<std::size_t>(selectedcar)];
+    TypeOfMessage message = TypeOfMessage::insufficentCoins;
+    if (GameData::GetCoins() >= price) {
+        GameData::AddCoins(-static_cast<long long>(price));
+        GameData::UnlockCar(selectedcar);
+        CheckCarAtSelection();
+        if (GameManager* gm = Race()) {
+            gm->coinsval = "-";
+            gm->UpgradeCurrency();
+        }
+        message = TypeOfMessage::playerIsUnlock_Succ;
+    }
+    if (PopUpManager* p = PopUpManager::instance.alive()) p->SetMessage(TypeOfButton::yesNo, message);
+}
+
+void Menu::OnCloseCarSelection() {
+    OnBckClick();
+    ShowAll(carselectionobject, false);
+    Show(settingsbutton, true);
+    Show(backbutton, false);
+    if (GameManager* gm = Race()) gm->Setcar();
+}
+
+// ---- pages
+
+void Menu::BackButton() {
+    if (currentpage == "cars") {
+        OnBckClick();
+        if (GameManager* gm = Race()) {
+            Show(gm->taptoplaypage, true);
+            Show(gm->carselectionpage, false);
+        }
+        OnCloseCarSelection();
+        SetPage("menu");
+    } else if (currentpage == "store") {
+        OnBckClick();
+        Show(storepage, false);
+        if (lastpage == "cars") {
+            OnCarSelection();
+        } else if (lastpage == "pause") {
+            SetPage("pause");  // the pause page is still up under the store
+        } else {
+            // "menu" or "settings"; a page the store cannot have come from counts as the menu, so
+            // the store never keeps the player.
+            Show(backbutton, false);
+            Show(settingsbutton, true);
+            SetPage(lastpage == "settings" ? "settings" : "menu");
+        }
+    } else if (currentpage == "pause") {
+        // Only a shown pause page resumes: once it is gone (resumed, or left by the restart), a back
+        // press must not put the game clock back to 1 in the boost's slow motion.
+        if (!Shown(pausepage)) return;
+        OnBckClick();
+        rl::Time::SetTimeScale(1);
+        rl::JAllCalls::HideAll();
+        Show(pausepage, false);
+    } else {
+        OnBckClick();
+    }
+}
+
+void Menu::Onsettings() {
+    OnClick();
+    Show(settingspage, true);
+    rl::JAllCalls::ShowAdAt(rl::eJAdsPage::settings, kPageAdDelay, kPageAdDelay);
+    SetPage("settings");
+}
+
+void Menu::onclosesettings() {
+    OnBckClick();
+    Show(settingspage, false);
+    SetPage("menu");
+}
+
+void Menu::OnStore() {
+    if (currentpage == "store") return;
+    OnClick();
+    rl::JAllCalls::ShowAdAt(rl::eJAdsPage::store, kPageAdDelay, kPageAdDelay);
+    const std::string from = currentpage;
+    Show(storepage, true);
+    Show(settingsbutton, false);
+    Show(backbutton, false);
+    SetPage("store", from);
+}
+
+void Menu::OnPause() {
+    OnClick();
+    rl::Time::SetTimeScale(0);
+    Show(pausepage, true);
+    rl::JAllCalls::ShowAdAt(rl::eJAdsPage::paused, 0, 0);
+    rl::JAllCalls::ShowExitPage2();
+    SetPage("pause");
+}
+
+void Menu::ButtonMoreGames() {
+    rl::JAllCalls::ShowMoreGames();
+}
+
+void Menu::OnClick() {
+    PlaySoundEffect("ButtonClick");
+}
+
+void Menu::OnBckClick() {
+    PlaySoundEffect("BackClick");
+}
+
+}  // namespace redline
