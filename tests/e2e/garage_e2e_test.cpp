@@ -1,0 +1,152 @@
+// The garage driven by scripts: buying a car, the shortage dialog and the store, the settings and
+// the store, an engine upgrade, the daily reward's cycle over four days, the profile name on the
+// car and in the rank row, and the rate dialog's fifth star.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+using namespace e2e;
+using nlohmann::json;
+
+namespace {
+
+Result Play(const std::string& name) {
+    return RunGame({"--headless", "--data-dir", TempDir(name).string(), "--clock", "2026-12-23 19:05:09",
+                    "--seed", "7", "--script", ScriptPath("garage_" + name + ".script").string()});
+}
+
+// The last value the run stored under a key, as the trace wrote it (null when it stored none).
+json Stored(const Result& r, const std::string& key) {
+    auto writes = r.Events("store", {{"key", key}});
+    if (writes.empty()) return nullptr;
+    const json& w = writes.back();
+    return w.contains("int") ? w["int"] : w["str"];
+}
+
+std::vector<std::string> Pages(const Result& r) {
+    std::vector<std::string> out;
+    for (const json& e : r.Events("menu"))
+        out.push_back(e["page"].get<std::string>() + "/" + e["last"].get<std::string>());
+    return out;
+}
+
+TEST(GarageE2E, TheSecondCarBoughtWithExactlyItsPriceLeavesNoCoinsAndIsThePlayersCar) {
+    Result r = Play("buy_exact");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.Events("text", {{"obj", "carcoispricestext"}, {"text", "4000"}}).size(), 1u);
+    EXPECT_EQ(Stored(r, "Coins"), 0);
+    EXPECT_EQ(Stored(r, "IsCarUnlock2"), "true");
+    EXPECT_EQ(Stored(r, "car"), 2);
+    EXPECT_EQ(r.Events("text", {{"obj", "destMTxt"}, {"text", "You just unlock a new Cars"}}).size(), 1u);
+    EXPECT_EQ(r.Events("flash", {{"sign", "-"}}).size(), 1u) << "the coin bar flashes red";
+    // Leaving the selection rebuilds the player's car as car 2, with the two back clicks.
+    auto back = r.Events("tap", {{"obj", "BackButton"}}).at(0)["f"];
+    int clicks = 0;
+    for (const json& s : r.Events("sound", {{"name", "BackClick"}})) clicks += s["f"] == back ? 1 : 0;
+    EXPECT_EQ(clicks, 2);
+    // The drag turned the car shown against the movement: 20 degrees a unit, in ten steps.
+    auto turns = r.Events("turn", {{"obj", "cars2"}});
+    ASSERT_EQ(turns.size(), 10u);
+    EXPECT_EQ(turns[0]["yaw"], 26);
+    EXPECT_EQ(turns.back()["yaw"], 8);
+    auto tuning = r.Events("tuning");
+    ASSERT_FALSE(tuning.empty());
+    EXPECT_EQ(tuning.back()["car"], 2);
+    EXPECT_EQ(Pages(r), (std::vector<std::string>{"cars/", "menu/"}));
+}
+
+TEST(GarageE2E, OneCoinShortShowsTheDialogWhoseYesOpensTheStoreAndBackReturnsToTheCars) {
+    Result r = Play("buy_short");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.Events("text", {{"obj", "titleTxt"}, {"text", "OOPS!"}}).size(), 1u);
+    EXPECT_EQ(r.Events("active", {{"obj", "yesNoGroup"}, {"on", true}}).size(), 1u);
+    EXPECT_EQ(Stored(r, "Coins"), 3999) << "nothing is charged";
+    EXPECT_EQ(Stored(r, "IsCarUnlock2"), nullptr);
+    EXPECT_EQ(Stored(r, "car"), 1) << "the locked car is not made current";
+    EXPECT_EQ(Pages(r), (std::vector<std::string>{"cars/", "store/cars", "cars/cars"}));
+    EXPECT_EQ(r.Events("facade", {{"call", "ShowAdAt"}, {"args", "store,0.45,0.45"}}).size(), 1u);
+    auto pages = r.Events("active", {{"obj", "storepage"}});
+    ASSERT_EQ(pages.size(), 3u);  // made off, shown, hidden
+    EXPECT_EQ(pages[2]["on"], false);
+}
+
+TEST(GarageE2E, TheStoreOpenedFromTheSettingsReturnsToTheSettings) {
+    Result r = Play("store_from_settings");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Pages(r), (std::vector<std::string>{"settings/", "store/settings", "settings/settings",
+                                                  "menu/settings"}));
+    // The settings page stays up under the store and leaves only with its own close button.
+    auto settings = r.Events("active", {{"obj", "settingspage"}});
+    ASSERT_EQ(settings.size(), 3u);  // hidden as its toggles have loaded, shown, closed
+    EXPECT_EQ(settings[1]["on"], true);
+    EXPECT_EQ(settings[2]["f"], r.Events("tap", {{"obj", "onclosesettings"}}).at(0)["f"]);
+}
+
+TEST(GarageE2E, AnEngineUpgradeRaisesTheGearSpeedsOfTheNextTuning) {
+    Result r = Play("engine_upgrade");
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto tuning = r.Events("tuning");
+    ASSERT_GE(tuning.size(), 2u);
+    const json& before = tuning[tuning.size() - 2];
+    const json& after = tuning.back();
+    EXPECT_EQ(before["gearSpeed"], "0,70,120,170,220,270");
+    EXPECT_EQ(after["engine"], 2);
+    EXPECT_EQ(after["gearSpeed"], "0,75,127,179,231,283");
+    EXPECT_EQ(Stored(r, "Coins"), 0) << "the record's price, 500";
+    EXPECT_EQ(r.Events("text", {{"obj", "carenginepersentage"}, {"text", "2%"}}).size(), 1u);
+}
+
+TEST(GarageE2E, FourClaimsOnFourDaysCycleTheDaysAndTheFourthGivesTheNextCar) {
+    Result r = Play("daily_cycle");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> offered;
+    for (const json& e : r.Events("interactable", {{"on", true}})) offered.push_back(e["obj"]);
+    EXPECT_EQ(offered, (std::vector<std::string>{"claimButton1", "claimButton2", "claimButton3",
+                                                 "claimButton4", "claimButton1"}));
+    std::vector<long long> days;
+    for (const json& e : r.Events("store", {{"key", "GameDay"}})) days.push_back(e["int"]);
+    EXPECT_EQ(days, (std::vector<long long>{2, 3, 4, 1}));
+    EXPECT_EQ(Stored(r, "Coins"), 300 + 500 + 800);
+    EXPECT_EQ(Stored(r, "IsCarUnlock2"), "true") << "day 4 gives the next car";
+    EXPECT_EQ(Stored(r, "car"), 1) << "without making it current";
+    EXPECT_EQ(r.Events("stub", {{"call", "JNotification.SetNotification"}}).size(), 4u);
+    // Each claim starts the next period: a day from the claim.
+    auto panel = r.Events("tween", {{"obj", "panel"}});
+    ASSERT_EQ(panel.size(), 9u);  // in and out four times, in once more
+    EXPECT_EQ(panel[0]["to"], "x=1 y=1 z=1");
+    EXPECT_EQ(panel[0]["time"], 0.25);
+    EXPECT_EQ(panel[0]["delay"], 0.12);
+    EXPECT_EQ(panel[0]["ease"], "easeInCirc");
+    EXPECT_EQ(panel[1]["to"], "x=0 y=0 z=0");
+}
+
+TEST(GarageE2E, ASavedNameDrivesTheCarAndFillsItsRankRow) {
+    Result r = Play("name");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> notes;
+    for (const json& e : r.Events("text", {{"obj", "nameerrortext"}})) notes.push_back(e["text"]);
+    EXPECT_EQ(notes,
+              (std::vector<std::string>{"Note: invalid username", "Note: username between 5-12 words", ""}));
+    EXPECT_EQ(Stored(r, "Name"), "Racer_07");
+    EXPECT_EQ(r.Events("text", {{"obj", "textyourname"}, {"text", "Racer_07"}}).size(), 1u);
+    EXPECT_EQ(r.Events("finish", {{"car", "Racer_07"}}).size(), 1u);
+    EXPECT_FALSE(r.Events("text", {{"obj", "ranknames1"}, {"text", "1. Racer_07 "}}).empty());
+}
+
+TEST(GarageE2E, TheFifthStarOpensTheStoreLinkAndRecordsTheRating) {
+    Result r = Play("rate");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Stored(r, "IsNeverRate"), "true") << "the game's own dialog is offered once";
+    EXPECT_EQ(r.Events("color", {{"rgba", "255,255,255,255"}}).size(), 5u);
+    auto link = r.Events("facade", {{"call", "DirectRateLink"}});
+    ASSERT_EQ(link.size(), 1u);
+    EXPECT_EQ(Stored(r, "IsRated"), "true");
+    auto closed = r.Events("active", {{"obj", "ratepopup"}, {"on", false}});
+    ASSERT_EQ(closed.size(), 2u);  // made off, closed
+    EXPECT_NEAR(closed[1]["t"].get<double>() - link[0]["t"].get<double>(), 0.5, 0.02);
+}
+
+}  // namespace
