@@ -135,7 +135,8 @@ void UpgradeRow(GameObject* panel, GameManager& gm, const Row& r, float y) {
     rl::Image* back = Img(row, k + "image0", {420, 92}, {}, kRow, pic::kRounded);
     rl::Image* icon = Img(row, k + "image1", {54, 54}, {-174, 0}, r.accent, pic::kCircle);
     r.images->assign({back, icon});
-    Txt(row, k + "Initial", {54, 54}, {-174, 0}, 24, std::string(1, r.title[0]), {0.05f, 0.06f, 0.1f, 1});
+    Txt(row, k + "Initial", {54, 54}, {-174, 0}, 24, k == "bonus" ? "$" : std::string(1, r.title[0]),
+        {0.05f, 0.06f, 0.1f, 1});
     Txt(row, k + "Title", {136, 34}, {-72, 18}, 22, r.title, kBody, rl::TextAlign::MiddleLeft);
     *r.levelText = Txt(row, r.level, {136, 30}, {-72, -18}, 20, "", kMuted, rl::TextAlign::MiddleLeft);
     CoinMark(row, k + "Coin", {12, 0}, 24);
