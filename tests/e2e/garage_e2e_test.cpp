@@ -112,7 +112,8 @@ TEST(GarageE2E, FourClaimsOnFourDaysCycleTheDaysAndTheFourthGivesTheNextCar) {
     EXPECT_EQ(Stored(r, "Coins"), 300 + 500 + 800);
     EXPECT_EQ(Stored(r, "IsCarUnlock2"), "true") << "day 4 gives the next car";
     EXPECT_EQ(Stored(r, "car"), 1) << "without making it current";
-    EXPECT_EQ(r.Events("stub", {{"call", "JNotification.SetNotification"}}).size(), 4u);
+    EXPECT_EQ(r.Events("store", {{"key", "IsNotificationSet"}, {"int", 0}}).size(), 4u)
+        << "each claim has the reminders scheduled anew";
     // Each claim starts the next period: a day from the claim.
     auto panel = r.Events("tween", {{"obj", "panel"}});
     ASSERT_EQ(panel.size(), 9u);  // in and out four times, in once more

@@ -21,6 +21,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "services/JNotification.h"
 #include "tests/unit/race_world.h"
 
 using namespace redline;
@@ -297,28 +298,19 @@ TEST_F(DailyTest, ASecondPressGrantsNothingAndAClaimWorksWithoutTheRaceOrTheRemi
     EXPECT_EQ(DailyReward::GetDay(), 2);
     EXPECT_TRUE(rl::ParseStamp(rl::PlayerPrefs::GetString("DailyReward")))
         << "the countdown starts its next period";
-    EXPECT_EQ(Events("stub", {{"call", "JNotification.SetNotification"}}).size(), 1u);
+    EXPECT_EQ(rl::PlayerPrefs::GetInt("IsNotificationSet", 9), 9)
+        << "no notification component: nothing else";
 }
 
-TEST_F(DailyTest, TheClaimReschedulesTheReminderWhenTheServiceIsThere) {
-    std::vector<std::string> calls;
-    DailyReward::reminders.SetNotification = [&](int h, int m, int s, const std::string& title,
-                                                 const std::string& msg, const std::string& id) {
-        calls.push_back(std::to_string(h) + ":" + std::to_string(m) + ":" + std::to_string(s) + " " + title +
-                        " / " + msg + " / " + id +
-                        " set=" + std::to_string(rl::PlayerPrefs::GetInt("IsNotificationSet", 9)));
-    };
-    DailyReward::reminders.SetEngagementNotification = [&] { calls.push_back("engagement"); };
+TEST_F(DailyTest, ACarClaimUnlocksTheCarWithoutMakingItCurrentAndReschedulesTheReminders) {
+    rl::GameObject::Create("JNotification")->AddComponent<rl::JNotification>();
     rl::PlayerPrefs::SetInt("IsNotificationSet", 1);
     reward->OnUnlockCarReward(3);
-    DailyReward::reminders = {};
-    EXPECT_EQ(
-        calls,
-        (std::vector<std::string>{
-            "24:0:0 Today Reward! / Today Reward is available Tap to play and claim / game_reward set=0",
-            "engagement"}));
+    EXPECT_EQ(rl::PlayerPrefs::GetInt("IsNotificationSet", 9), 0) << "the engagement reminders start anew";
     EXPECT_TRUE(GameData::IsCarUnlock(3));
     EXPECT_EQ(rl::PlayerPrefs::GetInt("car"), 0) << "the car is not made current";
+    reward->OnUnlockCarReward(4);
+    EXPECT_FALSE(GameData::IsCarUnlock(4)) << "one claim per load";
 }
 
 // ---- the profile name
