@@ -166,9 +166,4 @@ void JAllCalls::SendAnalyticsUserAt(const std::string& page) {
     Facade("SendAnalyticsUserAt", page);
 }
 
-void JAllCalls::ShowFreeCredit() {
-    Facade("ShowFreeCredit");
-    Stub("JAllCalls.ShowFreeCredit");
-}
-
 }  // namespace rl

@@ -122,10 +122,6 @@ public:
     static void SetRatePopUpCount(int val);
     static void SuccLoadingRate();
     static void ErrorLoadingRate();
-
-    // The free-credit page (coins for free), shown by the promotion hub; until the hub has it the
-    // entry is traced and lands as a stand-in call.
-    static void ShowFreeCredit();
 };
 
 }  // namespace rl

@@ -23,10 +23,7 @@ void Show(const std::vector<rl::Ref<rl::GameObject>>& list, std::size_t i, bool 
 
 void SetPressable(const std::vector<rl::Ref<rl::Button>>& list, std::size_t i, bool on) {
     if (i >= list.size()) return;
-    rl::Button* b = list[i].get();
-    if (!b) return;
-    b->interactable = on;
-    rl::Trace::Emit("interactable", {{"obj", b->gameObject().name}, {"on", on}});
+    if (rl::Button* b = list[i].get()) b->SetInteractable(on);
 }
 
 void ScalePanel(rl::GameObject* panel, int to) {

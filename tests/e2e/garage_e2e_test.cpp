@@ -103,7 +103,8 @@ TEST(GarageE2E, FourClaimsOnFourDaysCycleTheDaysAndTheFourthGivesTheNextCar) {
     Result r = Play("daily_cycle");
     ASSERT_EQ(r.code, 0) << r.err;
     std::vector<std::string> offered;
-    for (const json& e : r.Events("interactable", {{"on", true}})) offered.push_back(e["obj"]);
+    for (const json& e : r.Events("interactable", {{"on", true}}))
+        if (e["obj"].get<std::string>().rfind("claimButton", 0) == 0) offered.push_back(e["obj"]);
     EXPECT_EQ(offered, (std::vector<std::string>{"claimButton1", "claimButton2", "claimButton3",
                                                  "claimButton4", "claimButton1"}));
     std::vector<long long> days;
