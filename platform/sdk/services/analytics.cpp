@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/core/context.h"
 #include "platform/core/datetime.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
@@ -34,8 +35,7 @@ struct State {
 };
 
 State& S() {
-    static State s;
-    return s;
+    return Context::Current().Service<State>();
 }
 
 // One line a event; written through at once, so a crash loses none.

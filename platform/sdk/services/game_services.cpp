@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/core/context.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
@@ -32,8 +33,7 @@ struct State {
 };
 
 State& S() {
-    static State s;
-    return s;
+    return Context::Current().Service<State>();
 }
 
 json ReadObject(const char* key) {

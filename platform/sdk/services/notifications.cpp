@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/context.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/sdk/services/desktop_notifier.h"
@@ -38,8 +39,7 @@ std::string Str(const json& j, const char* key) {
 }  // namespace
 
 Manager& Manager::Get() {
-    static Manager m;
-    return m;
+    return Context::Current().Service<Manager>();
 }
 
 void Manager::Start(bool desktop) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/core/context.h"
 #include "platform/core/trace.h"
 #include "platform/sdk/services/services.h"
 
@@ -12,7 +13,13 @@ void Emit(const char* op, ReviewErrorCode code) {
     Trace::Emit("review", {{"op", op}, {"ok", code == ReviewErrorCode::NoError}, {"error", NameOf(code)}});
 }
 
-int g_nextInfo = 1;
+// The review information handed out in this run.
+struct ReviewState {
+    int nextInfo = 1;
+};
+int& NextInfo() {
+    return Context::Current().Service<ReviewState>().nextInfo;
+}
 
 }  // namespace
 
@@ -49,7 +56,7 @@ void ReviewManager::RequestReviewFlow(RequestDone done) {
     Services::Later([done = std::move(done), code] {
         Emit("request", code);
         std::optional<ReviewInfo> info;
-        if (code == ReviewErrorCode::NoError) info = ReviewInfo{g_nextInfo++};
+        if (code == ReviewErrorCode::NoError) info = ReviewInfo{NextInfo()++};
         if (done) done(info, code);
     });
 }
@@ -57,7 +64,7 @@ void ReviewManager::RequestReviewFlow(RequestDone done) {
 void ReviewManager::LaunchReviewFlow(ReviewInfo info, LaunchDone done) {
     // Only information this service handed out opens the flow.
     const ReviewErrorCode code =
-        info.id > 0 && info.id < g_nextInfo ? ReviewErrorCode::NoError : ReviewErrorCode::ErrorLaunchingFlow;
+        info.id > 0 && info.id < NextInfo() ? ReviewErrorCode::NoError : ReviewErrorCode::ErrorLaunchingFlow;
     Services::Later([done = std::move(done), code] {
         Emit("launch", code);
         if (done) done(code);

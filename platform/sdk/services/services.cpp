@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/context.h"
 #include "platform/core/engine.h"
 #include "platform/sdk/services/analytics.h"
 #include "platform/sdk/services/game_services.h"
@@ -22,8 +23,7 @@ struct State {
 };
 
 State& S() {
-    static State s;
-    return s;
+    return Context::Current().Service<State>();
 }
 
 void Tick() {

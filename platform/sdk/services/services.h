@@ -1,13 +1,14 @@
 #pragma once
 // The stand-ins for the phone's engagement services: local notifications and toasts, analytics with
 // push messaging and the crash reporter, game services, the share sheet and the store's in-app review.
-// They behave like the real SDKs without a phone: their state lives in the profile store under keys
-// that begin with kKeyPrefix (the game's own keys never do), their logs in the profile's folder, and
-// what they do is traced. On a desktop (a window is open) they also reach the desktop: notifications
+// They behave like the real SDKs without a phone: what they keep lives in the profile store under
+// keys that begin with kKeyPrefix (the game's own keys never do), their logs in the profile's folder,
+// and what they do is traced. On a desktop (a window is open) they also reach the desktop: notifications
 // over D-Bus, the clipboard, toasts drawn in the window. Headless they reach nothing outside the run.
 //
-// Their completions (a sign-in, a review request, a dependency check) arrive one frame later, from
-// the engine's frame, as the SDKs' callbacks arrive on the phone's main thread. Main thread only.
+// A run's state belongs to the run context (platform/core/context.h). Their completions (a sign-in,
+// a review request, a dependency check) arrive one frame later, from the engine's frame, as the SDKs'
+// callbacks arrive on the phone's main thread. Main thread only.
 #include <filesystem>
 #include <functional>
 #include <optional>

@@ -3,6 +3,7 @@
 #include <deque>
 #include <utility>
 
+#include "platform/core/context.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/time.h"
@@ -57,8 +58,7 @@ struct ToastState {
 };
 
 ToastState& S() {
-    static ToastState s;
-    return s;
+    return Context::Current().Service<ToastState>();
 }
 
 ToastOverlay* Overlay() {
