@@ -7,6 +7,7 @@
 #include "ads/AdsFramework.h"
 #include "ads/JAds.h"
 #include "ads/JAdsHandler.h"
+#include "content/FreeCreditContent.h"
 #include "content/PromoPages.h"
 #include "platform/console/console.h"
 #include "platform/console/options.h"
@@ -139,6 +140,7 @@ void BootAds() {
     setUp.promo = Promo();
     rl::GameObject* root = rl::CreateAdsFramework(setUp);
     BuildPromoPages(root);
+    BuildFreeCreditContent(root);
     // The services sit on the framework's object, switched on with the ads; the hub holds them.
     const rl::ServicesObjects services =
         rl::CreateServices(root, {.shareIcon = rl::Picture::Named("redline")});

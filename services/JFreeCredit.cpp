@@ -9,7 +9,6 @@
 #include "platform/core/time.h"
 #include "platform/net/url_opener.h"
 #include "platform/ui/button.h"
-#include "services/Interactable.h"
 
 namespace rl {
 
@@ -30,9 +29,12 @@ void JFreeCredit::OnDestroy() {
 }
 
 void JFreeCredit::CheckCreditStuff() {
-    if (JAllCalls::IsSignInFacebookCreditGet()) SetInteractable(signInF.alive(), false);
-    if (JAllCalls::IsSignInGoogleCreditGet()) SetInteractable(signInG.alive(), false);
-    if (JAllCalls::IsSubscribeChannel()) SetInteractable(subscribeYT.alive(), false);
+    auto off = [](const Ref<Button>& b) {
+        if (Button* button = b.alive()) button->SetInteractable(false);
+    };
+    if (JAllCalls::IsSignInFacebookCreditGet()) off(signInF);
+    if (JAllCalls::IsSignInGoogleCreditGet()) off(signInG);
+    if (JAllCalls::IsSubscribeChannel()) off(subscribeYT);
 }
 
 void JFreeCredit::OnYoutubeSubscribeBy() {
@@ -88,7 +90,8 @@ Button* SubscribeButton::Target() const {
 }
 
 void SubscribeButton::Start() {
-    if (JAllCalls::instance.alive() && JAllCalls::IsSubscribeChannel()) SetInteractable(Target(), false);
+    if (Button* b = Target(); b && JAllCalls::instance.alive() && JAllCalls::IsSubscribeChannel())
+        b->SetInteractable(false);
 }
 
 void SubscribeButton::OnEnable() {
@@ -110,7 +113,7 @@ void SubscribeButton::SubscribeNow() {
 }
 
 void SubscribeButton::OnSubscribed() {
-    SetInteractable(Target(), false);
+    if (Button* b = Target()) b->SetInteractable(false);
 }
 
 }  // namespace rl

@@ -2,9 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ads/FacadeCommand.h"
 #include "ads/JAllCalls.h"
 #include "game/shell/SignInPage.h"
 #include "platform/console/console.h"
@@ -56,7 +60,102 @@ ServicesObjects CreateServices(GameObject* root, const ServicesComponentsSetUp& 
     return o;
 }
 
+namespace {
+
+using Args = FacadeArgs;
+using Result = std::optional<std::string>;
+
+// An entry taking one text.
+void TextEntry(const char* name, const char* arg, void (*fn)(const std::string&)) {
+    RegisterFacadeEntry(name, arg, [fn](const Args& a, TraceValue& ret) -> Result {
+        fn(a[0]);
+        ret = nullptr;
+        return std::nullopt;
+    });
+}
+
+// An entry taking one whole number.
+template <class F>
+void NumberEntry(const char* name, const char* arg, F fn) {
+    RegisterFacadeEntry(name, arg, [fn](const Args& a, TraceValue& ret) -> Result {
+        long long v = 0;
+        const std::string& s = a[0];
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc() || p != s.data() + s.size() || v < INT32_MIN || v > INT32_MAX)
+            return "takes a whole number, not \"" + s + "\"";
+        fn(v);
+        ret = nullptr;
+        return std::nullopt;
+    });
+}
+
+// The services' half of `call facade ENTRY [ARGS]`.
+void RegisterFacadeEntries() {
+    using J = JAllCalls;
+    for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (*)()>>{
+             {"CallBackSignInGoogle", &J::CallBackSignInGoogle},
+             {"WhatsAppGroupShareToGetCoins", &J::WhatsAppGroupShareToGetCoins},
+             {"WhatsAppNormalShareToGetCoins", &J::WhatsAppNormalShareToGetCoins},
+             {"OnYoutubeSubscribeClick", &J::OnYoutubeSubscribeClick},
+             {"OnYoutubeSubscribeBy", &J::OnYoutubeSubscribeBy},
+             {"SetSubscriptionOnOverCount", &J::SetSubscriptionOnOverCount},
+             {"SignInGoogle", &J::SignInGoogle},
+             {"ShowLeaderboard", &J::ShowLeaderboard},
+             {"ShowAchivements", &J::ShowAchivements},
+             {"SignOutGoogle", &J::SignOutGoogle},
+             {"ResetAllAchivements", &J::ResetAllAchivements},
+             {"ShowGPlus", &J::ShowGPlus},
+             {"HideGPlus", &J::HideGPlus},
+             {"SetGPlus", static_cast<void (*)()>(&J::SetGPlus)},
+             {"Share", &J::Share},
+             {"OnWhatsAppShare", &J::OnWhatsAppShare},
+             {"LikeFBPage", &J::LikeFBPage},
+             {"InitFacebook", &J::InitFacebook},
+             {"SignInFacebook", &J::SignInFacebook},
+             {"SignOutFacebook", &J::SignOutFacebook},
+             {"GetUserData", &J::GetUserData},
+             {"LoadFriendsApps", &J::LoadFriendsApps},
+             {"GetFriendList", &J::GetFriendList},
+             {"OnInviteFriends", &J::OnInviteFriends},
+             {"CallBackOnInviteSucc", &J::CallBackOnInviteSucc},
+             {"CallBackSignInFacebook", &J::CallBackSignInFacebook},
+             {"OnRate", &J::OnRate},
+             {"DirectRateLink", &J::DirectRateLink},
+             {"SuccLoadingRate", &J::SuccLoadingRate},
+             {"ErrorLoadingRate", &J::ErrorLoadingRate},
+         })
+        RegisterFacadeEntry(name, fn);
+    for (auto [name, fn] : std::initializer_list<std::pair<const char*, bool (*)()>>{
+             {"IsSignInGoogleCreditGet", &J::IsSignInGoogleCreditGet},
+             {"IsSignInFacebookCreditGet", &J::IsSignInFacebookCreditGet},
+             {"IsWhatsAppGroupCreditGet", &J::IsWhatsAppGroupCreditGet},
+             {"IsWhatsAppNormalCreditGet", &J::IsWhatsAppNormalCreditGet},
+             {"IsSubscribeChannel", &J::IsSubscribeChannel},
+             {"IsConnectedWithGoogle", &J::IsConnectedWithGoogle},
+             {"IsConnectedWithFacebook", &J::IsConnectedWithFacebook},
+             {"LoadRatePopUp", &J::LoadRatePopUp},
+         })
+        RegisterFacadeEntry(name, fn);
+    RegisterFacadeEntry("GetRatePopUpCount", &J::GetRatePopUpCount);
+    RegisterFacadeEntry("GetFbProfileImage", [] {
+        auto p = J::GetFbProfileImage();
+        return p ? p->name : std::string();
+    });
+    TextEntry("ToastMessage", "MSG", &J::ToastMessage);
+    TextEntry("SetIsSignInGoogleCreditGet", "VALUE", &J::SetIsSignInGoogleCreditGet);
+    TextEntry("SetIsSignInFacebookCreditGet", "VALUE", &J::SetIsSignInFacebookCreditGet);
+    TextEntry("SetIsWhatsAppGroupCreditGet", "VALUE", &J::SetIsWhatsAppGroupCreditGet);
+    TextEntry("SetIsWhatsAppNormalCreditGet", "VALUE", &J::SetIsWhatsAppNormalCreditGet);
+    TextEntry("SetIsSubscribeChannelTo", "VALUE", &J::SetIsSubscribeChannelTo);
+    NumberEntry("SubmitScore", "SCORE", [](long long v) { J::SubmitScore(v); });
+    NumberEntry("UnlockAchivments", "N", [](long long v) { J::UnlockAchivments(static_cast<int>(v)); });
+    NumberEntry("SetRatePopUpCount", "VAL", [](long long v) { J::SetRatePopUpCount(static_cast<int>(v)); });
+}
+
+}  // namespace
+
 void RegisterServicesConsoleCommands() {
+    RegisterFacadeEntries();
     Console::Register(
         "analytics", "analytics error|progress|claim ARG",
         [](const std::vector<std::string>& args) -> std::optional<std::string> {

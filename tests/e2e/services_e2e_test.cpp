@@ -25,6 +25,26 @@ std::vector<json> Lines(const fs::path& file) {
     return out;
 }
 
+std::vector<std::string> Toasts(const Result& r) {
+    std::vector<std::string> out;
+    for (const json& e : r.Events("toast")) out.push_back(e["msg"]);
+    return out;
+}
+
+// The coin balances the run stored, in order.
+std::vector<int> CoinWrites(const Result& r) {
+    std::vector<int> out;
+    for (const json& e : r.Events("store", {{"key", "Coins"}})) out.push_back(e["int"]);
+    return out;
+}
+
+Result Play(const std::string& script, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args{"--headless", "--data-dir", TempDir(script).string(), "--script",
+                                  ScriptPath(script + ".script").string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunGame(args);
+}
+
 std::string Slurp(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -115,4 +135,46 @@ TEST(ServicesE2E, SigningInOnTheConsentScenePaysOnceAndGoesOnToTheGame) {
         const json store = json::parse(r.out.substr(r.out.find('{')));
         EXPECT_EQ(store.value("Coins", 0), c.ok ? 250 : 0) << c.services;
     }
+}
+
+TEST(ServicesE2E, AGroupSharePaysOnceAndThenOnlySaysSo) {
+    Result r = Play("services_group_share");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Toasts(r),
+              (std::vector<std::string>{"Successfully Rewarded 1000 Coins", "Already Rewarded for sharing"}));
+    EXPECT_EQ(CoinWrites(r), std::vector<int>{1000});
+    ASSERT_EQ(r.Events("share").size(), 1u) << "the second press opens nothing";
+    auto flag = r.Events("store", {{"key", "IsWhatsAppGroupCreditGet"}, {"str", "true"}});
+    ASSERT_EQ(flag.size(), 1u);
+    EXPECT_EQ(flag[0]["f"], r.Events("store", {{"key", "Coins"}}).at(0)["f"])
+        << "the flag and its coins in one frame";
+}
+
+TEST(ServicesE2E, TwoEarlyChannelReturnsMarkItSubscribedWithoutCoins) {
+    Result r = Play("services_channel_early");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Toasts(r), (std::vector<std::string>{"Must subscribe to channel, Try Again",
+                                                   "Must subscribe to channel, Try Again"}));
+    EXPECT_EQ(r.Events("store", {{"key", "IsSubscribeChannel"}, {"str", "true"}}).size(), 1u);
+    EXPECT_TRUE(CoinWrites(r).empty()) << "and a later timed return pays nothing either";
+    EXPECT_EQ(r.Events("url").size(), 3u);
+}
+
+TEST(ServicesE2E, ATimedChannelReturnPays1000OnceAndSwitchesTheSubscribeButtonOff) {
+    Result r = Play("services_channel_timed");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Toasts(r),
+              std::vector<std::string>{"You just rewarded 1,000 coins for subscribing our channel"});
+    EXPECT_EQ(CoinWrites(r), std::vector<int>{1000});
+    EXPECT_EQ(r.Events("interactable", {{"obj", "subscribeYT"}, {"on", false}}).size(), 1u);
+}
+
+TEST(ServicesE2E, AVideoPaysFiftyOnlyAfterTwentySecondsAway) {
+    Result r = Play("services_video");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Toasts(r),
+              (std::vector<std::string>{"Must watch a video, Try again",
+                                        "You just rewarded 50 coins for subscribing our channel",
+                                        "You just rewarded 50 coins for subscribing our channel"}));
+    EXPECT_EQ(CoinWrites(r), (std::vector<int>{50, 100}));
 }
