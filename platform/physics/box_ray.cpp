@@ -8,23 +8,10 @@
 #include "platform/physics/physics.h"
 
 namespace rl::physics_detail {
+namespace {
 
-const Collider* ColliderOf(const btCollisionObject* o, int child) {
-    switch (o->getUserIndex()) {
-        case kKindStatic:
-        case kKindTrigger:
-            return static_cast<const ColliderRec*>(o->getUserPointer())->collider;
-        case kKindBody: {
-            const auto* b = static_cast<const BodyRec*>(o->getUserPointer());
-            if (!b->compound || child < 0 || child >= b->compound->getNumChildShapes()) return nullptr;
-            return static_cast<const ColliderRec*>(b->compound->getChildShape(child)->getUserPointer())
-                ->collider;
-        }
-        default:
-            return nullptr;
-    }
-}
-
+// Ray against an oriented box (slab test in the box's frame). A ray that starts inside hits at
+// once when `inside` is set (a wheel pressed into the ground still pushes), else not at all.
 bool RayBox(const btTransform& xf, const btVector3& half, const btVector3& from, const btVector3& dir,
             btScalar maxT, bool inside, btScalar& tHit, btVector3& normal) {
     const btVector3 o = xf.invXform(from);
@@ -61,15 +48,22 @@ bool RayBox(const btTransform& xf, const btVector3& half, const btVector3& from,
     return true;
 }
 
-BoxRayCast::BoxRayCast(const btVector3& from, const btVector3& dir, btScalar length, int groups,
-                       const btCollisionObject* skip, int layerMask, bool insideHits)
-    : from_(from), dir_(dir), groups_(groups), skip_(skip), layerMask_(layerMask), inside_(insideHits) {
-    for (int i = 0; i < 3; ++i) {
-        m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
-        m_signs[i] = m_rayDirectionInverse[i] < 0;
+}  // namespace
+
+const Collider* ColliderOf(const btCollisionObject* o, int child) {
+    switch (o->getUserIndex()) {
+        case kKindStatic:
+        case kKindTrigger:
+            return static_cast<const ColliderRec*>(o->getUserPointer())->collider;
+        case kKindBody: {
+            const auto* b = static_cast<const BodyRec*>(o->getUserPointer());
+            if (!b->compound || child < 0 || child >= b->compound->getNumChildShapes()) return nullptr;
+            return static_cast<const ColliderRec*>(b->compound->getChildShape(child)->getUserPointer())
+                ->collider;
+        }
+        default:
+            return nullptr;
     }
-    m_lambda_max = length;
-    t = length;
 }
 
 bool BoxRayCast::process(const btBroadphaseProxy* proxy) {

@@ -6,11 +6,6 @@
 
 namespace rl::physics_detail {
 
-// Ray against an oriented box (slab test in the box's frame). A ray that starts inside hits at
-// once when `inside` is set (a wheel pressed into the ground still pushes), else not at all.
-bool RayBox(const btTransform& xf, const btVector3& half, const btVector3& from, const btVector3& dir,
-            btScalar maxT, bool inside, btScalar& tHit, btVector3& normal);
-
 // The collider a Bullet object stands for (`child`: the part of a body's compound shape).
 const Collider* ColliderOf(const btCollisionObject* o, int child);
 
@@ -20,7 +15,15 @@ public:
     // `groups`: the collision groups it sees; `skip`: an object it ignores (the wheel's own car);
     // `layerMask`: the layers of the colliders it hits; `insideHits`: see RayBox.
     BoxRayCast(const btVector3& from, const btVector3& dir, btScalar length, int groups,
-               const btCollisionObject* skip, int layerMask, bool insideHits);
+               const btCollisionObject* skip, int layerMask, bool insideHits)
+        : from_(from), dir_(dir), groups_(groups), skip_(skip), layerMask_(layerMask), inside_(insideHits) {
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = length;
+        t = length;
+    }
     bool process(const btBroadphaseProxy* proxy) override;
     bool hasHit() const { return object != nullptr; }
 
@@ -36,7 +39,7 @@ private:
     int groups_;
     const btCollisionObject* skip_;
     int layerMask_;
-    bool inside_;
+    bool inside_;  // a ray that starts inside a box hits it at once (see RayBox)
 };
 
 }  // namespace rl::physics_detail

@@ -5,20 +5,6 @@
 
 namespace rl::physics_detail {
 
-Vec3 WheelBody::VelocityAt(Vec3 point) const {
-    return velocity + Cross(angularVelocity, point - centerOfMass);
-}
-
-float WheelBody::ImpulseDenominator(Vec3 point, Vec3 dir) const {
-    const Vec3 r = point - centerOfMass;
-    const Vec3 c = Cross(r, dir);
-    // c times the tensor from the left: the tensor is symmetric, and this is the order Bullet sums in.
-    const Vec3* m = inverseInertia;
-    const Vec3 turn{m[0].x * c.x + m[1].x * c.y + m[2].x * c.z, m[0].y * c.x + m[1].y * c.y + m[2].y * c.z,
-                    m[0].z * c.x + m[1].z * c.y + m[2].z * c.z};
-    return inverseMass + Dot(dir, Cross(turn, r));
-}
-
 namespace {
 
 WheelSpin Turned(WheelSpin spin, float dt) {
@@ -47,7 +33,7 @@ WheelStep StepWheel(const WheelSettings& wheel, float sprungMass, const WheelSpi
     }
     const WheelContact& c = *contact;
     const Quat rot = c.rotation;
-    const Vec3 up = rot * Vec3::up();
+    const Vec3 up = c.up;
     const float travel = std::max(0.0f, wheel.suspensionDistance);
     const JointSpring& s = wheel.suspensionSpring;
 

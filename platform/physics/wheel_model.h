@@ -22,15 +22,25 @@ struct WheelBody {
     float gravity = 0;         // |g| pulling the car, m/s² (0 when it ignores gravity)
     float groundedWheels = 1;  // how many of its wheels touch the ground: they share the slip
 
-    Vec3 VelocityAt(Vec3 point) const;
+    Vec3 VelocityAt(Vec3 point) const { return velocity + Cross(angularVelocity, point - centerOfMass); }
     // Per newton-second along `dir` at `point`, the change of the point's velocity along `dir`.
-    float ImpulseDenominator(Vec3 point, Vec3 dir) const;
+    float ImpulseDenominator(Vec3 point, Vec3 dir) const {
+        const Vec3 r = point - centerOfMass;
+        const Vec3 c = Cross(r, dir);
+        // c times the tensor from the left: the tensor is symmetric, and this is the order Bullet sums in.
+        const Vec3* m = inverseInertia;
+        const Vec3 turn{m[0].x * c.x + m[1].x * c.y + m[2].x * c.z,
+                        m[0].y * c.x + m[1].y * c.y + m[2].y * c.z,
+                        m[0].z * c.x + m[1].z * c.y + m[2].z * c.z};
+        return inverseMass + Dot(dir, Cross(turn, r));
+    }
 };
 
 // Where the wheel's ray met the ground this step, in world axes.
 struct WheelContact {
     Vec3 mount;        // the suspension's mount: the wheel's centre at full compression
-    Quat rotation;     // the wheel object's rotation (its up axis is the suspension's)
+    Quat rotation;     // the wheel object's rotation
+    Vec3 up;           // its up axis (rotation * up): the suspension's axis
     float travel = 0;  // how far below the mount the wheel's centre is, m
     Vec3 point;        // on the ground
     Vec3 normal;       // of the ground

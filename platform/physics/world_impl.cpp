@@ -105,7 +105,8 @@ void WorldImpl::CastWheels(BodyRec& b) {
         WheelContact& c = w->contact;
         c.mount = t.TransformPoint(wc.center);
         c.rotation = t.rotation();
-        const Vec3 up = c.rotation * Vec3::up();
+        c.up = c.rotation * Vec3::up();
+        const Vec3 up = c.up;
         const float travel = std::max(0.0f, wc.suspensionDistance);
         const float length = travel + std::max(kMinRadius, wc.radius);
         const btVector3 from = Bt(c.mount), down = Bt(-up);

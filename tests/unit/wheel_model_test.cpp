@@ -44,6 +44,7 @@ WheelBody Car(Vec3 velocity = {}, Vec3 angularVelocity = {}) {
 WheelContact Ground(float travel, Vec3 normal = Vec3::up()) {
     WheelContact c;
     c.rotation = Quat::identity();
+    c.up = Vec3::up();
     c.travel = travel;
     c.mount = {0, 0.35f + travel, 0};
     c.point = {0, 0, 0};
@@ -93,7 +94,7 @@ TEST(WheelModel, ATiltedWheelCompressesOnlyAsItsMountNearsTheGround) {
     // its height: no damping force.
     WheelContact c = Ground(0.1f);
     c.rotation = Quat::AngleAxis(30, Vec3::forward());
-    const Vec3 up = c.rotation * Vec3::up();
+    const Vec3 up = c.up = c.rotation * Vec3::up();
     const WheelStep level = Grounded(Wheel(), c, Car({0, 0, 10}));
     EXPECT_NEAR(level.load, kSprung * kG, 0.5f);
     // Sinking at 0.1 m/s is 0.1 / cos 30 m/s along its axis.
