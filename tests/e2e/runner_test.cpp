@@ -191,11 +191,12 @@ TEST(RunnerE2E, ErrorsAreSaidOnceAndNameTheirCause) {
     getrlimit(RLIMIT_FSIZE, &saved);
     rlimit small = saved;
     small.rlim_cur = 64 * 1024;
-    const std::string big = "frames 1\nstore str Big " + std::string(200'000, 'b') + "\nframes 1\n";
+    // The script is written before the limit holds; the child inherits it.
+    const fs::path script = dir / "big.script";
+    std::ofstream(script) << "frames 1\nstore str Big " << std::string(200'000, 'b') << "\nframes 1\n";
     setrlimit(RLIMIT_FSIZE, &small);
     Result full = RunGame({"--headless", "--data-dir", (dir / "c").string(), "--scene", "Empty", "--script",
-                           "-", "--trace", "/dev/null"},
-                          {}, &big);
+                           script.string(), "--trace", "/dev/null"});
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(full.code, 3);
     const std::string what = "cannot write store";
