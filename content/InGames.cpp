@@ -23,7 +23,7 @@
 #include "game/race/RearWheelDrive.h"
 #include "game/race/VehicleCamera.h"
 #include "game/shell/PageTween.h"
-#include "platform/app/console.h"
+#include "platform/console/console.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
 #include "platform/render/camera.h"

@@ -25,6 +25,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "services/JFreeCredit.h"
 
 namespace redline {
 namespace {
@@ -249,7 +250,14 @@ GameObject* BuildSettingsPage(rl::Transform* canvas, std::function<void()> close
     Label(Node("SettingsTitle", p, kCentre, {460, 60}, {0, 118}), "SETTINGS", 40, kTitle, true);
     ToggleRow<SoundOnOff>(p, "SOUND", "SoundOnOff", 38);
     ToggleRow<VibrateOnOff>(p, "VIBRATION", "VibrateOnOff", -36);
-    rl::Button* done = PillButton("onclosesettings", p, {220, 64}, {0, -118}, kSlate, "CLOSE");
+    // The channel subscription (judged by the facade when the player comes back), switched off once
+    // the channel counts as subscribed.
+    rl::Button* subscribe = PillButton("SubscribeNow", p, {220, 64}, {-125, -118}, kRed, "SUBSCRIBE");
+    rl::Ref<rl::SubscribeButton> sub(subscribe->gameObject().AddComponent<rl::SubscribeButton>());
+    subscribe->AddListener([sub] {
+        if (rl::SubscribeButton* s = sub.alive()) s->SubscribeNow();
+    });
+    rl::Button* done = PillButton("onclosesettings", p, {220, 64}, {125, -118}, kSlate, "CLOSE");
     rl::Ref<GameObject> self(page);
     done->AddListener(close ? std::move(close) : std::function<void()>([self] {
         if (GameObject* g = self.get()) g->SetActive(false);

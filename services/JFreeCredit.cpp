@@ -95,6 +95,9 @@ void SubscribeButton::Start() {
 }
 
 void SubscribeButton::OnEnable() {
+    // A button that was hidden when the channel was rewarded catches up when it shows again.
+    if (Button* b = Target(); b && JAllCalls::instance.alive() && JAllCalls::IsSubscribeChannel())
+        b->SetInteractable(false);
     Ref<SubscribeButton> self(this);
     listener_ = JFreeCredit::OnSubscribed.AddListener([self] {
         if (SubscribeButton* b = self.alive()) b->OnSubscribed();

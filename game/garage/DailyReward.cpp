@@ -8,6 +8,7 @@
 #include "platform/store/store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
+#include "services/JFirebaseManager.h"
 #include "services/JNotification.h"
 
 namespace redline {
@@ -84,6 +85,8 @@ bool DailyReward::ClaimedNow() {
     SetDay(Today() + 1);
     gameObject().SendMessage("StartNextTime", true);
     Reschedule();
+    if (rl::JFirebaseManager* f = rl::JFirebaseManager::instance.alive())
+        f->AnalyticEventClaimReward("daily_reward");
     ScalePanel(panel.get(), 0);
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,13 +161,15 @@ TEST(ServicesE2E, TwoEarlyChannelReturnsMarkItSubscribedWithoutCoins) {
     EXPECT_EQ(r.Events("url").size(), 3u);
 }
 
-TEST(ServicesE2E, ATimedChannelReturnPays1000OnceAndSwitchesTheSubscribeButtonOff) {
+TEST(ServicesE2E, ATimedChannelReturnPays1000OnceAndSwitchesTheSubscribeButtonsOff) {
     Result r = Play("services_channel_timed");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(Toasts(r),
               std::vector<std::string>{"You just rewarded 1,000 coins for subscribing our channel"});
     EXPECT_EQ(CoinWrites(r), std::vector<int>{1000});
+    EXPECT_EQ(r.Events("interactable", {{"obj", "SubscribeNow"}, {"on", false}}).size(), 1u);
     EXPECT_EQ(r.Events("interactable", {{"obj", "subscribeYT"}, {"on", false}}).size(), 1u);
+    EXPECT_EQ(r.Events("facade", {{"call", "OnYoutubeSubscribeClick"}}).size(), 2u);
 }
 
 TEST(ServicesE2E, AVideoPaysFiftyOnlyAfterTwentySecondsAway) {
@@ -177,4 +180,64 @@ TEST(ServicesE2E, AVideoPaysFiftyOnlyAfterTwentySecondsAway) {
                                         "You just rewarded 50 coins for subscribing our channel",
                                         "You just rewarded 50 coins for subscribing our channel"}));
     EXPECT_EQ(CoinWrites(r), (std::vector<int>{50, 100}));
+}
+
+TEST(ServicesE2E, AFailedReviewAfterTheRatePromptShowsTheStarDialogAndAfterOnRateTheStorePage) {
+    Result r = Play("services_rate_prompt", {"--seed", "7"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto requests = r.Events("review", {{"op", "request"}, {"ok", false}, {"error", "ErrorRequestingFlow"}});
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(r.Events("log", {{"msg", "Error For App Review is ErrorRequestingFlow"}}).size(), 2u);
+    // The prompt's failure: the game's own dialog, offered once; the store page only after OnRate.
+    auto dialog = r.Events("active", {{"obj", "ratepopup"}, {"on", true}});
+    ASSERT_EQ(dialog.size(), 1u);
+    EXPECT_EQ(dialog[0]["f"], requests[0]["f"]);
+    EXPECT_EQ(r.Events("store", {{"key", "IsNeverRate"}, {"str", "true"}}).size(), 1u);
+    auto links = r.Events("url");
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0]["f"], requests[1]["f"]);
+    EXPECT_EQ(links[0]["url"].get<std::string>().rfind("market://details?id=", 0), 0u);
+    EXPECT_TRUE(r.Events("store", {{"key", "RatePopUpCount"}}).empty());
+}
+
+TEST(ServicesE2E, ThreeLaunchedReviewFlowsEndThePrompts) {
+    Result r = Play("services_rate_count", {"--services", "review=ok"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<int> counts;
+    for (const json& e : r.Events("store", {{"key", "RatePopUpCount"}})) counts.push_back(e["int"]);
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(r.Events("review", {{"op", "request"}}).size(), 3u) << "the fourth ask requests nothing";
+    auto answers = r.Events("ret", {{"call", "LoadRatePopUp"}});
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[3]["value"], true);
+}
+
+TEST(ServicesE2E, ADailyClaimAtTenSchedulesTheRewardAndThreeReminders) {
+    const fs::path data = TempDir("daily");
+    Result r = RunGame({"--headless", "--data-dir", data.string(), "--clock", "2026-05-04 09:59:58",
+                        "--script", ScriptPath("services_daily_claim.script").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::map<std::string, std::string> at;
+    for (const json& e : r.Events("schedule"))
+        at[e["title"]] = e["channel"].get<std::string>() + " " + e["at"].get<std::string>();
+    EXPECT_EQ(at, (std::map<std::string, std::string>{
+                      {"Gear ON!", "game_engagement 2026-05-04 11:00:00"},
+                      {"Engine On Fire!", "game_engagement 2026-05-04 13:00:00"},
+                      {"Hi Again!", "game_engagement 2026-05-04 16:00:00"},
+                      {"Today Reward!", "game_reward 2026-05-05 10:00:00"},
+                  }));
+    EXPECT_EQ(r.Events("analytics", {{"name", "daily_reward"}, {"percent", 1}}).size(), 1u);
+    EXPECT_EQ(r.Events("store", {{"key", "IsNotificationSet"}, {"int", 1}}).size(), 1u);
+    EXPECT_EQ(r.Events("notify").size(), 1u);
+    EXPECT_EQ(r.Events("notify", {{"title", "Gear ON!"}, {"channel", "game_engagement"}}).size(), 1u);
+
+    // The next start a day and a half later: what fell due in between is delivered then, once.
+    const std::string script = "frames 2\n";
+    Result next = RunGame(
+        {"--headless", "--data-dir", data.string(), "--clock", "2026-05-05 22:00:00", "--script", "-"}, {},
+        &script);
+    ASSERT_EQ(next.code, 0) << next.err;
+    std::vector<std::string> delivered;
+    for (const json& e : next.Events("notify")) delivered.push_back(e["title"]);
+    EXPECT_EQ(delivered, (std::vector<std::string>{"Engine On Fire!", "Hi Again!", "Today Reward!"}));
 }
