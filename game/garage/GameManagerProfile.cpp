@@ -2,8 +2,6 @@
 // the typed name checked and saved, the saved name on the car, in the rank rows and on the start
 // screen; the review asked for after level 3, and the game's own five-star dialog when the
 // platform's review cannot show.
-#include <regex>
-
 #include "ads/JAllCalls.h"
 #include "game/garage/ProfileName.h"
 #include "game/race/GameManager.h"
@@ -44,9 +42,8 @@ void GameManager::ClouseProfile() {
 void GameManager::savename() {
     rl::InputField* field = profilename.get();
     const std::string t = field ? field->text() : std::string();
-    // Built at each save, as the rules may change with the text they check.
-    reg = std::regex(ForbiddenPattern());
-    const std::string note = NameNote(t);
+    reg = ForbiddenPattern();
+    const std::string note = NameNote(t, reg);
     if (note.empty()) {
         GameData::SetYourname(t);
         if (PageTween* page = namenpage.get()) page->DeTweenPage();

@@ -58,11 +58,11 @@ bool HasControlCharacter(const std::string& s) {
 
 }  // namespace
 
-std::string NameNote(const std::string& typed) {
+std::string NameNote(const std::string& typed, const std::string& pattern) {
     const std::optional<int> length = Utf16Length(typed);
     if (!length) return kNoteInvalid;  // not text: nothing to count
     // Only ASCII bytes match the class, and no byte of a multi-byte UTF-8 sequence is ASCII.
-    const std::regex reg(ForbiddenPattern());
+    const std::regex reg(pattern);
     std::string note;
     if (std::regex_search(typed, reg) || HasControlCharacter(typed)) note = kNoteInvalid;
     if (*length < kNameMin || *length > kNameMax) note = kNoteLength;

@@ -21,7 +21,8 @@ std::optional<int> Utf16Length(const std::string& utf8);
 const char* ForbiddenPattern();
 
 // The note for a typed name: empty when it can be saved, else the invalid-name note, replaced by
-// the length note when the length is wrong too.
-std::string NameNote(const std::string& typed);
+// the length note when the length is wrong too. `pattern` is the forbidden characters' pattern,
+// compiled for this check.
+std::string NameNote(const std::string& typed, const std::string& pattern = ForbiddenPattern());
 
 }  // namespace redline

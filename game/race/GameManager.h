@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -178,7 +177,7 @@ public:
     rl::Ref<rl::InputField> profilename;  // the name page's field
     rl::Ref<rl::Text> nameerrortext;
     rl::Ref<rl::Text> textyourname;  // the saved name on the start screen
-    std::regex reg;                  // the forbidden characters, built at each save
+    std::string reg;                 // the forbidden characters' pattern, built at each save
     std::string username;
     rl::Ref<rl::GameObject> ratepopup;
     std::vector<rl::Ref<rl::Image>> ratestars;  // the rate dialog's five stars

@@ -16,6 +16,7 @@ TraceWriter::TraceWriter(const std::string& target) : target_(target) {
 
 TraceWriter::~TraceWriter() {
     if (id_) Trace::Unsubscribe(id_);
+    Flush();
     if (owned_)
         std::fclose(out_);
     else if (out_)
@@ -23,15 +24,19 @@ TraceWriter::~TraceWriter() {
 }
 
 void TraceWriter::Flush() {
-    if (out_) std::fflush(out_);
+    if (!out_) return;
+    if (!pending_.empty()) std::fwrite(pending_.data(), 1, pending_.size(), out_);
+    pending_.clear();
+    std::fflush(out_);
 }
 
 void TraceWriter::Start() {
     if (!out_) return;
     id_ = Trace::Subscribe([this](const TraceEvent& e) {
-        std::string line = e.ToJson();
-        line += '\n';
-        std::fwrite(line.data(), 1, line.size(), out_);
+        // Held until the frame's writes are committed: a file buffer that fills up mid-frame would
+        // put lines of a frame on disk whose writes a kill can still lose.
+        pending_ += e.ToJson();
+        pending_ += '\n';
     });
 }
 

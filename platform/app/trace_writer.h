@@ -16,7 +16,8 @@ public:
     bool ok() const { return target_.empty() || out_; }
     // From here on every event is written.
     void Start();
-    // Once a frame: a killed run leaves a trace of every frame it finished.
+    // Once a frame, after its commit: a killed run leaves a trace of every frame it finished and of
+    // nothing it had not.
     void Flush();
 
 private:
@@ -24,6 +25,7 @@ private:
     FILE* out_ = nullptr;
     bool owned_ = false;
     int id_ = 0;
+    std::string pending_;  // the lines since the last flush
 };
 
 }  // namespace rl
