@@ -58,6 +58,9 @@ public:
     static inline double nativeOutTime = 0;      // frame clock (real seconds) the time away is judged from
     static inline int subscriptionCount = 0;     // early returns from the channel since the last reset
     int whatsAppGCount = 0, whatsAppNCount = 0;  // early returns from a group and from a contact share
+    // The race screen's coin display (set while its race controller exists): told when a reward
+    // from outside the race (a social action, the sign-in) has paid coins.
+    static inline std::function<void()> onCoinsPaid;
     // The social half's focus-return handler; the services set it when they are made.
     static inline std::function<void(JAllCalls&)> onFocusReturn;
     void OnApplicationFocus(bool focus) override;

@@ -6,11 +6,11 @@
 #include "ads/JAdsHandler.h"
 #include "ads/JAllCalls.h"
 #include "ads/Stub.h"
-#include "game/shell/GameData.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/net/url_opener.h"
 #include "platform/store/store.h"
+#include "services/Coins.h"
 #include "services/JFacebook.h"
 #include "services/JFreeCredit.h"
 #include "services/JNotification.h"
@@ -61,7 +61,7 @@ void PayShare(const ShareReward& r) {
     // One reward per flag, whatever happened since the share started.
     if (Flag(r.flag)) return;
     PlayerPrefs::SetString(r.flag, "true");
-    redline::GameData::AddCoins(r.coins);
+    PayRewardCoins(r.coins);
     JAllCalls::ToastMessage(r.message);
 }
 
@@ -85,7 +85,7 @@ void SubscriptionReturn(double now) {
         if (JAllCalls::IsSubscribeChannel()) return;
         if (JFreeCredit* page = JFreeCredit::instance.alive()) page->SubscribeSuccessfully();
         JAllCalls::ToastMessage("You just rewarded 1,000 coins for subscribing our channel");
-        redline::GameData::AddCoins(JFreeCredit::kSubscribeCoins);
+        PayRewardCoins(JFreeCredit::kSubscribeCoins);
         JAllCalls::SetIsSubscribeChannelTo("true");
     } else {
         if (JAllCalls::subscriptionCount > 0) {
@@ -116,7 +116,7 @@ void JAllCalls::CallBackSignInGoogle() {
     if (IsSignInGoogleCreditGet()) return;
     SetIsSignInGoogleCreditGet("true");
     ToastMessage("Successfully Get 250 Coins for Sign In");
-    redline::GameData::AddCoins(250);
+    PayRewardCoins(250);
 }
 
 void JAllCalls::WhatsAppGroupShareToGetCoins() {

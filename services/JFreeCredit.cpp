@@ -1,8 +1,9 @@
 #include "services/JFreeCredit.h"
 
+#include "services/Coins.h"
+
 #include "ads/JAds.h"
 #include "ads/JAllCalls.h"
-#include "game/shell/GameData.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -67,7 +68,7 @@ void JFreeCredit::OnApplicationFocus(bool focus) {
             nativeOutTime = now;
             JAllCalls::SetIsSubscribeChannelTo("true");
             JAllCalls::ToastMessage("You just rewarded 1,000 coins for subscribing our channel");
-            redline::GameData::AddCoins(kSubscribeCoins);
+            PayRewardCoins(kSubscribeCoins);
         }
     } else if (freeCreditType == "YouTubeVideo") {
         if (now < nativeOutTime + kMinWatchAway) {
@@ -75,7 +76,7 @@ void JFreeCredit::OnApplicationFocus(bool focus) {
         } else {
             nativeOutTime = now;
             JAllCalls::ToastMessage("You just rewarded 50 coins for subscribing our channel");
-            redline::GameData::AddCoins(kWatchCoins);
+            PayRewardCoins(kWatchCoins);
         }
     }
     freeCreditType.clear();

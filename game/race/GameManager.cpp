@@ -108,6 +108,7 @@ void GameManager::OnDestroy() {
         instance.reset();
         rl::JAllCalls::onVideoReward = nullptr;
         rl::JAllCalls::onErrorLoadingRate = nullptr;
+        rl::JAllCalls::onCoinsPaid = nullptr;
     }
 }
 
@@ -121,6 +122,12 @@ void GameManager::Start() {
     };
     rl::JAllCalls::onErrorLoadingRate = [] {
         if (GameManager* gm = instance.alive()) gm->ErrorLoadingRate();
+    };
+    rl::JAllCalls::onCoinsPaid = [] {
+        if (GameManager* gm = instance.alive()) {
+            gm->coinsval = "+";
+            gm->UpgradeCurrency();
+        }
     };
     if (rl::ColorEffect* fx = camcolour.get()) sceneSaturation_ = fx->saturation;
     if (levelno >= 1) GameData::SetLevel(levelno);
