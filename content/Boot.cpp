@@ -1,6 +1,7 @@
 #include "content/Boot.h"
 
 #include "ads/AdsFramework.h"
+#include "content/GraphicsSettings.h"
 #include "content/InGames.h"
 #include "content/RenderDemo.h"
 #include "content/ShellPages.h"
@@ -17,6 +18,7 @@ namespace redline {
 void RegisterContent() {
     // "Empty" (nothing in it) is the engine's own; the game's scenes come here.
     RegisterDeployOptions();
+    RegisterGraphicsSettings();
     RegisterRenderDemo();
     RegisterShellPages();
     RegisterInGames();

@@ -20,9 +20,9 @@ void BuildShellPages(rl::Transform* canvas);
 // set) carries the PopUpManager.
 rl::GameObject* BuildPopUp(rl::Transform* canvas);
 // The settings page "settingspage": a shade over the screen and a panel with the buttons
-// "SoundOnOff" and "VibrateOnOff" and the close button "onclosesettings", which calls `close` (by
-// default it hides the page). It is made shown: loading the toggles applies the stored choices, and
-// whoever owns the page hides it once they have loaded.
+// "SoundOnOff" and "VibrateOnOff", the graphics row (GraphicsSettings.h) and the close button
+// "onclosesettings", which calls `close` (by default it hides the page). It is made shown: loading
+// the toggles applies the stored choices, and whoever owns the page hides it once they have loaded.
 rl::GameObject* BuildSettingsPage(rl::Transform* canvas, std::function<void()> close);
 // The coin bar page "currencybar": the canvas's coin pieces (CoinPanel, coinsbarflash, Coin,
 // CoinRim, CoinMark, coinstext, where present) on a slide that leaves over the top edge. Shown.

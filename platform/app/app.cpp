@@ -48,6 +48,7 @@ int Finish(const RunOptions& o, RunServices& s, int code) {
         return 3;
     }
     if (s.started) {
+        if (s.window) s.window->EndRun();
         if (s.window && !o.screenshot.empty())
             if (auto err = s.window->SaveScreenshot(*s.engine, o.screenshot)) {
                 std::cerr << "redline: --screenshot: " << *err << "\n";

@@ -4,8 +4,10 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <vector>
 
@@ -30,12 +32,22 @@ struct Chunk {
 struct Device;
 void Close(Device& d);
 
+struct Opened {
+    bool mixer = false;
+    std::string fallback;  // why the default device failed, when the dummy driver was used
+    std::string failure;   // why not even the dummy driver opened
+};
+
 // The sound device and the master volume, as the run context keeps them.
 struct Device {
     bool open = false;
     std::string driver;
     std::map<const AudioClip*, Chunk> chunks;
     float master = 1;
+    // With a window the device opens on a thread of its own (finding no sound server or card can
+    // take a tenth of a second), so the first frame does not wait for it; until it is open sounds
+    // go nowhere, as with no device.
+    std::future<Opened> opening;
     ~Device() { Close(*this); }
 };
 
@@ -56,7 +68,10 @@ bool OpenMixer() {
     return false;
 }
 
+bool Finish(Device& d, const Opened& o);
+
 void Close(Device& d) {
+    if (d.opening.valid()) Finish(d, d.opening.get());
     if (!d.open) return;
     Mix_HaltChannel(-1);
     for (auto& [clip, c] : d.chunks) Mix_FreeChunk(c.chunk);
@@ -69,25 +84,32 @@ void Close(Device& d) {
     d.driver.clear();
 }
 
-// Closes the device when the engine tears its objects down, before the window quits SDL.
-class AudioDevice : public Component {
-public:
-    void OnDestroy() override { Close(Dev()); }
-};
-
-bool Open(bool headless) {
-    Device& d = Dev();
+// Only SDL calls: this may run on the opening thread.
+Opened OpenDevice(bool headless) {
+    Opened o;
     // Headless runs must not reach a real sound card (CI has none, and a run may be one of many at
     // once): SDL's dummy driver plays everything in silence.
     if (headless) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (!OpenMixer()) {
-        Debug::Log(std::string("audio: no sound device (") + SDL_GetError() + "); using the dummy driver");
+        o.fallback = SDL_GetError();
         // Over the environment's SDL_AUDIODRIVER too, which may be what failed.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         if (!OpenMixer()) {
-            Debug::Log(std::string("audio: the dummy driver failed too (") + SDL_GetError() + "); no sound");
-            return false;
+            o.failure = SDL_GetError();
+            return o;
         }
+    }
+    o.mixer = true;
+    return o;
+}
+
+// On the main thread, once the device has opened (or failed to).
+bool Finish(Device& d, const Opened& o) {
+    if (!o.fallback.empty())
+        Debug::Log("audio: no sound device (" + o.fallback + "); using the dummy driver");
+    if (!o.mixer) {
+        Debug::Log("audio: the dummy driver failed too (" + o.failure + "); no sound");
+        return false;
     }
     Mix_AllocateChannels(kChannels);
     Mix_MasterVolume(MixVolume(d.master));
@@ -96,6 +118,21 @@ bool Open(bool headless) {
     d.driver = name ? name : "";
     return true;
 }
+
+bool Ready(const std::future<Opened>& f) {
+    return f.valid() && f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// Takes the device over once it has opened, and closes it when the engine tears its objects
+// down, before the window quits SDL.
+class AudioDevice : public Component {
+public:
+    void Update() override {
+        Device& d = Dev();
+        if (Ready(d.opening)) Finish(d, d.opening.get());
+    }
+    void OnDestroy() override { Close(Dev()); }
+};
 
 Mix_Chunk* ChunkOf(const std::shared_ptr<const AudioClip>& clip) {
     Device& d = Dev();
@@ -120,15 +157,22 @@ Mix_Chunk* ChunkOf(const std::shared_ptr<const AudioClip>& clip) {
 void Audio::Start() {
     for (std::string_view name : AudioClips::EffectNames()) (void)AudioClips::Get(name);
     Engine* e = Engine::Current();
-    if (Dev().open || !e) return;
-    if (!Open(SDL_WasInit(SDL_INIT_VIDEO) == 0)) return;
+    Device& d = Dev();
+    if (d.open || d.opening.valid() || !e) return;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        if (!Finish(d, OpenDevice(true))) return;
+    } else {
+        d.opening = std::async(std::launch::async, [] { return OpenDevice(false); });
+    }
     GameObject* g = e->CreateObject("AudioDevice");
     e->DontDestroyOnLoad(g);
     g->AddComponent<AudioDevice>();
 }
 
 bool Audio::HasDevice() {
-    return Dev().open;
+    Device& d = Dev();
+    if (d.opening.valid()) Finish(d, d.opening.get());  // asked for: wait for it
+    return d.open;
 }
 
 std::string Audio::DriverName() {

@@ -5,9 +5,83 @@
 #include <GL/glext.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "platform/core/context.h"
+#include "platform/store/file_cache.h"
 
 namespace rl::gfx {
 namespace {
+
+struct Binaries {
+    FileCache* cache = nullptr;
+    std::string driver;
+};
+
+Binaries& B() {
+    return Context::Current().Service<Binaries>();
+}
+
+std::uint64_t Fnv(std::string_view a, std::uint64_t h = 1469598103934665603ull) {
+    for (unsigned char c : a) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+// A cached binary: a tag, the binary's format, a second hash of what it was built from (so that
+// a file name shared by two sources by chance is never taken for the other), then the bytes.
+constexpr char kTag[8] = {'R', 'L', 'P', 'B', 'I', 'N', '1', '\n'};
+struct Header {
+    char tag[8];
+    std::uint32_t format;
+    std::uint32_t reserved;
+    std::uint64_t check;
+};
+
+void Link(GLuint p, bool retrievable) {
+    glBindAttribLocation(p, 0, "aPos");
+    glBindAttribLocation(p, 1, "aNormal");
+    if (retrievable) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    glLinkProgram(p);
+}
+
+bool Linked(GLuint p) {
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    return ok != 0;
+}
+
+GLuint FromBinary(const std::string& bytes, std::uint64_t check) {
+    Header h{};
+    if (bytes.size() <= sizeof h) return 0;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    if (std::memcmp(h.tag, kTag, sizeof kTag) != 0 || h.check != check) return 0;
+    GLuint p = glCreateProgram();
+    glProgramBinary(p, h.format, bytes.data() + sizeof h, static_cast<GLsizei>(bytes.size() - sizeof h));
+    if (Linked(p)) return p;
+    glDeleteProgram(p);
+    return 0;
+}
+
+void Keep(GLuint p, const std::string& name, std::uint64_t check) {
+    GLint length = 0;
+    glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0) return;
+    std::string bytes(sizeof(Header) + static_cast<std::size_t>(length), '\0');
+    GLenum format = 0;
+    GLsizei written = 0;
+    glGetProgramBinary(p, length, &written, &format, bytes.data() + sizeof(Header));
+    if (written <= 0) return;
+    bytes.resize(sizeof(Header) + static_cast<std::size_t>(written));
+    Header h{};
+    std::memcpy(h.tag, kTag, sizeof kTag);
+    h.format = format;
+    h.check = check;
+    std::memcpy(bytes.data(), &h, sizeof h);
+    B().cache->Write(name, std::move(bytes));
+}
 
 unsigned Compile(GLenum kind, const char* source, const std::string& name, std::string& error) {
     GLuint s = glCreateShader(kind);
@@ -39,20 +113,40 @@ unsigned CompileProgram(const char* vertex, const char* fragment, const std::str
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
-    glBindAttribLocation(p, 0, "aPos");
-    glBindAttribLocation(p, 1, "aNormal");
-    glLinkProgram(p);
+    Link(p, B().cache != nullptr);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
+    if (!Linked(p)) {
         char log[2048] = {};
         glGetProgramInfoLog(p, sizeof log, nullptr, log);
         error = name + " program: " + log;
         glDeleteProgram(p);
         return 0;
     }
+    return p;
+}
+
+void SetProgramBinaryCache(FileCache* cache, std::string driver) {
+    B().cache = cache;
+    B().driver = cache ? std::move(driver) : std::string();
+}
+
+unsigned BuildProgram(const std::string& vertex, const std::string& fragment, const std::string& name,
+                      std::string& error) {
+    Binaries& b = B();
+    std::string file, key;
+    std::uint64_t check = 0;
+    if (b.cache) {
+        key = b.driver + '\0' + vertex + '\0' + fragment;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Fnv(key)));
+        file = name + "-" + hex + ".bin";
+        check = Fnv(key, 0x9e3779b97f4a7c15ull);
+        if (auto bytes = b.cache->Read(file))
+            if (GLuint p = FromBinary(*bytes, check)) return p;
+    }
+    GLuint p = CompileProgram(vertex.c_str(), fragment.c_str(), name, error);
+    if (p && b.cache) Keep(p, file, check);
     return p;
 }
 

@@ -6,11 +6,23 @@
 
 #include "platform/render/meshes.h"
 
+namespace rl {
+class FileCache;
+}
+
 namespace rl::gfx {
 
 // Compiles and links a program; 0 and a message in `error` on failure.
 unsigned CompileProgram(const char* vertex, const char* fragment, const std::string& name,
                         std::string& error);
+// The same, from the driver's binary of an earlier run when the program binary cache has one,
+// else compiled and then kept there.
+unsigned BuildProgram(const std::string& vertex, const std::string& fragment, const std::string& name,
+                      std::string& error);
+// Where BuildProgram keeps the driver's program binaries between runs (nullptr: nowhere), and
+// the driver they are for (its vendor, renderer and version): a binary of another driver is
+// never offered to this one. A binary the driver refuses is compiled again and replaced.
+void SetProgramBinaryCache(FileCache* cache, std::string driver);
 
 // A vertex array with position (location 0) and normal (location 1).
 struct MeshBuffer {

@@ -8,13 +8,18 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <map>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
+#include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/color_effect.h"
 #include "platform/render/gl_util.h"
+#include "platform/render/graphics_quality.h"
 #include "platform/render/light.h"
 #include "platform/render/mat4.h"
 #include "platform/render/mesh_renderer.h"
@@ -27,7 +32,6 @@ namespace {
 
 using Shape = MeshRenderer::Shape;
 constexpr int kShapeCount = static_cast<int>(Shape::Blob) + 1;
-constexpr int kShadowSize = 2048;
 constexpr float kShadowHalfExtent = 38;  // metres around the shadow focus
 constexpr float kShadowDepth = 260;
 constexpr int kWorldTextPixels = 96;
@@ -58,9 +62,10 @@ struct Instance {
     std::array<float, 3> shapeScale;
 };
 
-// A run of instances of one shape in the frame's instance buffer.
+// A run of instances of one shape and pattern in the frame's instance buffer.
 struct Batch {
     Shape shape;
+    int pattern;
     std::size_t first, count;
 };
 
@@ -116,6 +121,12 @@ Sun SunOf(const Light* light) {
     return s;
 }
 
+// A colour the shaders would otherwise turn linear for every pixel.
+void SetLinear(const Uniforms& u, const char* name, Color c) {
+    const Vec3 l = Linear(c);
+    u.Set(name, l.x, l.y, l.z);
+}
+
 float MaxColumn(const Mat4& m) {
     float best = 0;
     for (int c = 0; c < 3; ++c)
@@ -126,15 +137,22 @@ float MaxColumn(const Mat4& m) {
 }  // namespace
 
 struct SceneRenderer::Impl {
-    GLuint lit = 0, depth = 0, sky = 0, text = 0, post = 0;
+    // The programs of the current variants, built on first use.
+    std::map<int, GLuint> programs;
     std::array<MeshBuffer, kShapeCount> meshes;
     MeshBuffer textQuad;  // a vertex array of its own, without the instance attributes
     GLuint emptyVao = 0;
-    int width = 0, height = 0, samples = 4;
+    bool defaultDepth = false;  // the window's framebuffer has a depth buffer of its own
+
+    // The offscreen view: allocated at the window's size and drawn into a part of it at a render
+    // scale below 1. With multisampling it is resolved into `viewTex`.
+    int targetW = 0, targetH = 0, targetSamples = -1;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
-    GLuint resolveFbo = 0, resolveTex = 0;
+    GLuint viewFbo = 0, viewTex = 0, viewDepth = 0;
+    int shadowSize = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint instanceVbo = 0;
+    QualityLevel level = GraphicsQuality::Level(Quality::High);
 
     std::vector<MeshItem> meshItems;
     std::vector<Instance> instances;
@@ -144,38 +162,79 @@ struct SceneRenderer::Impl {
     ~Impl() {
         for (auto& m : meshes) m.Release();
         textQuad.Release();
-        for (GLuint p : {lit, depth, sky, text, post})
+        for (auto& [key, p] : programs)
             if (p) glDeleteProgram(p);
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
         ReleaseTargets();
-        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-        if (shadowTex) glDeleteTextures(1, &shadowTex);
+        ReleaseShadowMap();
         if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     }
 
-    bool Init(std::string& error) {
-        const std::string head = "#version 330 core\n";
-        lit = CompileProgram(kLitVertex, (head + kCommonGlsl + kLitFragment).c_str(), "lit", error);
-        depth = lit ? CompileProgram(kDepthVertex, kDepthFragment, "depth", error) : 0;
-        sky = depth ? CompileProgram(kFullscreenVertex, (head + kCommonGlsl + kSkyFragment).c_str(), "sky",
-                                     error)
-                    : 0;
-        text = sky ? CompileProgram(kTextVertex, (head + kCommonGlsl + kTextFragment).c_str(), "text", error)
-                   : 0;
-        post = text ? CompileProgram(kFullscreenVertex, (head + kPostFragment).c_str(), "post", error) : 0;
-        if (!post) return false;
+    bool Init(bool hasDefaultDepth, std::string& error) {
+        defaultDepth = hasDefaultDepth;
         for (int i = 0; i < kShapeCount; ++i)
             meshes[static_cast<std::size_t>(i)].Upload(BuildShape(static_cast<Shape>(i)));
         textQuad.Upload(BuildShape(Shape::Quad));
         glGenVertexArrays(1, &emptyVao);
         glGenBuffers(1, &instanceVbo);
-        return InitShadowMap(error);
+        (void)error;  // the programs are built on first use
+        return true;
     }
 
-    bool InitShadowMap(std::string& error) {
+    // ---- programs
+
+    GLuint Program(int key, const char* name, const std::string& vertex, const std::string& fragment) {
+        if (auto it = programs.find(key); it != programs.end()) return it->second;
+        std::string error;
+        GLuint p = BuildProgram(vertex, fragment, name, error);
+        if (!p) Debug::LogError("renderer: " + error);
+        programs[key] = p;
+        return p;
+    }
+
+    static std::string Head(int pattern, int taps, bool grade) {
+        return "#version 330 core\n#define PATTERN " + std::to_string(pattern) + "\n#define SHADOW_TAPS " +
+               std::to_string(taps) + "\n#define GRADE " + (grade ? "1" : "0") + "\n";
+    }
+
+    // Keys: kind * 1000 + pattern * 100 + taps * 10 + grade.
+    GLuint Lit(int pattern, bool blob) {
+        const int pat = blob ? 6 : std::clamp(pattern, 0, 5);
+        const bool grade = !level.postPass;
+        const int key = 1000 + pat * 100 + level.shadowTaps * 10 + (grade ? 1 : 0);
+        return Program(key, "lit", kLitVertex,
+                       Head(pat, level.shadowTaps, grade) + kCommonGlsl + kLitFragment);
+    }
+    GLuint Depth() { return Program(2000, "depth", kDepthVertex, kDepthFragment); }
+    GLuint Sky() {
+        const bool grade = !level.postPass;
+        return Program(3000 + (grade ? 1 : 0), "sky", kFullscreenVertex,
+                       Head(0, 1, grade) + kCommonGlsl + kSkyFragment);
+    }
+    GLuint Text() {
+        const bool grade = !level.postPass;
+        return Program(4000 + (grade ? 1 : 0), "text", kTextVertex,
+                       Head(0, 1, grade) + kCommonGlsl + kTextFragment);
+    }
+    GLuint Post() {
+        return Program(5000, "post", kFullscreenVertex, std::string("#version 330 core\n") + kPostFragment);
+    }
+
+    // ---- targets
+
+    void ReleaseShadowMap() {
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowTex) glDeleteTextures(1, &shadowTex);
+        shadowFbo = shadowTex = 0;
+        shadowSize = 0;
+    }
+
+    bool EnsureShadowMap(int size) {
+        if (size == shadowSize && shadowFbo) return true;
+        ReleaseShadowMap();
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                      GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -188,29 +247,36 @@ struct SceneRenderer::Impl {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
-        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!ok) error = "the shadow map framebuffer is incomplete";
-        return ok;
+        if (!ok) {
+            Debug::LogError("renderer: the shadow map framebuffer is incomplete; drawing without shadows");
+            ReleaseShadowMap();
+            return false;
+        }
+        shadowSize = size;
+        return true;
     }
 
     void ReleaseTargets() {
-        if (msFbo) glDeleteFramebuffers(1, &msFbo);
-        if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
-        if (msColor) glDeleteRenderbuffers(1, &msColor);
-        if (msDepth) glDeleteRenderbuffers(1, &msDepth);
-        if (resolveTex) glDeleteTextures(1, &resolveTex);
-        msFbo = resolveFbo = msColor = msDepth = resolveTex = 0;
+        for (GLuint* f : {&msFbo, &viewFbo})
+            if (*f) glDeleteFramebuffers(1, f);
+        for (GLuint* r : {&msColor, &msDepth, &viewDepth})
+            if (*r) glDeleteRenderbuffers(1, r);
+        if (viewTex) glDeleteTextures(1, &viewTex);
+        msFbo = viewFbo = msColor = msDepth = viewDepth = viewTex = 0;
+        targetW = targetH = 0;
+        targetSamples = -1;
     }
 
-    // The offscreen targets of the 3D view: multisampled colour and depth, resolved into
-    // a texture that the grading pass reads.
-    void EnsureTargets(int w, int h) {
-        if (w == width && h == height && msFbo) return;
+    static bool Complete() { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+
+    // The offscreen targets for `samples` (0: none) at w x h. The single-sampled view texture
+    // also takes the depth buffer when there is no multisampled one.
+    void EnsureTargets(int w, int h, int samples) {
+        if (w == targetW && h == targetH && samples == targetSamples && viewFbo) return;
         ReleaseTargets();
-        width = w;
-        height = h;
-        for (;;) {
+        for (; samples > 0; samples = 0) {
             glGenRenderbuffers(1, &msColor);
             glBindRenderbuffer(GL_RENDERBUFFER, msColor);
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
@@ -221,21 +287,29 @@ struct SceneRenderer::Impl {
             glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE || samples == 0) break;
-            ReleaseTargets();
-            samples = 0;  // no multisampling on this driver: draw aliased
+            if (Complete()) break;
+            ReleaseTargets();  // no multisampling on this driver: draw aliased
         }
-        glGenTextures(1, &resolveTex);
-        glBindTexture(GL_TEXTURE_2D, resolveTex);
+        glGenTextures(1, &viewTex);
+        glBindTexture(GL_TEXTURE_2D, viewTex);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glGenFramebuffers(1, &resolveFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTex, 0);
+        glGenFramebuffers(1, &viewFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, viewFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, viewTex, 0);
+        if (!msFbo) {
+            glGenRenderbuffers(1, &viewDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, viewDepth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, viewDepth);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        targetW = w;
+        targetH = h;
+        targetSamples = msFbo ? samples : 0;
     }
 
     void Gather(Engine& engine) {
@@ -283,7 +357,7 @@ struct SceneRenderer::Impl {
         right = right.Length() > 1e-3f ? right.Normalized() : Vec3::right();
         Vec3 up = Cross(fwd, right);
         // Snap the map to whole texels so that shadow edges keep still while the camera moves.
-        const float texel = 2 * kShadowHalfExtent / kShadowSize;
+        const float texel = 2 * kShadowHalfExtent / static_cast<float>(shadowSize);
         float rx = std::floor(Dot(focus, right) / texel) * texel,
               uy = std::floor(Dot(focus, up) / texel) * texel;
         focus = focus + right * (rx - Dot(focus, right)) + up * (uy - Dot(focus, up));
@@ -293,15 +367,17 @@ struct SceneRenderer::Impl {
                        Mat4::View(eye, right, up, fwd);
 
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, kShadowSize, kShadowSize);
+        glViewport(0, 0, shadowSize, shadowSize);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
-        glUseProgram(depth);
-        Uniforms u(depth);
+        const GLuint program = Depth();
+        glUseProgram(program);
+        Uniforms u(program);
         u.SetMat4("uLightViewProj", lightVp.data());
         for (const Batch& b : casterBatches) DrawBatch(b);
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -309,23 +385,35 @@ struct SceneRenderer::Impl {
         return bias * lightVp;
     }
 
+    void SetGrade(const Uniforms& u) {
+        if (level.postPass) return;
+        ColorEffect* fx = ColorEffect::Active();
+        u.Set("uSaturation", fx ? std::clamp(fx->saturation, -1.0f, 1.0f) : 0.0f);
+    }
+
+    // The sky goes on the far plane after the opaque shapes: only the pixels they left open are shaded.
     void DrawSky(const Camera& cam, const Sun& sun, const Mat4& viewProj, Vec3 camPos) {
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
-        glUseProgram(sky);
-        Uniforms u(sky);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        const GLuint program = Sky();
+        glUseProgram(program);
+        Uniforms u(program);
         Mat4 inv = viewProj.Inverse();
         u.SetMat4("uInvViewProj", inv.data());
         u.Set("uCamPos", camPos.x, camPos.y, camPos.z);
-        u.Set("uSkyTop", cam.skyTop.r, cam.skyTop.g, cam.skyTop.b);
-        u.Set("uHorizon", cam.skyHorizon.r, cam.skyHorizon.g, cam.skyHorizon.b);
+        SetLinear(u, "uSkyTopLinear", cam.skyTop);
+        SetLinear(u, "uHorizonLinear", cam.skyHorizon);
         u.Set("uSunDir", sun.toSun.x, sun.toSun.y, sun.toSun.z);
         Vec3 sc = Linear(sun.color, sun.intensity);
         u.Set("uSunColor", sc.x, sc.y, sc.z);
+        SetGrade(u);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
     }
 
     void SetLighting(const Uniforms& u, const Camera& cam, const Sun& sun, Vec3 camPos) {
@@ -337,11 +425,11 @@ struct SceneRenderer::Impl {
         Vec3 ground = Linear(sun.ambient, 0.45f);
         u.Set("uGroundColor", ground.x * 1.1f, ground.y, ground.z * 0.8f);
         u.Set("uCamPos", camPos.x, camPos.y, camPos.z);
-        u.Set("uFogColor", cam.skyHorizon.r, cam.skyHorizon.g, cam.skyHorizon.b);
-        u.Set("uSkyTop", cam.skyTop.r, cam.skyTop.g, cam.skyTop.b);
+        SetLinear(u, "uFogLinear", cam.skyHorizon);
+        SetLinear(u, "uSkyTopLinear", cam.skyTop);
         u.Set("uFog", cam.fogStart, cam.fogEnd);
         u.Set("uShadowStrength", sun.shadowStrength);
-        u.Set("uShadowTexel", 1.0f / kShadowSize);
+        u.Set("uShadowTexel", 1.0f / static_cast<float>(std::max(shadowSize, 1)));
     }
 
     static Instance InstanceOf(const MeshItem& it) {
@@ -360,20 +448,22 @@ struct SceneRenderer::Impl {
         return in;
     }
 
-    // Appends the items as runs of equal shapes (keeping their order) and returns the runs.
+    // Appends the items as runs of equal shapes and patterns (keeping their order) and returns the runs.
     std::vector<Batch> AddBatches(const std::vector<const MeshItem*>& items) {
         std::vector<Batch> out;
         for (const MeshItem* it : items) {
-            if (out.empty() || out.back().shape != it->mesh->shape)
-                out.push_back({it->mesh->shape, instances.size(), 0});
+            const int pattern = static_cast<int>(it->mesh->pattern);
+            if (out.empty() || out.back().shape != it->mesh->shape || out.back().pattern != pattern)
+                out.push_back({it->mesh->shape, pattern, instances.size(), 0});
             instances.push_back(InstanceOf(*it));
             ++out.back().count;
         }
         return out;
     }
 
-    // Sorts the frame's shapes into the shadow casters, the opaque shapes and the blended
-    // ones (far to near), and uploads their instances once for all passes.
+    // Sorts the frame's shapes into the shadow casters, the opaque shapes (by pattern, which picks
+    // the program, then by shape) and the blended ones (far to near), and uploads their instances
+    // once for all passes.
     void Prepare(const Camera& cam, Vec3 camPos, Vec3 shadowFocus, const Frustum& frustum, bool shadows) {
         std::vector<const MeshItem*> casters, opaque, blended;
         // Past the end of the fog a shape is the fog's colour: leave it out.
@@ -392,8 +482,11 @@ struct SceneRenderer::Impl {
             (m.shape == Shape::Blob || m.color.a < 0.999f ? blended : opaque).push_back(&it);
         }
         auto byShape = [](const MeshItem* a, const MeshItem* b) { return a->mesh->shape < b->mesh->shape; };
+        auto byPatternShape = [](const MeshItem* a, const MeshItem* b) {
+            return std::tie(a->mesh->pattern, a->mesh->shape) < std::tie(b->mesh->pattern, b->mesh->shape);
+        };
         std::stable_sort(casters.begin(), casters.end(), byShape);
-        std::stable_sort(opaque.begin(), opaque.end(), byShape);
+        std::stable_sort(opaque.begin(), opaque.end(), byPatternShape);
         std::sort(blended.begin(), blended.end(), [&](const MeshItem* a, const MeshItem* b) {
             return Distance(a->center, camPos) > Distance(b->center, camPos);
         });
@@ -438,36 +531,66 @@ struct SceneRenderer::Impl {
         glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.count, static_cast<GLsizei>(b.count));
     }
 
-    void DrawMeshes(const Camera& cam, const Sun& sun, const Mat4& viewProj, const Mat4& shadowMat,
-                    Vec3 camPos, bool shadows) {
-        glUseProgram(lit);
-        Uniforms u(lit);
-        u.SetMat4("uViewProj", viewProj.data());
-        u.SetMat4("uShadowMat", shadowMat.data());
-        SetLighting(u, cam, sun, camPos);
+    // Makes the batch's program current (set up for this frame on its first use) and draws it.
+    struct LitFrame {
+        const Camera* cam;
+        const Sun* sun;
+        const Mat4* viewProj;
+        const Mat4* shadowMat;
+        Vec3 camPos;
+        bool shadows;
+        GLuint current = 0;
+        std::vector<GLuint> ready;
+    };
+
+    void UseLit(LitFrame& f, const Batch& b) {
+        const GLuint program = Lit(b.pattern, b.shape == Shape::Blob);
+        if (program == f.current) return;
+        f.current = program;
+        glUseProgram(program);
+        if (std::find(f.ready.begin(), f.ready.end(), program) != f.ready.end()) return;
+        f.ready.push_back(program);
+        Uniforms u(program);
+        u.SetMat4("uViewProj", f.viewProj->data());
+        u.SetMat4("uShadowMat", f.shadowMat->data());
+        SetLighting(u, *f.cam, *f.sun, f.camPos);
+        SetGrade(u);
+        u.Set("uShadowMap", 0);
+        u.Set("uShadows", f.shadows ? 1 : 0);
+    }
+
+    void DrawOpaque(LitFrame& f) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        u.Set("uShadowMap", 0);
-        u.Set("uShadows", shadows ? 1 : 0);
-
         // The engine's frame is left-handed, so the view mirrors and outward faces wind clockwise.
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
+        glDisable(GL_BLEND);
         for (const Batch& b : opaqueBatches) {
+            UseLit(f, b);
             const bool twoSided = b.shape == Shape::Plane || b.shape == Shape::Quad;
             if (twoSided) glDisable(GL_CULL_FACE);
             DrawBatch(b);
             if (twoSided) glEnable(GL_CULL_FACE);
         }
-        // Contact shadows and see-through shapes, far to near, over the opaque ones.
+    }
+
+    // Contact shadows and see-through shapes, far to near, over the opaque ones and the sky.
+    void DrawBlended(LitFrame& f) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -2.0f);
-        for (const Batch& b : blendedBatches) DrawBatch(b);
+        f.current = 0;
+        for (const Batch& b : blendedBatches) {
+            UseLit(f, b);
+            DrawBatch(b);
+        }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthMask(GL_TRUE);
     }
@@ -477,13 +600,15 @@ struct SceneRenderer::Impl {
         std::sort(textItems.begin(), textItems.end(), [&](const TextItem& a, const TextItem& b) {
             return Distance(a.position, camPos) > Distance(b.position, camPos);
         });
-        glUseProgram(text);
-        Uniforms u(text);
+        const GLuint program = Text();
+        glUseProgram(program);
+        Uniforms u(program);
         u.SetMat4("uViewProj", viewProj.data());
         u.Set("uCamPos", camPos.x, camPos.y, camPos.z);
-        u.Set("uFogColor", cam.skyHorizon.r, cam.skyHorizon.g, cam.skyHorizon.b);
+        SetLinear(u, "uFogLinear", cam.skyHorizon);
         u.Set("uFog", cam.fogStart, cam.fogEnd);
         u.Set("uTex", 0);
+        SetGrade(u);
         glActiveTexture(GL_TEXTURE0);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -513,22 +638,37 @@ struct SceneRenderer::Impl {
         glDepthMask(GL_TRUE);
     }
 
-    void Grade(int w, int h) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The view (vw x vh in the targets' corner) onto the window: through the grading pass, or
+    // scaled up by a blit when the scene was graded as it was shaded.
+    void Finish(int w, int h, int vw, int vh) {
+        if (msFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, viewFbo);
+            glBlitFramebuffer(0, 0, vw, vh, 0, 0, vw, vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        if (!level.postPass) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, viewFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, vw, vh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return;
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, w, h);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
-        glUseProgram(post);
-        Uniforms u(post);
+        const GLuint program = Post();
+        glUseProgram(program);
+        Uniforms u(program);
         ColorEffect* fx = ColorEffect::Active();
         u.Set("uSaturation", fx ? std::clamp(fx->saturation, -1.0f, 1.0f) : 0.0f);
         u.Set("uScene", 0);
+        const float tw = static_cast<float>(targetW), th = static_cast<float>(targetH);
+        u.Set("uUvScale", static_cast<float>(vw) / tw, static_cast<float>(vh) / th);
+        u.Set("uUvMax", (static_cast<float>(vw) - 0.5f) / tw, (static_cast<float>(vh) - 0.5f) / th);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, resolveTex);
+        glBindTexture(GL_TEXTURE_2D, viewTex);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
@@ -542,7 +682,17 @@ struct SceneRenderer::Impl {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             return;
         }
-        EnsureTargets(w, h);
+        level = GraphicsQuality::Level(GraphicsQuality::Current());
+        const float scale = GraphicsQuality::RenderScale();
+        const int vw = std::clamp(static_cast<int>(std::lround(static_cast<float>(w) * scale)), 1, w);
+        const int vh = std::clamp(static_cast<int>(std::lround(static_cast<float>(h) * scale)), 1, h);
+        // Without a grading pass and at the full size the view goes straight into the window.
+        const bool direct = !level.postPass && level.samples == 0 && vw == w && vh == h && defaultDepth;
+        if (direct)
+            ReleaseTargets();
+        else
+            EnsureTargets(w, h, level.samples);
+
         Gather(engine);
         const Transform& ct = cam->transform();
         Vec3 camPos = ct.position();
@@ -554,27 +704,36 @@ struct SceneRenderer::Impl {
                               std::max(cam->nearClip, 0.01f), std::max(cam->farClip, cam->nearClip + 1));
         Mat4 viewProj = proj * Mat4::View(camPos, right, up, fwd);
         Sun sun = SunOf(FindObjectOfType<Light>());
-        const bool shadows = sun.shadowStrength > 0;
+        const bool shadows = sun.shadowStrength > 0 && EnsureShadowMap(level.shadowSize);
         const Vec3 focus = ShadowFocus(camPos, fwd);
         Prepare(*cam, camPos, focus, Frustum(viewProj), shadows);
         Mat4 shadowMat = shadows ? ShadowPass(sun, focus) : Mat4{};
 
-        glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
-        glViewport(0, 0, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : msFbo ? msFbo : viewFbo);
+        glViewport(0, 0, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, vw, vh);
         glClearColor(cam->skyHorizon.r, cam->skyHorizon.g, cam->skyHorizon.b, 1);
+        glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        LitFrame f{&*cam, &sun, &viewProj, &shadowMat, camPos, shadows};
+        DrawOpaque(f);
         DrawSky(*cam, sun, viewProj, camPos);
-        DrawMeshes(*cam, sun, viewProj, shadowMat, camPos, shadows);
+        DrawBlended(f);
         DrawTexts(*cam, viewProj, camPos, cache);
-        Grade(w, h);
+        if (!direct) Finish(w, h, vw, vh);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 };
 
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
-bool SceneRenderer::Init(std::string& error) {
-    return impl_->Init(error);
+bool SceneRenderer::Init(bool defaultFramebufferHasDepth, std::string& error) {
+    return impl_->Init(defaultFramebufferHasDepth, error);
 }
 
 void SceneRenderer::Draw(Engine& engine, int width, int height, TextCache& text) {

@@ -1,9 +1,22 @@
 #pragma once
-// GLSL of the 3D pass.
+// GLSL of the 3D pass. The programs are built in variants by the macros set before these
+// texts: PATTERN (the surface detail of MeshRenderer::Pattern, 6 for a contact-shadow blob),
+// SHADOW_TAPS (1, 4 or 9 filtered shadow-map lookups) and GRADE (1: the colour grade is applied
+// as each pixel is shaded, for levels without a grading pass). A software renderer runs every
+// branch of a shader for every pixel, so each variant holds only its own.
 
 constexpr const char* kCommonGlsl = R"(
 vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 toDisplay(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)); }
+#if GRADE
+uniform float uSaturation;
+vec3 grade(vec3 c) {
+    float luma = dot(c, vec3(0.299, 0.587, 0.114));
+    return max(mix(vec3(luma), c, 1.0 + uSaturation), vec3(0.0));
+}
+#else
+vec3 grade(vec3 c) { return c; }
+#endif
 float hash(vec2 p) {
     p = fract(p * vec2(123.34, 456.21));
     p += dot(p, p + 45.32);
@@ -73,8 +86,8 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uGroundColor;
 uniform vec3 uCamPos;
-uniform vec3 uFogColor;
-uniform vec3 uSkyTop;
+uniform vec3 uFogLinear;    // the fog's and the sky's colours, already linear
+uniform vec3 uSkyTopLinear;
 uniform vec2 uFog;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
@@ -87,11 +100,22 @@ float shadowAt(vec3 n) {
     vec3 p = vShadow.xyz / vShadow.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0002 + 0.0006 * (1.0 - clamp(dot(n, uSunDir), 0.0, 1.0));
+#if SHADOW_TAPS >= 9
     float s = 0.0;
     for (int x = -1; x <= 1; x++)
         for (int y = -1; y <= 1; y++)
             s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.5, p.z - bias));
     s /= 9.0;
+#elif SHADOW_TAPS >= 4
+    vec2 o = vec2(uShadowTexel * 0.75);
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z - bias)) +
+              texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z - bias)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z - bias)) +
+              texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z - bias));
+    s *= 0.25;
+#else
+    float s = texture(uShadowMap, vec3(p.xy, p.z - bias));
+#endif
     vec2 e = min(p.xy, 1.0 - p.xy);
     return mix(1.0, s, clamp(min(e.x, e.y) * 10.0, 0.0, 1.0));
 }
@@ -104,40 +128,45 @@ float fogAt(float d) {
 void main() {
     vec4 surface = vColor;
     vec3 patColor = vPattern.rgb;
-    int pattern = int(vPattern.a + 0.5);
     float patScale = vParams.x, emissive = vParams.y, shininess = vParams.z;
     vec3 shapeScale = vShapeScale;
     float dist = length(vWorld - uCamPos);
-    if (vParams.w > 0.5) {
-        float r = length(vLocal.xz) * 2.0;
-        float a = (1.0 - smoothstep(0.2, 1.0, r)) * surface.a * (1.0 - fogAt(dist));
-        fragColor = vec4(toDisplay(toLinear(surface.rgb)), a);
-        return;
-    }
+#if PATTERN == 6
+    float r = length(vLocal.xz) * 2.0;
+    float a = (1.0 - smoothstep(0.2, 1.0, r)) * surface.a * (1.0 - fogAt(dist));
+    fragColor = vec4(grade(toDisplay(toLinear(surface.rgb))), a);
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 base = surface.rgb;
     vec3 sp = vLocal * shapeScale - vLocalN * 0.01;
     float shin = shininess;
     bool glass = false;
-    if (pattern == 1) {
+#if PATTERN == 1
+    {
         vec3 c = floor(sp / patScale);
         base = mix(base, patColor, mod(c.x + c.y + c.z, 2.0));
-    } else if (pattern == 2) {
+    }
+#elif PATTERN == 2
+    {
         vec2 q = vWorld.xz;
         float fw = length(fwidth(q));
         float speck = (hash(floor(q * 16.0)) - 0.5) * 0.22 * clamp(1.0 - fw * 8.0, 0.0, 1.0);
         float blotch = (vnoise(q * 0.3) - 0.5) * 0.22 + (vnoise(q * 2.3) - 0.5) * 0.12 * clamp(1.0 - fw, 0.0, 1.0);
         base *= 1.0 + speck + blotch;
-    } else if (pattern == 3) {
+    }
+#elif PATTERN == 3
+    {
         vec2 q = vWorld.xz;
         float fw = length(fwidth(q));
         float stripe = mod(floor(q.y / patScale), 2.0);
         float nz = (vnoise(q * 0.12) - 0.5) * 0.35 + (hash(floor(q * 9.0)) - 0.5) * 0.25 * clamp(1.0 - fw * 4.0, 0.0, 1.0);
         base *= (0.9 + 0.16 * stripe) * (1.0 + nz);
-    } else if (pattern == 4) {
-        glass = abs(vLocalN.y) < 0.6 && vLocal.y > -0.3;
-    } else if (pattern == 5) {
+    }
+#elif PATTERN == 4
+    glass = abs(vLocalN.y) < 0.6 && vLocal.y > -0.3;
+#elif PATTERN == 5
+    {
         if (abs(vLocalN.x) > 0.5) {
             float r = length(vLocal.yz) * 2.0;
             float a = atan(vLocal.z, vLocal.y);
@@ -149,8 +178,9 @@ void main() {
             if (r < 0.7) shin = mix(0.2, 0.8, metal);
         }
     }
-    vec3 albedo = toLinear(base);
-    if (glass) albedo = toLinear(vec3(0.10, 0.14, 0.20));
+#endif
+    vec3 baseLinear = toLinear(base);
+    vec3 albedo = glass ? toLinear(vec3(0.10, 0.14, 0.20)) : baseLinear;
     vec3 V = normalize(uCamPos - vWorld);
     float sh = shadowAt(n);
     float lit = max(dot(n, uSunDir), 0.0) * mix(1.0, sh, uShadowStrength);
@@ -161,12 +191,12 @@ void main() {
     float spec = pow(max(dot(n, H), 0.0), mix(6.0, 140.0, shin)) * shin * lit;
     float fres = pow(1.0 - max(dot(n, V), 0.0), 4.0);
     vec3 r = reflect(-V, n);
-    vec3 env = mix(toLinear(uFogColor), toLinear(uSkyTop), clamp(r.y * 1.5, 0.0, 1.0));
-    if (r.y < 0.0) env = toLinear(uFogColor) * 0.35;
+    vec3 env = r.y < 0.0 ? uFogLinear * 0.35 : mix(uFogLinear, uSkyTopLinear, clamp(r.y * 1.5, 0.0, 1.0));
     col += uSunColor * spec * 1.2 + env * (0.03 + 0.45 * fres) * shin;
-    col = mix(col, toLinear(base) * 1.6, emissive);
-    col = mix(col, toLinear(uFogColor), fogAt(dist));
-    fragColor = vec4(toDisplay(col), surface.a);
+    col = mix(col, baseLinear * 1.6, emissive);
+    col = mix(col, uFogLinear, fogAt(dist));
+    fragColor = vec4(grade(toDisplay(col)), surface.a);
+#endif
 }
 )";
 
@@ -189,7 +219,8 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.9999, 1.0);
+    // On the far plane: drawn after the opaque shapes, the sky fills only what they left open.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -197,8 +228,8 @@ constexpr const char* kSkyFragment = R"(
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
-uniform vec3 uSkyTop;
-uniform vec3 uHorizon;
+uniform vec3 uSkyTopLinear;
+uniform vec3 uHorizonLinear;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 out vec4 fragColor;
@@ -208,7 +239,7 @@ float ridge(float az, float base, float a1, float f1, float a2, float f2, float 
 void main() {
     vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(w.xyz / w.w - uCamPos);
-    vec3 top = toLinear(uSkyTop), hor = toLinear(uHorizon);
+    vec3 top = uSkyTopLinear, hor = uHorizonLinear;
     float y = dir.y;
     vec3 sky = mix(hor, top, pow(clamp(y, 0.0, 1.0), 0.5));
     // Soft clouds, thicker towards the horizon.
@@ -229,7 +260,7 @@ void main() {
     sky = mix(sky, mix(hor, farCol, haze), 1.0 - smoothstep(far - aa, far + aa, y));
     sky = mix(sky, mix(hor, nearCol, haze), 1.0 - smoothstep(near - aa, near + aa, y));
     if (y < 0.0) sky = hor;
-    fragColor = vec4(toDisplay(sky), 1.0);
+    fragColor = vec4(grade(toDisplay(sky)), 1.0);
 }
 )";
 
@@ -254,7 +285,7 @@ uniform sampler2D uTex;
 uniform vec4 uFill;
 uniform vec4 uOutline;
 uniform vec3 uCamPos;
-uniform vec3 uFogColor;
+uniform vec3 uFogLinear;
 uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
@@ -265,8 +296,8 @@ void main() {
     vec3 col = (toLinear(uFill.rgb) * fa + toLinear(uOutline.rgb) * oa) / a;
     float d = length(vWorld - uCamPos);
     float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
-    col = mix(col, toLinear(uFogColor), f * f * (3.0 - 2.0 * f));
-    fragColor = vec4(toDisplay(col), a);
+    col = mix(col, uFogLinear, f * f * (3.0 - 2.0 * f));
+    fragColor = vec4(grade(toDisplay(col)), a);
 }
 )";
 
@@ -274,9 +305,11 @@ constexpr const char* kPostFragment = R"(
 in vec2 vNdc;
 uniform sampler2D uScene;
 uniform float uSaturation;
+uniform vec2 uUvScale;  // the part of the texture the view was drawn into
+uniform vec2 uUvMax;    // half a texel inside that part, so no pixel outside it bleeds in
 out vec4 fragColor;
 void main() {
-    vec2 uv = vNdc * 0.5 + 0.5;
+    vec2 uv = min((vNdc * 0.5 + 0.5) * uUvScale, uUvMax);
     vec3 c = texture(uScene, uv).rgb;
     float luma = dot(c, vec3(0.299, 0.587, 0.114));
     c = max(mix(vec3(luma), c, 1.0 + uSaturation), vec3(0.0));

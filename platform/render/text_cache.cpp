@@ -24,14 +24,12 @@ std::string FirstExisting(std::initializer_list<const char*> paths) {
     return {};
 }
 
-// The coverage of a rendered surface (white glyphs, alpha = coverage) at x, y, or 0 outside.
-std::uint8_t Coverage(SDL_Surface* s, int x, int y) {
+// The coverage (alpha) of a rendered surface at x, y, or 0 outside. SDL_ttf renders blended text
+// as ARGB8888, white glyphs with their coverage in alpha.
+std::uint8_t Coverage(const SDL_Surface* s, int x, int y) {
     if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
     const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
-    std::uint32_t px = reinterpret_cast<const std::uint32_t*>(row)[x];
-    std::uint8_t r, g, b, a;
-    SDL_GetRGBA(px, s->format, &r, &g, &b, &a);
-    return a;
+    return static_cast<std::uint8_t>(reinterpret_cast<const std::uint32_t*>(row)[x] >> 24);
 }
 
 SDL_Surface* Render(TTF_Font* font, const std::string& text, int wrapWidth) {
@@ -40,10 +38,40 @@ SDL_Surface* Render(TTF_Font* font, const std::string& text, int wrapWidth) {
     SDL_Surface* s = multiLine ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
                                                                 static_cast<Uint32>(std::max(wrapWidth, 0)))
                                : TTF_RenderUTF8_Blended(font, text.c_str(), white);
-    if (!s) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (s && s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+    SDL_Surface* argb = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     SDL_FreeSurface(s);
-    return rgba;
+    return argb;
+}
+
+// Uploads two-channel pixels, with their smaller levels made here by averaging 2x2 blocks (a
+// driver without a graphics card would make them just as slowly and with more setting up).
+void UploadLevels(std::vector<std::uint8_t> rg, int w, int h, bool mipmaps) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, rg.data());
+    int level = 0;
+    while (mipmaps && (w > 1 || h > 1)) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        std::vector<std::uint8_t> next(static_cast<std::size_t>(nw) * nh * 2);
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x)
+                for (int c = 0; c < 2; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx) {
+                            const int sx = std::min(2 * x + dx, w - 1), sy = std::min(2 * y + dy, h - 1);
+                            sum += rg[(static_cast<std::size_t>(sy) * w + sx) * 2 + c];
+                        }
+                    next[(static_cast<std::size_t>(y) * nw + x) * 2 + c] =
+                        static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+        rg = std::move(next);
+        w = nw;
+        h = nh;
+        glTexImage2D(GL_TEXTURE_2D, ++level, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, rg.data());
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
 }
 
 }  // namespace
@@ -135,18 +163,11 @@ const TextTexture* TextCache::Get(const std::string& text, const TextStyle& styl
     GLuint tex = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, rg.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    UploadLevels(std::move(rg), w, h, st.mipmaps);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (st.mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, st.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     e.tex = {tex, w, h};
     return &e.tex;
 }

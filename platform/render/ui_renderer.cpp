@@ -6,11 +6,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -56,14 +59,14 @@ void main() {
 }
 )";
 
-constexpr const char* kUiFragment = R"(#version 330 core
+// Built in one variant per MODE (0 colour, 1 picture, 2 text, 10 and up the shapes) and RADIAL
+// (a radial fill), so each draw runs only its own arithmetic.
+constexpr const char* kUiFragment = R"(
 in vec2 vLocal;
-uniform int uMode;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform vec4 uUv;
 uniform vec2 uSize;
-uniform int uRadial;
 uniform float uFill;
 uniform float uStart;
 uniform int uClockwise;
@@ -76,7 +79,6 @@ float roundBox(vec2 q, vec2 halfSize, float r) {
     vec2 d = abs(q) - halfSize + vec2(r);
     return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0) - r;
 }
-float hash(float n) { return fract(sin(n) * 43758.5453); }
 
 void main() {
     vec4 c = uColor;
@@ -85,85 +87,85 @@ void main() {
     float rad = min(uSize.x, uSize.y) * 0.5;
     float r = length(q) / rad;                 // 0 centre .. 1 inscribed circle
     float px = 1.0 / rad;                      // one pixel in units of r
-    if (uMode == 1) {
-        vec2 uv = uUv.xy + p * uUv.zw;
-        c *= texture(uTex, vec2(uv.x, 1.0 - uv.y));
-    } else if (uMode == 2) {
-        c.a *= texture(uTex, vec2(p.x, 1.0 - p.y)).r;
-    } else if (uMode == 10) {
-        c.a *= cover((r - 1.0) / px);
-    } else if (uMode == 11 || uMode == 12) {
-        float inner = uMode == 11 ? 0.86 : 0.95;
-        c.a *= cover((r - 1.0) / px) * cover((inner - r) / px);
-    } else if (uMode == 13 || uMode == 14 || uMode == 15) {
-        float cr = uMode == 14 ? rad : min(rad * 0.5, 18.0);
-        float d = roundBox(q, uSize * 0.5, cr);
-        c.a *= cover(d);
-        if (uMode == 15) {
-            c.rgb *= mix(0.72, 1.08, p.y);
-            float edge = cover(-d - 1.5) ;
-            c.rgb = mix(c.rgb + vec3(0.18), c.rgb, edge);  // a lit rim
-        }
-    } else if (uMode == 16) {
-        float g = clamp(1.0 - r, 0.0, 1.0);
-        c.a *= g * g;
-    } else if (uMode == 17) {
-        vec2 n2 = q / rad;
-        float z = sqrt(max(1.0 - dot(n2, n2), 0.0));
-        vec3 n = vec3(n2, z);
-        float diff = clamp(dot(n, normalize(vec3(-0.4, 0.6, 0.7))), 0.0, 1.0);
-        float spec = pow(clamp(dot(reflect(vec3(0, 0, -1), n), normalize(vec3(-0.3, 0.5, 0.8))), 0.0, 1.0), 24.0);
-        float band = 0.5 + 0.5 * sin(n2.y * 5.0 + 1.0);
-        c.rgb *= 0.35 + 0.45 * diff + 0.25 * band;
-        c.rgb += vec3(spec);
-        c.a *= cover((r - 1.0) / px);
-    } else if (uMode == 18) {
-        float halfW = mix(0.06, 0.5, p.x) * uSize.y;
-        float d = abs(q.y) - halfW;
-        c.a *= cover(d) * cover((p.x - 1.0) * uSize.x) * cover(-p.x * uSize.x);
-    } else if (uMode == 19) {
-        float a = atan(q.y, q.x);
-        float k = a / TAU * 48.0;
-        float f = abs(fract(k + 0.5) - 0.5) * TAU / 48.0 * r * rad;  // pixels from the nearest tick's centre line
-        bool major = mod(floor(k + 0.5), 4.0) == 0.0;
-        float inner = major ? 0.76 : 0.86;
-        float w = major ? 1.6 : 0.9;
-        c.a *= cover(f - w) * cover((r - 0.98) / px) * cover((inner - r) / px);
-    } else if (uMode == 20) {
-        c.a *= 1.0 - smoothstep(0.0, 1.0, p.y);
-    } else if (uMode == 21) {
-        float t = uTime * 9.0;
-        float wob = sin(p.y * 9.0 - t) * 0.06 + sin(p.y * 17.0 - t * 1.7) * 0.03;
-        float w = (1.0 - p.y) * 0.42 * (0.85 + 0.15 * sin(t * 1.3));
-        float d = (abs(p.x - 0.5 - wob * p.y) - w) * uSize.x;
-        float core = clamp(1.0 - abs(p.x - 0.5) / max(w, 0.001), 0.0, 1.0);
-        vec3 hot = mix(vec3(1.0, 0.35, 0.05), vec3(1.0, 0.95, 0.6), core * (1.0 - p.y));
-        c.rgb *= hot;
-        c.a *= cover(d) * smoothstep(1.0, 0.55, p.y);
-    } else if (uMode == 22) {
-        // Signed distance to a five-pointed star (inner radius 0.45 of the outer), folded into one
-        // tip's wedge; q is in pixels, y up.
-        const vec2 k1 = vec2(0.809016994375, -0.587785252292);
-        const vec2 k2 = vec2(-k1.x, k1.y);
-        vec2 s = vec2(abs(q.x), q.y);
-        s -= 2.0 * max(dot(k1, s), 0.0) * k1;
-        s -= 2.0 * max(dot(k2, s), 0.0) * k2;
-        s.x = abs(s.x);
-        float R = rad * 0.96;
-        s.y -= R;
-        vec2 ba = 0.45 * vec2(-k1.y, k1.x) * R - vec2(0.0, R);
-        float h = clamp(dot(s, ba) / dot(ba, ba), 0.0, 1.0);
-        float d = length(s - ba * h) * sign(s.y * ba.x - s.x * ba.y);
-        c.a *= cover(d);
-    }
-    if (uRadial == 1) {
-        float a = atan(q.y / uSize.y, q.x / uSize.x);
-        float s = uClockwise == 1 ? uStart - a : a - uStart;
-        s = mod(s, TAU);
-        float edge = uFill * TAU;
-        float aa = 1.5 / max(length(q), 1.0);
-        c.a *= clamp((edge - s) / aa + 0.5, 0.0, 1.0);
-    }
+#if MODE == 1
+    vec2 uv = uUv.xy + p * uUv.zw;
+    c *= texture(uTex, vec2(uv.x, 1.0 - uv.y));
+#elif MODE == 2
+    c.a *= texture(uTex, vec2(p.x, 1.0 - p.y)).r;
+#elif MODE == 10
+    c.a *= cover((r - 1.0) / px);
+#elif MODE == 11 || MODE == 12
+    float inner = MODE == 11 ? 0.86 : 0.95;
+    c.a *= cover((r - 1.0) / px) * cover((inner - r) / px);
+#elif MODE == 13 || MODE == 14 || MODE == 15
+    float cr = MODE == 14 ? rad : min(rad * 0.5, 18.0);
+    float d = roundBox(q, uSize * 0.5, cr);
+    c.a *= cover(d);
+#if MODE == 15
+    c.rgb *= mix(0.72, 1.08, p.y);
+    float edge = cover(-d - 1.5);
+    c.rgb = mix(c.rgb + vec3(0.18), c.rgb, edge);  // a lit rim
+#endif
+#elif MODE == 16
+    float g = clamp(1.0 - r, 0.0, 1.0);
+    c.a *= g * g;
+#elif MODE == 17
+    vec2 n2 = q / rad;
+    float z = sqrt(max(1.0 - dot(n2, n2), 0.0));
+    vec3 n = vec3(n2, z);
+    float diff = clamp(dot(n, normalize(vec3(-0.4, 0.6, 0.7))), 0.0, 1.0);
+    float spec = pow(clamp(dot(reflect(vec3(0, 0, -1), n), normalize(vec3(-0.3, 0.5, 0.8))), 0.0, 1.0), 24.0);
+    float band = 0.5 + 0.5 * sin(n2.y * 5.0 + 1.0);
+    c.rgb *= 0.35 + 0.45 * diff + 0.25 * band;
+    c.rgb += vec3(spec);
+    c.a *= cover((r - 1.0) / px);
+#elif MODE == 18
+    float halfW = mix(0.06, 0.5, p.x) * uSize.y;
+    float d = abs(q.y) - halfW;
+    c.a *= cover(d) * cover((p.x - 1.0) * uSize.x) * cover(-p.x * uSize.x);
+#elif MODE == 19
+    float a = atan(q.y, q.x);
+    float k = a / TAU * 48.0;
+    float f = abs(fract(k + 0.5) - 0.5) * TAU / 48.0 * r * rad;  // pixels from the nearest tick's centre line
+    bool major = mod(floor(k + 0.5), 4.0) == 0.0;
+    float inner = major ? 0.76 : 0.86;
+    float w = major ? 1.6 : 0.9;
+    c.a *= cover(f - w) * cover((r - 0.98) / px) * cover((inner - r) / px);
+#elif MODE == 20
+    c.a *= 1.0 - smoothstep(0.0, 1.0, p.y);
+#elif MODE == 21
+    float t = uTime * 9.0;
+    float wob = sin(p.y * 9.0 - t) * 0.06 + sin(p.y * 17.0 - t * 1.7) * 0.03;
+    float w = (1.0 - p.y) * 0.42 * (0.85 + 0.15 * sin(t * 1.3));
+    float d = (abs(p.x - 0.5 - wob * p.y) - w) * uSize.x;
+    float core = clamp(1.0 - abs(p.x - 0.5) / max(w, 0.001), 0.0, 1.0);
+    vec3 hot = mix(vec3(1.0, 0.35, 0.05), vec3(1.0, 0.95, 0.6), core * (1.0 - p.y));
+    c.rgb *= hot;
+    c.a *= cover(d) * smoothstep(1.0, 0.55, p.y);
+#elif MODE == 22
+    // Signed distance to a five-pointed star (inner radius 0.45 of the outer), folded into one
+    // tip's wedge; q is in pixels, y up.
+    const vec2 k1 = vec2(0.809016994375, -0.587785252292);
+    const vec2 k2 = vec2(-k1.x, k1.y);
+    vec2 s = vec2(abs(q.x), q.y);
+    s -= 2.0 * max(dot(k1, s), 0.0) * k1;
+    s -= 2.0 * max(dot(k2, s), 0.0) * k2;
+    s.x = abs(s.x);
+    float R = rad * 0.96;
+    s.y -= R;
+    vec2 ba = 0.45 * vec2(-k1.y, k1.x) * R - vec2(0.0, R);
+    float h = clamp(dot(s, ba) / dot(ba, ba), 0.0, 1.0);
+    float d = length(s - ba * h) * sign(s.y * ba.x - s.x * ba.y);
+    c.a *= cover(d);
+#endif
+#if RADIAL
+    float a2 = atan(q.y / uSize.y, q.x / uSize.x);
+    float s = uClockwise == 1 ? uStart - a2 : a2 - uStart;
+    s = mod(s, TAU);
+    float edge2 = uFill * TAU;
+    float aa = 1.5 / max(length(q), 1.0);
+    c.a *= clamp((edge2 - s) / aa + 0.5, 0.0, 1.0);
+#endif
     fragColor = c;
 }
 )";
@@ -200,7 +202,10 @@ Quad Turned(const GameObject* obj, Rect r, Vec2 screen) {
 }  // namespace
 
 struct UiRenderer::Impl {
-    GLuint program = 0;
+    std::map<int, GLuint> programs;  // by MODE * 2 + RADIAL, built on first use
+    GLuint current = 0;
+    std::vector<GLuint> ready;  // programs whose per-frame uniforms are set
+    Vec2 screen;
     MeshBuffer quad;
     struct Tex {
         std::weak_ptr<const Picture> owner;
@@ -214,14 +219,47 @@ struct UiRenderer::Impl {
         for (auto& [k, id] : files)
             if (id) glDeleteTextures(1, &id);
         quad.Release();
-        if (program) glDeleteProgram(program);
+        for (auto& [key, p] : programs)
+            if (p) glDeleteProgram(p);
     }
 
     bool Init(std::string& error) {
-        program = CompileProgram(kUiVertex, kUiFragment, "ui", error);
-        if (!program) return false;
+        (void)error;  // the programs are built on first use
         quad.Upload(BuildShape(MeshRenderer::Shape::Quad));
         return true;
+    }
+
+    GLuint Build(int mode, bool radial, std::string& error) {
+        const int key = mode * 2 + (radial ? 1 : 0);
+        if (auto it = programs.find(key); it != programs.end()) return it->second;
+        const std::string head = "#version 330 core\n#define MODE " + std::to_string(mode) +
+                                 "\n#define RADIAL " + (radial ? "1" : "0") + "\n";
+        GLuint p = BuildProgram(kUiVertex, head + kUiFragment, "ui", error);
+        programs[key] = p;
+        return p;
+    }
+
+    // Makes the variant current, with this frame's shared uniforms set on its first use; its
+    // uniforms for the caller to set, or nullopt when it does not build.
+    std::optional<Uniforms> Use(int mode, bool radial) {
+        std::string error;
+        GLuint p = Build(mode, radial, error);
+        if (!p) {
+            if (!error.empty()) Debug::LogError("renderer: " + error);
+            return std::nullopt;
+        }
+        Uniforms u(p);
+        if (p != current) {
+            glUseProgram(p);
+            current = p;
+        }
+        if (std::find(ready.begin(), ready.end(), p) == ready.end()) {
+            ready.push_back(p);
+            u.Set("uScreen", screen.x, screen.y);
+            u.Set("uTex", 0);
+            u.Set("uTime", static_cast<float>(Time::realtimeSinceStartup()));
+        }
+        return u;
     }
 
     static GLuint Upload(int w, int h, const void* rgba) {
@@ -293,7 +331,7 @@ struct UiRenderer::Impl {
         quad.Draw();
     }
 
-    void DrawImage(const Uniforms& u, const UiDrawItem& it, Vec2 screen) {
+    void DrawImage(const UiDrawItem& it) {
         int mode = kSolid;
         GLuint tex = 0;
         if (it.picture) {
@@ -306,22 +344,41 @@ struct UiRenderer::Impl {
                 mode = kTexture;
             }
         }
-        u.Set("uMode", mode);
-        u.Set("uColor", it.color.r, it.color.g, it.color.b, it.color.a);
-        u.Set("uUv", it.uv.x, it.uv.y, it.uv.w, it.uv.h);
-        u.Set("uRadial", it.radial ? 1 : 0);
+        auto u = Use(mode, it.radial);
+        if (!u) return;
+        u->Set("uColor", it.color.r, it.color.g, it.color.b, it.color.a);
+        if (mode == kTexture) u->Set("uUv", it.uv.x, it.uv.y, it.uv.w, it.uv.h);
         if (it.radial) {
             // The sweep starts at the middle of the origin edge.
             static constexpr std::array<float, 4> kStart = {-kPi / 2, 0, kPi / 2, kPi};
-            u.Set("uFill", it.fillAmount);
-            u.Set("uStart", kStart[static_cast<std::size_t>(std::clamp(it.fillOrigin, 0, 3))]);
-            u.Set("uClockwise", it.fillClockwise ? 1 : 0);
+            u->Set("uFill", it.fillAmount);
+            u->Set("uStart", kStart[static_cast<std::size_t>(std::clamp(it.fillOrigin, 0, 3))]);
+            u->Set("uClockwise", it.fillClockwise ? 1 : 0);
         }
         if (tex) glBindTexture(GL_TEXTURE_2D, tex);
-        Emit(u, Turned(it.object, it.rect, screen), {it.rect.w, it.rect.h});
+        Emit(*u, Turned(it.object, it.rect, screen), {it.rect.w, it.rect.h});
     }
 
-    void DrawText(const Uniforms& u, const UiDrawItem& it, Vec2 screen, TextCache& cache) {
+    // A text's texture drawn with its bottom-left corner at q, with the soft drop shadow that
+    // light text gets so it reads over the bright road and sky.
+    void EmitText(const TextTexture& tex, const Quad& q, Color color, float fontPx) {
+        const float tw = static_cast<float>(tex.width), th = static_cast<float>(tex.height);
+        auto u = Use(kText, false);
+        if (!u) return;
+        glBindTexture(GL_TEXTURE_2D, tex.texture);
+        float luma = 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
+        if (luma > 0.55f) {
+            const float off = std::max(1.0f, fontPx / 24);
+            Quad s = q;
+            s.p0 = s.p0 + Vec2{off, -off};
+            u->Set("uColor", 0.0f, 0.0f, 0.0f, color.a * 0.45f);
+            Emit(*u, s, {tw, th});
+        }
+        u->Set("uColor", color.r, color.g, color.b, color.a);
+        Emit(*u, q, {tw, th});
+    }
+
+    void DrawText(const UiDrawItem& it, TextCache& cache) {
         const int col = static_cast<int>(it.alignment) % 3, row = static_cast<int>(it.alignment) / 3;
         TextStyle style{.pixelSize = std::max(1, static_cast<int>(std::lround(it.fontPx))),
                         .bold = it.bold,
@@ -340,44 +397,61 @@ struct UiRenderer::Impl {
                   : row == 1 ? it.rect.y + (it.rect.h - th) / 2
                              : it.rect.y;
         Rect r{std::round(x), std::round(y), tw, th};
-        Quad q = Turned(it.object, r, screen);
-        glBindTexture(GL_TEXTURE_2D, tex->texture);
-        u.Set("uMode", static_cast<int>(kText));
-        u.Set("uRadial", 0);
-        // Light text gets a soft drop shadow so it reads over the bright road and sky.
-        float luma = 0.299f * it.color.r + 0.587f * it.color.g + 0.114f * it.color.b;
-        if (luma > 0.55f) {
-            const float off = std::max(1.0f, it.fontPx / 24);
-            Quad s = q;
-            s.p0 = s.p0 + Vec2{off, -off};
-            u.Set("uColor", 0.0f, 0.0f, 0.0f, it.color.a * 0.45f);
-            Emit(u, s, {tw, th});
-        }
-        u.Set("uColor", it.color.r, it.color.g, it.color.b, it.color.a);
-        Emit(u, q, {tw, th});
+        EmitText(*tex, Turned(it.object, r, screen), it.color, it.fontPx);
     }
 
-    void Draw(Vec2 screen, TextCache& cache) {
-        UiDrawList list = UiDrawList::Collect(screen);
-        ReleaseExpired();
-        if (list.items.empty()) return;
+    void Begin(Vec2 size) {
+        screen = size;
+        current = 0;
+        ready.clear();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        glUseProgram(program);
-        Uniforms u(program);
-        u.Set("uScreen", screen.x, screen.y);
-        u.Set("uTex", 0);
-        u.Set("uTime", static_cast<float>(Time::realtimeSinceStartup()));
         glActiveTexture(GL_TEXTURE0);
+    }
+
+    void Draw(Vec2 size, TextCache& cache) {
+        UiDrawList list = UiDrawList::Collect(size);
+        ReleaseExpired();
+        if (list.items.empty()) return;
+        Begin(size);
         for (const UiDrawItem& it : list.items) {
             if (it.kind == UiDrawItem::Kind::Text)
-                DrawText(u, it, screen, cache);
+                DrawText(it, cache);
             else
-                DrawImage(u, it, screen);
+                DrawImage(it);
+        }
+        glDisable(GL_BLEND);
+    }
+
+    void DrawPanel(Vec2 size, TextCache& cache, const std::vector<std::string>& lines) {
+        if (lines.empty()) return;
+        constexpr int kPx = 17;
+        constexpr float kPad = 10, kLeft = 24, kTop = 160;  // under the pause button
+        std::vector<const TextTexture*> texts;
+        float w = 0;
+        for (const std::string& line : lines) {
+            const TextTexture* t = cache.Get(line, {.pixelSize = kPx, .bold = true});
+            texts.push_back(t);
+            if (t) w = std::max(w, static_cast<float>(t->width));
+        }
+        const float lineH = static_cast<float>(cache.LineHeight(kPx, true));
+        const float h = lineH * static_cast<float>(lines.size());
+        Begin(size);
+        const float top = size.y - kTop;
+        if (auto u = Use(ShapeModes().at(ui_pictures::kRounded), false)) {
+            u->Set("uColor", 0.02f, 0.03f, 0.05f, 0.78f);
+            const Rect box{kLeft, top - h - 2 * kPad, w + 2 * kPad, h + 2 * kPad};
+            Emit(*u, {{box.x, box.y}, {box.w, 0}, {0, box.h}}, {box.w, box.h});
+        }
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (!texts[i]) continue;
+            const float th = static_cast<float>(texts[i]->height), tw = static_cast<float>(texts[i]->width);
+            const float y = std::round(top - kPad - lineH * static_cast<float>(i + 1));
+            EmitText(*texts[i], {{kLeft + kPad, y}, {tw, 0}, {0, th}}, {0.92f, 0.96f, 0.90f, 1}, kPx);
         }
         glDisable(GL_BLEND);
     }
@@ -392,6 +466,10 @@ bool UiRenderer::Init(std::string& error) {
 
 void UiRenderer::Draw(Vec2 screen, TextCache& text) {
     impl_->Draw(screen, text);
+}
+
+void UiRenderer::DrawPanel(Vec2 screen, TextCache& text, const std::vector<std::string>& lines) {
+    impl_->DrawPanel(screen, text, lines);
 }
 
 }  // namespace rl::gfx

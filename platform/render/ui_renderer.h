@@ -6,6 +6,7 @@
 // screen axis (a speedometer needle) are drawn turned about their pivots.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/math.h"
 
@@ -21,8 +22,11 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     bool Init(std::string& error);
-    // Draws the running engine's UI onto the bound framebuffer of this size.
+    // Draws the running engine's UI onto the window's framebuffer of this size.
     void Draw(Vec2 screen, TextCache& text);
+    // A small dark panel of text lines over everything, at the left under the HUD's top row
+    // (the frame-time overlay).
+    void DrawPanel(Vec2 screen, TextCache& text, const std::vector<std::string>& lines);
 
 private:
     struct Impl;

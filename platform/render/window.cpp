@@ -7,17 +7,26 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/trace.h"
 #include "platform/haptics/haptics.h"
+#include "platform/render/frame_meter.h"
+#include "platform/render/gl_util.h"
+#include "platform/render/graphics_quality.h"
 #include "platform/render/input_mapper.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/text_cache.h"
 #include "platform/render/ui_renderer.h"
+#include "platform/store/file_cache.h"
+#include "platform/store/store.h"
 #include "platform/ui/ui_hit.h"
 
 namespace rl {
@@ -96,6 +105,72 @@ bool DriverRequested() {
     return d && *d;
 }
 
+double Seconds(Clock::time_point t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
+float Ms(Clock::duration d) {
+    return std::chrono::duration<float, std::milli>(d).count();
+}
+
+// To `per` steps of one (10: tenths), so that the trace prints it short.
+double Round(double v, double per) {
+    return std::round(v * per) / per;
+}
+
+std::string GlString(GLenum name) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(name));
+    return s ? s : "";
+}
+
+// The driver's own time for a frame's drawing, from timer queries read a few frames later, so
+// that asking never waits for the driver.
+class GpuTimer {
+public:
+    ~GpuTimer() {
+        if (queries_[0]) glDeleteQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
+    }
+    void Init() {
+        GLint bits = 0;
+        glGetQueryiv(GL_TIME_ELAPSED, GL_QUERY_COUNTER_BITS, &bits);
+        if (bits <= 0) return;
+        glGenQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
+        ok_ = true;
+    }
+    void Begin() {
+        if (!ok_) return;
+        // The query about to be reused: its result if it has come, else it is given up.
+        const GLuint q = queries_[next_];
+        if (used_[next_]) {
+            GLint ready = 0;
+            glGetQueryObjectiv(q, GL_QUERY_RESULT_AVAILABLE, &ready);
+            if (ready) {
+                GLuint64 ns = 0;
+                glGetQueryObjectui64v(q, GL_QUERY_RESULT, &ns);
+                // Some drivers start their first query's clock at zero: a span longer than any
+                // frame could take is no measurement.
+                const double ms = static_cast<double>(ns) / 1e6;
+                if (ms < 10000) last_ = static_cast<float>(ms);
+            }
+        }
+        glBeginQuery(GL_TIME_ELAPSED, q);
+        used_[next_] = true;
+    }
+    void End() {
+        if (!ok_) return;
+        glEndQuery(GL_TIME_ELAPSED);
+        next_ = (next_ + 1) % queries_.size();
+    }
+    float last() const { return last_; }  // below 0: none yet, or none from this driver
+
+private:
+    std::array<GLuint, 4> queries_{};
+    std::array<bool, 4> used_{};
+    std::size_t next_ = 0;
+    bool ok_ = false;
+    float last_ = -1;
+};
+
 }  // namespace
 
 struct Window::Impl {
@@ -103,6 +178,19 @@ struct Window::Impl {
     SDL_GLContext gl = nullptr;
     bool vsync = false;
     bool imageReady = false;
+    std::string driver;  // vendor, renderer and version of the GL driver
+    std::unique_ptr<FileCache> shaderCache;
+    bool cacheLooked = false;
+    GpuTimer gpu;
+    FrameMeter meter;
+    AdaptiveScale adaptive;
+    Quality quality = Quality::High;
+    Clock::time_point frameStart = Clock::now();
+    // The start: Open called, the GL context made, the renderers ready, the first frame's drawing begun.
+    Clock::time_point opened, contextMade, rendererReady, firstDraw;
+    std::int64_t frames = 0;
+    std::vector<std::string> overlay;
+    double overlayAt = -1;
     WindowOptions options;
     std::unique_ptr<gfx::TextCache> text;
     std::unique_ptr<gfx::SceneRenderer> scene;
@@ -117,6 +205,8 @@ struct Window::Impl {
         ui.reset();
         scene.reset();
         text.reset();
+        gfx::SetProgramBinaryCache(nullptr, {});
+        shaderCache.reset();
         if (imageReady) IMG_Quit();
         if (gl) SDL_GL_DeleteContext(gl);
         if (window) SDL_DestroyWindow(window);
@@ -170,6 +260,10 @@ struct Window::Impl {
                     in.MouseMove({static_cast<float>(ev.motion.xrel), -static_cast<float>(ev.motion.yrel)});
                 break;
             case SDL_KEYDOWN:
+                if (ev.key.keysym.sym == SDLK_F3) {
+                    if (!ev.key.repeat) FrameOverlay::SetShown(!FrameOverlay::shown());
+                    break;
+                }
                 if (!ev.key.repeat)
                     if (auto k = KeyOf(ev.key.keysym.sym)) in.KeyDown(*k);
                 break;
@@ -190,14 +284,83 @@ struct Window::Impl {
         }
     }
 
+    // The program binaries live beside the profile (none for a store in memory).
+    void OpenShaderCache() {
+        if (cacheLooked) return;
+        cacheLooked = true;
+        Store* store = Store::Current();
+        if (!store || store->Path().empty()) return;
+        GLint formats = 0;
+        glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+        if (formats <= 0) return;
+        shaderCache = std::make_unique<FileCache>(store->Path().parent_path() / "shaders");
+        gfx::SetProgramBinaryCache(shaderCache.get(), driver);
+    }
+
     void Draw(Engine& engine) {
+        OpenShaderCache();
         Vec2 s = Size();
+        gpu.Begin();
         scene->Draw(engine, static_cast<int>(s.x), static_cast<int>(s.y), *text);
         ui->Draw(s, *text);
+        if (FrameOverlay::shown()) ui->DrawPanel(s, *text, overlay);
+        gpu.End();
+    }
+
+    // Books the frame that just presented: the overlay's lines, the `frame` event of each second
+    // and the render scale of the next frames.
+    void Measure(Clock::time_point presented, Clock::time_point beforeSwap) {
+        const float frameMs = Ms(presented - frameStart), cpuMs = Ms(beforeSwap - frameStart);
+        const double now = Seconds(presented);
+        if (frames++ == 0) {  // the first frame is the start
+            Trace::Emit("startup", {{"window", Round(Ms(contextMade - opened), 10)},
+                                    {"renderer", Round(Ms(rendererReady - contextMade), 10)},
+                                    {"load", Round(Ms(firstDraw - rendererReady), 10)},
+                                    {"draw", Round(Ms(presented - firstDraw), 10)},
+                                    {"total", Round(Ms(presented - opened), 10)}});
+            return;
+        }
+        const float gpuMs = gpu.last();
+        meter.Add(now, {.frameMs = frameMs, .cpuMs = cpuMs, .gpuMs = gpuMs});
+
+        const Quality q = GraphicsQuality::Current();
+        if (q != quality) {
+            quality = q;
+            adaptive.Reset();
+        }
+        // With vsync the present waits for the display: a frame only misses when it missed a
+        // refresh, and otherwise its load is its own work.
+        float load = frameMs;
+        if (vsync && frameMs < FrameMeter::kBudgetMs * 1.5f)
+            load = gpuMs >= 0 ? std::max(cpuMs, gpuMs) : cpuMs;
+        GraphicsQuality::SetRenderScale(adaptive.Next(load, GraphicsQuality::Level(q).minScale));
+
+        if (auto f = meter.SecondDue(now))
+            Trace::Emit("frame", {{"fps", Round(f->fps, 10)},
+                                  {"p50", Round(f->p50, 100)},
+                                  {"p99", Round(f->p99, 100)},
+                                  {"max", Round(f->max, 100)},
+                                  {"quality", GraphicsQuality::Name(q)},
+                                  {"scale", Round(GraphicsQuality::RenderScale(), 100)}});
+        if (FrameOverlay::shown() && now - overlayAt >= 0.25) {
+            overlayAt = now;
+            const FrameMeter::Figures f = meter.Recent(now, 5);
+            char a[96], b[96], c[96];
+            std::snprintf(a, sizeof a, "%.0f fps \u00b7 p99 %.1f ms over 5 s", f.fps, f.p99);
+            std::snprintf(b, sizeof b, "quality %s \u00b7 scale %.0f%%",
+                          std::string(GraphicsQuality::Name(q)).c_str(),
+                          GraphicsQuality::RenderScale() * 100);
+            if (f.gpu >= 0)
+                std::snprintf(c, sizeof c, "cpu %.1f ms \u00b7 gpu %.1f ms", f.cpu, f.gpu);
+            else
+                std::snprintf(c, sizeof c, "cpu %.1f ms \u00b7 gpu not reported", f.cpu);
+            overlay = {a, b, c};
+        }
     }
 };
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+    const auto opened = Clock::now();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display: ") + SDL_GetError();
         SDL_Quit();
@@ -219,7 +382,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the 3D view has its own depth buffer
+    // A depth buffer lets the levels without a grading pass draw the 3D view straight into the window.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     impl->window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                          options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -232,15 +396,25 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         error = std::string("no display: no OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;
     }
+    impl->opened = opened;
+    impl->contextMade = Clock::now();
     impl->vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    const std::string renderer = GlString(GL_RENDERER);
+    impl->driver = GlString(GL_VENDOR) + " / " + renderer + " / " + GlString(GL_VERSION);
+    GraphicsQuality::SetRendererPick(GraphicsQuality::IsSoftwareRenderer(renderer) ? Quality::Low
+                                                                                   : Quality::High);
+    int depthBits = 0;
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
     impl->imageReady = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & IMG_INIT_PNG) != 0;
     impl->text = std::make_unique<gfx::TextCache>();
     impl->scene = std::make_unique<gfx::SceneRenderer>();
     impl->ui = std::make_unique<gfx::UiRenderer>();
-    if (!impl->text->Init(error) || !impl->scene->Init(error) || !impl->ui->Init(error)) {
+    if (!impl->text->Init(error) || !impl->scene->Init(depthBits >= 16, error) || !impl->ui->Init(error)) {
         error = "renderer: " + error;
         return nullptr;
     }
+    impl->gpu.Init();
+    impl->rendererReady = impl->frameStart = Clock::now();
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -261,18 +435,40 @@ bool Window::PollEvents(Engine& engine) {
 }
 
 void Window::Render(Engine& engine) {
+    if (impl_->frames == 0) impl_->firstDraw = Clock::now();
     impl_->Draw(engine);
     impl_->text->EndFrame();
+    const auto beforeSwap = Clock::now();
     SDL_GL_SwapWindow(impl_->window);
-    // Without vsync (an offscreen driver) the frame rate is held at 60 here.
     auto now = Clock::now();
+    impl_->Measure(now, beforeSwap);
+    // Without vsync (an offscreen driver) the frame rate is held at 60 here.
     if (!impl_->vsync && now < impl_->lastPresent + kFrameTime)
         std::this_thread::sleep_until(impl_->lastPresent + kFrameTime);
     impl_->lastPresent = std::max(impl_->lastPresent + kFrameTime, now);
+    impl_->frameStart = Clock::now();
+}
+
+void Window::EndRun() {
+    const FrameMeter::Figures f = impl_->meter.Run();
+    if (f.frames == 0) return;
+    Trace::Emit("frames", {{"count", f.frames},
+                           {"fps", Round(f.fps, 10)},
+                           {"p50", Round(f.p50, 100)},
+                           {"p99", Round(f.p99, 100)},
+                           {"max", Round(f.max, 100)},
+                           {"over", Round(f.over * 100, 100)},
+                           {"cpu", Round(f.cpu, 100)},
+                           {"gpu", f.gpu >= 0 ? Round(f.gpu, 100) : -1.0},
+                           {"quality", GraphicsQuality::Name(GraphicsQuality::Current())}});
 }
 
 std::optional<std::string> Window::SaveScreenshot(Engine& engine, const std::string& path) {
+    // At the full render scale: the picture of the game, whatever the frame times allowed the last frames.
+    const float scale = GraphicsQuality::RenderScale();
+    GraphicsQuality::SetRenderScale(1);
     impl_->Draw(engine);
+    GraphicsQuality::SetRenderScale(scale);
     Vec2 s = impl_->Size();
     const int w = static_cast<int>(s.x), h = static_cast<int>(s.y);
     if (w <= 0 || h <= 0) return "the window has no pixels";

@@ -39,9 +39,13 @@ public:
     // the player closed the window.
     bool PollEvents(Engine& engine);
     // Draws the scene and the UI and presents the frame (frame phase 7). Without
-    // vsync the frame rate is held at 60 per second here.
+    // vsync the frame rate is held at 60 per second here. Each second traces `frame` with the
+    // second's frame times, and the render scale follows them (graphics_quality.h).
     void Render(Engine& engine);
-    // Draws the current state again and writes it as a PNG; an error message on failure.
+    // The run is over: traces `frames` with the figures of every frame after the first.
+    void EndRun();
+    // Draws the current state again, at the full render scale, and writes it as a PNG; an error
+    // message on failure.
     std::optional<std::string> SaveScreenshot(Engine& engine, const std::string& path);
 
     // Drawable size in pixels.

@@ -1,0 +1,97 @@
+#pragma once
+// Frame times of the window: the last seconds for the on-screen overlay, the figures of every
+// second for the `frame` trace event, and the spread of the whole run. A frame's time runs from
+// the start of its work to its present, without the wait that paces the window to 60 frames a
+// second; with vsync the wait for the display is part of it.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace rl {
+
+class FrameMeter {
+public:
+    static constexpr float kBudgetMs = 1000.0f / 60.0f;
+
+    struct Frame {
+        float frameMs = 0;
+        float cpuMs = 0;   // the frame's own work up to the present call (game and draw calls)
+        float gpuMs = -1;  // the driver's time for the frame's drawing; below 0: not reported
+    };
+    struct Figures {
+        int frames = 0;
+        double fps = 0;  // frames per second of the span
+        float p50 = 0, p99 = 0, max = 0;
+        float over = 0;  // share of frames over the budget, 0..1
+        float cpu = 0;   // mean
+        float gpu = -1;  // mean of the frames that had one; below 0: none had
+    };
+
+    // One presented frame at `now` (seconds on a steady clock).
+    void Add(double now, const Frame& f);
+    // The frames of the last `seconds` before `now`.
+    Figures Recent(double now, double seconds) const;
+    // Every frame since the first Add.
+    Figures Run() const;
+    // The figures of the frames since the previous report, once at least a second has passed
+    // since it (the first report a second after the first frame).
+    std::optional<Figures> SecondDue(double now);
+
+private:
+    struct Entry {
+        double at;
+        Frame f;
+    };
+    static constexpr float kBinMs = 0.05f;
+    static constexpr int kBins = 20000;  // up to 1 s; longer frames land in the last bin
+
+    static Figures Of(const std::vector<Frame>& frames, double span);
+
+    std::deque<Entry> recent_;  // the last kKeepSeconds
+    std::vector<std::uint32_t> bins_ = std::vector<std::uint32_t>(kBins, 0);
+    std::int64_t runFrames_ = 0, runOver_ = 0;
+    float runMax_ = 0;
+    double runCpu_ = 0, runGpu_ = 0;
+    std::int64_t runGpuFrames_ = 0;
+    double first_ = -1, last_ = -1;
+    double reportedAt_ = -1;
+    std::vector<Frame> second_;
+};
+
+// Whether the window shows its frame-time overlay (F3 toggles it).
+class FrameOverlay {
+public:
+    static bool shown();
+    static void SetShown(bool on);
+};
+
+// The render scale that keeps frames within the budget: steps down when frames keep missing it
+// and back up when the frames would still fit at the next larger step.
+class AdaptiveScale {
+public:
+    static constexpr float kSteps[] = {1.0f, 0.85f, 0.7f, 0.6f, 0.5f};
+
+    // Feeds one frame's time and returns the scale for the next frames, never below `minScale`
+    // (its step, or the smallest step at or above it).
+    float Next(float frameMs, float minScale);
+    float scale() const { return kSteps[step_]; }
+    void Reset() { *this = AdaptiveScale{}; }
+
+private:
+    static constexpr int kWindow = 20;     // frames judged together
+    static constexpr int kMissesDown = 4;  // misses within a window that step down
+    static constexpr int kSettle = 15;     // frames ignored after a change
+    static constexpr int kCalmUp = 120;    // frames that must fit before a step up
+    static constexpr int kCalmAfterDown = 240;
+
+    void Change(int step, bool down);
+
+    int step_ = 0;
+    int frames_ = 0, misses_ = 0;
+    int settle_ = 0;
+    int calm_ = 0, calmNeeded_ = kCalmUp;
+    float calmMax_ = 0;
+};
+
+}  // namespace rl
