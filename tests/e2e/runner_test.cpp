@@ -318,8 +318,9 @@ TEST(RunnerE2E, TheConsoleMovesTheDeviceClockAndLoadsScenes) {
     ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[1]["name"], "ShellDemo");
     EXPECT_EQ(scenes[1]["f"], 4) << "loaded at the end of the next frame, as the game loads scenes";
-    EXPECT_EQ(r.Events("controls").at(0)["names"], json({"SoundOnOff", "VibrateOnOff", "QualityLow", "QualityMedium",
-                                                         "QualityHigh", "SubscribeNow", "onclosesettings"}));
+    EXPECT_EQ(r.Events("controls").at(0)["names"],
+              json({"SoundOnOff", "VibrateOnOff", "QualityLow", "QualityMedium", "QualityHigh",
+                    "SubscribeNow", "onclosesettings"}));
 }
 
 TEST(RunnerE2E, StoreThatCannotBeWrittenExitsWithCode3) {
