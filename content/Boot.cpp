@@ -39,7 +39,7 @@ void Boot() {
 }
 
 std::string FirstScene() {
-    return "InGames";
+    return "Splash";
 }
 
 }  // namespace redline

@@ -13,8 +13,8 @@ for moment in start countdown midrace boost result saveme failed; do
   level=4
   case "$moment" in saveme|failed) level=10 ;; esac
   data="$tmp/$moment"
-  printf 'store int Level %s\n' "$level" | "$bin" --headless --data-dir "$data" --script -
-  "$bin" --data-dir "$data" --seed 7 --script "$here/$moment.script" --screenshot "$tmp/$moment.png"
+  printf 'store int Level %s\n' "$level" | "$bin" --headless --scene InGames --data-dir "$data" --script -
+  "$bin" --scene InGames --data-dir "$data" --seed 7 --script "$here/$moment.script" --screenshot "$tmp/$moment.png"
   convert "$tmp/$moment.png" -resize 960x540 -colors 256 "PNG8:$here/$prefix-$moment.png"
   echo "$here/$prefix-$moment.png"
 done

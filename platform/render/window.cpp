@@ -91,9 +91,14 @@ std::optional<InputMapper::PadButton> PadOf(Uint8 b) {
             return P::B;
         case SDL_CONTROLLER_BUTTON_START:
             return P::Start;
+        // The shoulders and the D-pad shift: up or right one gear up, down or left one down.
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
             return P::RightShoulder;
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
             return P::LeftShoulder;
         default:
             return std::nullopt;
