@@ -85,3 +85,37 @@ TEST(BootE2E, CloseQuitsAndRecordsNothing) {
     const double tapped = r.Events("tap", {{"obj", "Close"}}).at(0)["t"].get<double>();
     EXPECT_LT(r.trace.back()["t"].get<double>() - tapped, 0.1) << "the run ended at the tap, not 10 s later";
 }
+
+// A new player's first minutes from the splash (consent, the first daily reward, a won race, an
+// engine upgrade, sound off, a second won race, quit); the next launch finds it all as left.
+TEST(BootE2E, FirstMinutesOfANewPlayerAreThereAtTheNextLaunch) {
+    const fs::path data = TempDir("boot-first-minutes");
+    Result first = RunGame({"--headless", "--scene", "Splash", "--data-dir", data.string(), "--script",
+                            ScriptPath("boot_first_minutes.script"), "--dump-store"});
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(first.Events("result", {{"page", "complete"}}).size(), 2u);
+    ASSERT_EQ(first.Events("score").size(), 2u);
+    EXPECT_EQ(first.Events("store", {{"key", "engineupgrade1"}, {"int", 2}}).size(), 1u);
+    const json left = json::parse(first.out.substr(first.out.find('{')));
+    EXPECT_EQ(left["Level"], 3);
+    EXPECT_EQ(left["engineupgrade1"], 2);
+    EXPECT_EQ(left["Sound"], "Off");
+    EXPECT_EQ(left["IsPrivacyAccept"], "true");
+    const int coins = left["Coins"].get<int>();
+    EXPECT_GT(coins, 0);
+
+    // The returning player: no consent pages, the garage with the same coins, level and settings.
+    Result again =
+        Launch(data, "wait-for scene name=InGames 30\nframes 5\ncall sound ButtonClick\nframes 1\n");
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_TRUE(again.Events("active", {{"obj", "privacyPage"}, {"on", true}}).empty());
+    const auto tuning = again.Events("tuning");
+    ASSERT_FALSE(tuning.empty());
+    EXPECT_EQ(tuning.back()["engine"], 2);
+    EXPECT_TRUE(again.Events("store", {{"key", "Coins"}}).empty()) << "nothing changed the coins";
+    bool coinBar = false;
+    for (const json& t : again.Events("text")) coinBar |= t["text"] == std::to_string(coins);
+    EXPECT_TRUE(coinBar) << "the coin bar shows " << coins;
+    ASSERT_FALSE(again.Events("sound").empty());
+    for (const json& s : again.Events("sound")) EXPECT_EQ(s["volume"], 0) << s;
+}
