@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
+#include "platform/ui/input_field.h"
 
 namespace rl {
 namespace {
@@ -47,6 +48,7 @@ void InputMapper::Click(GameObject* control) {
 
 void InputMapper::MouseDown(Vec2 point, Vec2 screen) {
     if (held_) MouseUp();  // a second button while one is held: the first one ends
+    InputField::Blur();    // a press elsewhere ends the typing; a press on a field focuses it again
     if (GameObject* control = picker_ ? picker_(point, screen) : nullptr) {
         Click(control);
         return;
@@ -129,6 +131,44 @@ void InputMapper::Pad(PadButton button) {
             ClickGear(std::max(gear_ - 1, 0));
             break;
     }
+}
+
+bool InputMapper::Typing() {
+    return InputField::Focused() != nullptr;
+}
+
+void InputMapper::PushTyped() {
+    InputField* f = InputField::Focused();
+    if (!f) return;
+    queue_.push_back(
+        {.kind = InputEvent::Kind::Type, .target = Ref<GameObject>(&f->gameObject()), .text = typed_});
+}
+
+bool InputMapper::TextInput(const std::string& utf8) {
+    InputField* f = InputField::Focused();
+    if (!f) return false;
+    if (!composing_) typed_ = f->text();
+    composing_ = true;
+    typed_ += utf8;
+    PushTyped();
+    return true;
+}
+
+bool InputMapper::Backspace() {
+    InputField* f = InputField::Focused();
+    if (!f) return false;
+    if (!composing_) typed_ = f->text();
+    composing_ = true;
+    // One character: the last lead byte and the continuation bytes after it.
+    std::size_t end = typed_.size();
+    while (end > 0 && (static_cast<unsigned char>(typed_[end - 1]) & 0xC0) == 0x80) --end;
+    typed_.resize(end > 0 ? end - 1 : 0);
+    PushTyped();
+    return true;
+}
+
+void InputMapper::EndTyping() {
+    InputField::Blur();
 }
 
 void InputMapper::Focus(bool on) {

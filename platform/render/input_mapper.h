@@ -12,7 +12,10 @@
 //  - A: the console command `autoshift` on/off (when registered);
 //  - every key of rl::Key also goes in as KeyDown / KeyUp (C switches the camera view,
 //    Escape goes back); gamepad B is Escape;
-//  - window focus lost / regained: focus events.
+//  - window focus lost / regained: focus events;
+//  - typed text (UTF-8) and Backspace while an input field has the focus: the field's new text, as
+//    a type event; the keys then type rather than shift or switch, and Enter or Escape ends the
+//    typing.
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +46,16 @@ public:
     void KeyUp(Key key);
     void Pad(PadButton button);
     void Focus(bool on);
+    // Typed text for the focused field, if there is one; within one poll the pieces add up.
+    bool TextInput(const std::string& utf8);
+    // Removes the last character of the focused field's text.
+    bool Backspace();
+    // Ends the typing into the focused field.
+    void EndTyping();
+    // True while a field takes the keys as text.
+    static bool Typing();
+    // Called after each poll of the window's events: the next poll starts from the field's own text.
+    void EndPoll() { composing_ = false; }
     // The drawable's size in pixels, where the primary tap lands; until it is set, on nothing.
     void SetScreenSize(Vec2 size) { screen_ = size; }
 
@@ -62,6 +75,9 @@ private:
     bool autoshift_ = false;
     int gear_ = 0;
     Ref<GameObject> gearControl_;  // the gear control last clicked; gone after a scene load
+    bool composing_ = false;       // typed_ holds this poll's text for the focused field
+    std::string typed_;
+    void PushTyped();
 };
 
 // An active object of that name with an active, enabled, interactable control on it.

@@ -264,7 +264,17 @@ struct Window::Impl {
                 if (ev.motion.state & SDL_BUTTON_LMASK)
                     in.MouseMove({static_cast<float>(ev.motion.xrel), -static_cast<float>(ev.motion.yrel)});
                 break;
+            case SDL_TEXTINPUT:
+                in.TextInput(ev.text.text);
+                break;
             case SDL_KEYDOWN:
+                if (InputMapper::Typing()) {
+                    // Keys type while a field has the focus; Enter and Escape end the typing.
+                    const SDL_Keycode k = ev.key.keysym.sym;
+                    if (k == SDLK_BACKSPACE) in.Backspace();
+                    if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_ESCAPE) in.EndTyping();
+                    break;
+                }
                 if (ev.key.keysym.sym == SDLK_F3) {
                     if (!ev.key.repeat) FrameOverlay::SetShown(!FrameOverlay::shown());
                     break;
@@ -436,6 +446,7 @@ bool Window::PollEvents(Engine& engine) {
     bool open = true;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) impl_->Handle(ev, in, open);
+    in.EndPoll();
     return open;
 }
 

@@ -17,7 +17,26 @@ std::string CutToCodePoints(const std::string& s, int limit) {
     }
     return s;
 }
+Ref<InputField> g_focused;
+
 }  // namespace
+
+InputField* InputField::Focused() {
+    InputField* f = g_focused.alive();
+    return f && f->isActiveAndEnabled() && f->interactable ? f : nullptr;
+}
+
+void InputField::Blur() {
+    g_focused.reset();
+}
+
+void InputField::OnPointerClick() {
+    if (interactable) g_focused = Ref<InputField>(this);
+}
+
+void InputField::OnDisable() {
+    if (g_focused.get() == this) g_focused.reset();
+}
 
 void InputField::SetText(std::string value) {
     value = CutToCodePoints(value, characterLimit);

@@ -1,5 +1,6 @@
 #pragma once
-// A text entry control.
+// A text entry control. A press on it gives it the keyboard's focus: the window's typed text goes
+// to the focused field (one at a time) until Enter, Escape or a press elsewhere ends the typing.
 #include <functional>
 #include <string>
 
@@ -8,8 +9,16 @@
 
 namespace rl {
 
-class InputField : public Component, public TextTarget {
+class InputField : public Component, public TextTarget, public PointerTarget {
 public:
+    // The field that takes typed text: the one pressed last, while it is active and interactable.
+    static InputField* Focused();
+    static void Blur();
+
+    bool Interactable() const override { return interactable; }
+    void OnPointerClick() override;
+    void OnDisable() override;
+
     const std::string& text() const { return text_; }
     void SetText(std::string value);
     void SetTypedText(const std::string& value) override;

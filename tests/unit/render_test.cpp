@@ -11,6 +11,7 @@
 #include "platform/render/mat4.h"
 #include "platform/render/meshes.h"
 #include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
 
 using namespace rl;
 using Shape = MeshRenderer::Shape;
@@ -187,6 +188,30 @@ TEST_F(RenderScene, APressOnNothingHoldsMovesAndReleases) {
     ASSERT_EQ(Kinds(), (std::vector<Kind>{Kind::Press, Kind::Move, Kind::Release}));
     EXPECT_EQ(queue[1].delta,
               (Vec2{40 / InputMapper::kPixelsPerAxisUnit, -20 / InputMapper::kPixelsPerAxisUnit}));
+}
+
+// Typed text goes to the field pressed last: the pieces of one poll add up, Backspace takes a whole
+// character, a press elsewhere ends the typing.
+TEST_F(RenderScene, TypedTextGoesToTheFocusedFieldUntilAPressElsewhere) {
+    EXPECT_FALSE(mapper.TextInput("x")) << "no field has the focus";
+    GameObject* g = engine.CreateObject("profilename");
+    auto* field = g->AddComponent<InputField>();
+    engine.Frame(1.0 / 60);
+    field->OnPointerClick();
+    ASSERT_TRUE(InputMapper::Typing());
+    mapper.TextInput("Jo");
+    mapper.TextInput("s\xC3\xA9");
+    mapper.Backspace();
+    mapper.EndPoll();
+    std::vector<std::string> typed;
+    for (auto& e : queue) typed.push_back(e.text);
+    EXPECT_EQ(typed, (std::vector<std::string>{"Jo", "Jos\xC3\xA9", "Jos"}));
+    field->SetTypedText(queue.back().text);  // as the engine applies the poll's last type event
+    queue.clear();
+    mapper.TextInput("e");
+    EXPECT_EQ(queue.back().text, "Jose") << "the next poll starts from the field's text";
+    mapper.MouseDown({10, 10}, {1280, 720});
+    EXPECT_FALSE(InputMapper::Typing());
 }
 
 TEST_F(RenderScene, LosingFocusWhileHeldReleasesFirst) {
