@@ -323,6 +323,7 @@ void BuildInGames(const RaceContent& content, const std::vector<DayReward>& days
         gm->cars[static_cast<std::size_t>(n)] = car->GetComponent<RearWheelDrive>();
     }
     gm->aivalu = content.AiPerLevel();
+    gm->aipower = content.AiPowerPerLevel();
     Hud(*gm, content, days);
 }
 

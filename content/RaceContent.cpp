@@ -67,6 +67,12 @@ const CarLook& RaceContent::Car(int number) const {
     return cars.at(inside ? static_cast<std::size_t>(number) : 1);
 }
 
+std::vector<float> RaceContent::AiPowerPerLevel() const {
+    std::vector<float> out;
+    for (const LevelLayout& l : levels) out.push_back(l.aiPower);
+    return out;
+}
+
 std::vector<int> RaceContent::AiPerLevel() const {
     std::vector<int> out;
     for (const LevelLayout& l : levels) out.push_back(l.aiCars);
@@ -119,6 +125,9 @@ std::optional<std::string> RaceContent::ParseLevels(const std::string& text, std
                 level.length = Positive(l, "length", 0);
                 level.aiCars = l.value("aiCars", 0);
                 if (level.aiCars < 0 || level.aiCars > 2) throw std::runtime_error("aiCars runs from 0 to 2");
+                level.aiPower = l.value("aiPower", 1.0f);
+                if (!(level.aiPower >= 0.25f && level.aiPower <= 4))
+                    throw std::runtime_error("aiPower runs from 0.25 to 4");
                 if (l.contains("booster")) ReadBooster(l.at("booster"), level);
                 if (l.contains("zones")) ReadZones(l.at("zones"), level);
                 levels.push_back(std::move(level));

@@ -34,7 +34,8 @@ struct LevelLayout {
     float boosterLength = 1.6f;
     float zonesAfter = 25;  // the first reward zone's start, metres past the booster
     std::vector<RewardZone> zones;
-    int aiCars = 0;  // AI opponents in this level
+    int aiCars = 0;     // AI opponents in this level
+    float aiPower = 1;  // the opponents' gear torques times this
 };
 
 struct RaceContent {
@@ -44,8 +45,10 @@ struct RaceContent {
     int CarCount() const { return static_cast<int>(cars.size()) - 1; }
     int LevelCount() const { return static_cast<int>(levels.size()) - 1; }
     const CarLook& Car(int number) const;  // a number no entry holds gives car 1
-    // AI opponents per level, by level number, as the race controller lists them.
+    // AI opponents per level and their torque factor, by level number, as the race controller
+    // lists them.
     std::vector<int> AiPerLevel() const;
+    std::vector<float> AiPowerPerLevel() const;
 
     // The JSON forms of Cars.json and Levels.json; an error message (naming the entry) on failure,
     // and `out` is left alone.

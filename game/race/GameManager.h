@@ -117,6 +117,7 @@ public:
     // AI opponents and ranking (GameManagerAi.cpp).
     std::vector<rl::Ref<CarAiController>> allaicars;  // the AI car templates
     std::vector<int> aivalu;                          // AI cars per level, by level number
+    std::vector<float> aipower;                       // the AI cars' torque factor, by level number
     int aicarval = 0;
     std::vector<int> carno;  // template picks, appended at every set-up
     std::vector<rl::Ref<CarAiController>> aicar;

@@ -1,6 +1,7 @@
 // The race controller's AI field and ranking: the AI cars picked and placed at set-up, their
 // progress bars, and the rank rows of the results page.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "game/race/CarAiController.h"
@@ -94,6 +95,12 @@ void GameManager::Setaicars() {
         copy->transform().localRotation = rl::Quat::identity();
         copy->SetActive(true);
         CarAiController* ai = copy->GetComponent<CarAiController>();
+        // Later levels field stronger opponents: their gear torques grow by the level's factor.
+        if (ai && static_cast<std::size_t>(level) < aipower.size() &&
+            aipower[static_cast<std::size_t>(level)] != 1)
+            for (int& g : ai->gearSpeed)
+                g = static_cast<int>(
+                    std::lround(static_cast<float>(g) * aipower[static_cast<std::size_t>(level)]));
         currentaicar.push_back(ai);
         if (rl::Slider* bar = aicarsslider[i].get()) bar->gameObject().SetActive(true);
         if (ai) ai->name = name;

@@ -3,6 +3,8 @@
 // car and in the rank row, and the rate dialog's fifth star.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,26 @@ TEST(GarageE2E, ASavedNameDrivesTheCarAndFillsItsRankRow) {
     EXPECT_EQ(r.Events("text", {{"obj", "textyourname"}, {"text", "Racer_07"}}).size(), 1u);
     EXPECT_EQ(r.Events("finish", {{"car", "Racer_07"}}).size(), 1u);
     EXPECT_FALSE(r.Events("text", {{"obj", "ranknames1"}, {"text", "1. Racer_07 "}}).empty());
+}
+
+// From level 11 on the opponents are strong enough that a lazy shift loses and a prompt one wins.
+TEST(GarageE2E, BeyondLevelTenOnlyPromptShiftingWins) {
+    std::string script;
+    {
+        std::ifstream in(ScriptPath("garage_level11.script"));
+        script.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    for (const char* at : {"0.6", "0.95"}) {
+        std::string text = "call autoshift at " + std::string(at) + "\n" + script;
+        Result r = RunGame({"--headless", "--data-dir", TempDir(std::string("level11-") + at).string(),
+                            "--seed", "7", "--script", "-"},
+                           {}, &text);
+        ASSERT_EQ(r.code, 0) << r.err;
+        auto result = r.Events("result");
+        ASSERT_EQ(result.size(), 1u) << at;
+        EXPECT_EQ(result[0]["page"], std::string(at) == "0.6" ? "complete" : "failed")
+            << "shifting at " << at;
+    }
 }
 
 TEST(GarageE2E, TheFifthStarOpensTheStoreLinkAndRecordsTheRating) {

@@ -116,13 +116,15 @@ TEST(RaceE2E, AutoshiftRunsLevelOneToTheFinishWithoutAWreck) {
 // Saves no list holds: level, car, engine and booster levels past either end (negative, zero,
 // one past the last entry, the integer's extremes). Each races as level 1, car 1 on record 1.
 TEST(RaceE2E, DamagedSaveFallsBackToLevelOneCarOneAndRecordOne) {
-    for (const char* save :
-         {"store int Level -4\nstore int car 99\nstore int engineupgrade1 -7\n",
-          "store int Level 9999\nstore int car -3\nstore int Boosterupgrade1 500\n",
-          "store int Level 0\nstore int car 0\nstore int engineupgrade1 0\nstore int Boosterupgrade1 0\n",
-          "store int Level 11\nstore int car 7\nstore int engineupgrade1 7\nstore int Boosterupgrade1 7\n",
-          "store int Level -2147483648\nstore int car 2147483647\nstore int engineupgrade1 2147483647\n"
-          "store int Boosterupgrade1 -2147483648\n"}) {
+    for (const char* save : {"store int Level -4\nstore int car 99\nstore int engineupgrade1 -7\n",
+                             "store int Level 9999\nstore int car -3\nstore int Boosterupgrade1 500\n",
+                             "store int Level 0\nstore int car 0\nstore int engineupgrade1 0\nstore int "
+                             "Boosterupgrade1 0\n",
+                             "store int Level 21\nstore int car 7\nstore int engineupgrade1 7\nstore int "
+                             "Boosterupgrade1 7\n",  // one past each list
+                             "store int Level -2147483648\nstore int car 2147483647\nstore int "
+                             "engineupgrade1 2147483647\n"
+                             "store int Boosterupgrade1 -2147483648\n"}) {
         Result r = Race("damaged", "call autoshift on\nwait 0.2\ntap TapToPlay\nwait 22\n", save);
         ASSERT_EQ(r.code, 0) << save << r.err;
         EXPECT_FALSE(r.Events("text", {{"obj", "levelnotext"}, {"text", "LEVEL 1"}}).empty()) << save;

@@ -13,14 +13,20 @@ namespace {
 
 const std::string kDir = REDLINE_SOURCE_DIR "/content";
 
-TEST(RaceContent, TheShippedFilesHoldSixCarsAndTenLevelsLaidOutAsTheRaceIsTuned) {
+std::vector<int> prices(const RaceContent& c) {
+    std::vector<int> out;
+    for (int n = 1; n <= c.CarCount(); ++n) out.push_back(c.Car(n).price);
+    return out;
+}
+
+TEST(RaceContent, TheShippedFilesHoldSixCarsAndTwentyLevelsLaidOutAsTheRaceIsTuned) {
     auto content = RaceContent::Load(kDir);
     ASSERT_EQ(content->CarCount(), 6);
-    ASSERT_EQ(content->LevelCount(), 10);
+    ASSERT_EQ(content->LevelCount(), 20);
     EXPECT_FALSE(content->Car(1).spoiler) << "the starter hatch has no wing";
     EXPECT_TRUE(content->Car(2).spoiler);
     EXPECT_EQ(content->Car(1).price, 0) << "car 1 is free";
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 1; n <= 20; ++n) {
         const LevelLayout& l = content->levels[static_cast<std::size_t>(n)];
         EXPECT_EQ(l.length, 230 + 30.0f * static_cast<float>(n - 1)) << "level " << n;
         EXPECT_EQ(l.boosterAfter, 40);
@@ -31,7 +37,21 @@ TEST(RaceContent, TheShippedFilesHoldSixCarsAndTenLevelsLaidOutAsTheRaceIsTuned)
             EXPECT_EQ(l.zones[i].length, std::max(1.0f, 6.0f / static_cast<float>(1 << i)));
         }
     }
-    EXPECT_EQ(content->AiPerLevel(), (std::vector<int>{0, 0, 1, 1, 2, 1, 2, 2, 2, 2, 2}));
+    auto ai = content->AiPerLevel();
+    EXPECT_EQ(std::vector<int>(ai.begin(), ai.begin() + 11),
+              (std::vector<int>{0, 0, 1, 1, 2, 1, 2, 2, 2, 2, 2}));
+    // From level 11 on the opponents grow stronger, on longer tracks.
+    auto power = content->AiPowerPerLevel();
+    for (int n = 1; n <= 20; ++n) {
+        const float p = power[static_cast<std::size_t>(n)];
+        if (n <= 10) {
+            EXPECT_EQ(p, 1) << n;
+        } else {
+            EXPECT_GT(p, power[static_cast<std::size_t>(n - 1)]) << n;
+        }
+    }
+    EXPECT_EQ(power.size(), 21u);
+    EXPECT_EQ(prices(*content), (std::vector<int>{0, 4000, 12000, 30000, 60000, 120000}));
 }
 
 TEST(RaceContent, ANumberNoCarHoldsGivesCarOne) {
