@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "platform/core/input.h"
+#include "platform/core/keys.h"
 
 namespace rl {
 namespace {

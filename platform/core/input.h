@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/keys.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
@@ -29,26 +30,6 @@ class TextTarget {
 public:
     virtual ~TextTarget() = default;
     virtual void SetTypedText(const std::string& text) = 0;
-};
-
-enum class Key {
-    None,
-    Space,
-    Enter,
-    Escape,
-    Num0,
-    Num1,
-    Num2,
-    Num3,
-    Num4,
-    Num5,
-    N,
-    C,
-    A,
-    Left,
-    Right,
-    Up,
-    Down
 };
 
 struct InputEvent {
@@ -81,9 +62,5 @@ public:
     static void Apply(const InputEvent& e);
     static void Reset();
 };
-
-// A key by its script name ("space", "enter", "escape", "0".."5", "n", "c", "a", "left", ...);
-// Key::None for any other name.
-Key KeyFromName(const std::string& name);
 
 }  // namespace rl
