@@ -30,7 +30,7 @@ bool JFacebookAds::MayLoad() const {
 // ---- interstitial
 
 void JFacebookAds::LoadInterstitial() {
-    if (!MayLoad() || isLoadingInt || isLoadedInt) return;
+    if (!MayLoad() || isLoadingInt || isLoadedInt || isShowingInt) return;
     isLoadingInt = true;
     Ref<JFacebookAds> self(this);
     interstitialAd = std::make_unique<InterstitialAd>(JAds::facebookInterestitialPlacementId);
@@ -49,6 +49,7 @@ void JFacebookAds::LoadInterstitial() {
     interstitialAd->interstitialAdDidClose = [self] {
         if (!self) return;
         self->didCloseInt = true;
+        self->isShowingInt = false;
         if (self->interstitialAd) self->interstitialAd->Dispose();
     };
     interstitialAd->interstitialAdActivityDestroyed = [self] {
@@ -66,6 +67,7 @@ bool JFacebookAds::ShowInterstitialAd() {
         isLoadedInt = false;
         if (interstitialAd && interstitialAd->IsValid() && interstitialAd->Show()) {
             isShownedInterstitial = true;
+            isShowingInt = true;
             return true;
         }
     }
@@ -76,7 +78,7 @@ bool JFacebookAds::ShowInterstitialAd() {
 // ---- rewarded video
 
 void JFacebookAds::LoadRewardedVideo() {
-    if (!MayLoad() || isLoading || isLoaded) return;
+    if (!MayLoad() || isLoading || isLoaded || isShowingRewarded) return;
     isLoading = true;
     Ref<JFacebookAds> self(this);
     rewardedVideoAd = std::make_unique<RewardedVideoAd>(JAds::facebookRewardPlacementId);
@@ -119,6 +121,7 @@ void JFacebookAds::LoadRewardedVideo() {
         Debug::Log("Rewarded video ad did close.");
         if (!self) return;
         self->didClose = true;
+        self->isShowingRewarded = false;
         if (self->rewardedVideoAd) self->rewardedVideoAd->Dispose();
     };
     rewardedVideoAd->rewardedVideoAdActivityDestroyed = [self] {
@@ -137,6 +140,7 @@ bool JFacebookAds::ShowRewardedVideo() {
         if (rewardedVideoAd && rewardedVideoAd->IsValid() && rewardedVideoAd->Show()) {
             isShownedRewarded = true;
             isRewardDue = true;
+            isShowingRewarded = true;
             return true;
         }
     }

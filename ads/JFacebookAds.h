@@ -26,6 +26,10 @@ public:
     bool didCloseInt = false;
     bool isShownedInterstitial = false;
     bool isRewardDue = false;  // a shown rewarded video has not granted its reward yet
+    // An ad of that kind is on screen: no load makes a new ad object then, for that would drop the
+    // shown one with its callbacks (its close, and the reward of a video watched to its end).
+    bool isShowingRewarded = false;
+    bool isShowingInt = false;
 
     void Awake() override { instance = this; }
     void OnDestroy() override;

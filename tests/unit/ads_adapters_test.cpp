@@ -170,6 +170,25 @@ TEST(AdAdapters, ASecondRewardReportOfOneVideoGrantsNothing) {
     EXPECT_EQ(Rewards(w), 2u);
 }
 
+// Asking for a video while Facebook's is on screen makes no new ad object, which would drop the
+// shown one with its callbacks: the video on screen still closes and grants its reward.
+TEST(AdAdapters, AFacebookVideoAskedForAgainWhileShownStillGrantsItsReward) {
+    AdsWorld w(Fast());
+    w.Boot({});
+    w.Run(0.5);
+    auto* f = JFacebookAds::instance.get();
+    ASSERT_TRUE(f->ShowRewardedVideo());
+    EXPECT_FALSE(f->ShowRewardedVideo());
+    EXPECT_FALSE(f->ShowInterstitialAd());
+    w.Run(0.5);
+    EXPECT_EQ(w.Events("ad", {{"network", "Facebook"}, {"kind", "rewarded"}, {"op", "load"}}).size(), 1u);
+    w.Run(1);
+    EXPECT_EQ(Rewards(w), 1u);
+    EXPECT_TRUE(f->didClose);
+    w.Run(2.5);  // the next video, asked for 2 s after the earned one
+    EXPECT_TRUE(f->ShowRewardedVideo());
+}
+
 // The reward resets the controller's rewarded timer and reaches the game's callback.
 TEST(AdAdapters, CallBackVideoResetsTheRewardedTimerAndCallsTheGame) {
     AdsWorld w;
@@ -228,8 +247,11 @@ TEST(AdSandbox, LoadsFailUntilTheSdkIsInitialisedAndFillFollowsTheSeed) {
     EXPECT_FALSE(sdk::ParseAdSandbox("rewards=0", error));
     EXPECT_FALSE(sdk::ParseAdSandbox("rewards=1.5", error));
     auto parsed = sdk::ParseAdSandbox(
-        "google.fill=0.5,unity.absent,facebook.latency=2,complete=0,duration=1,rewards=2", error);
+        "google.fill=0.5,unity.absent,facebook.latency=2,google.late,complete=0,duration=1,rewards=2", error);
     ASSERT_TRUE(parsed) << error;
+    EXPECT_TRUE(parsed->google.late);
+    EXPECT_FALSE(parsed->unity.late);
+    EXPECT_FALSE(sdk::ParseAdSandbox("google.late=1", error));
     EXPECT_EQ(parsed->google.fill, 0.5);
     EXPECT_FALSE(parsed->unity.present);
     EXPECT_EQ(parsed->facebook.latency, 2);

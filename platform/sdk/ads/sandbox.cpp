@@ -36,6 +36,13 @@ struct Sandbox {
     std::weak_ptr<AdUnit::State> showing;
     // Loads refused while their ad was shown, reported as failures at the next delivery.
     std::vector<std::pair<std::weak_ptr<AdUnit::State>, std::string>> refused;
+    // Rewards of closed videos that their network reports late: delivered at the next frame.
+    struct LateReward {
+        std::weak_ptr<AdUnit::State> unit;
+        std::string network, kind;
+        int times = 0;
+    };
+    std::vector<LateReward> late;
     bool screenHeld = false;
     std::string showingNetwork, showingKind;
     double showEnd = 0;
@@ -104,7 +111,22 @@ void DeliverLoads() {
     }
 }
 
+void ReportReward(const std::string& network, const std::string& kind, const StatePtr& st, int times) {
+    for (int i = 0; i < times; ++i) {
+        Emit(network, kind, "reward", true);
+        if (st && st->owner) Call(st->owner->onRewarded);
+    }
+}
+
+void DeliverLateRewards() {
+    auto& s = S();
+    const auto late = std::move(s.late);  // a callback may close and queue again: next frame
+    s.late.clear();
+    for (const auto& r : late) ReportReward(r.network, r.kind, r.unit.lock(), r.times);
+}
+
 void Tick() {
+    DeliverLateRewards();
     DeliverLoads();
     auto& s = S();
     if (s.screenHeld && !AdSandbox::presenter && Time::realtimeSinceStartup() >= s.showEnd - 1e-9)
@@ -151,6 +173,9 @@ std::optional<AdSandboxConfig> ParseAdSandbox(std::string_view text, std::string
         if (net && key == "absent" && eq == std::string_view::npos) {
             net->present = false;
             ok = true;
+        } else if (net && key == "late" && eq == std::string_view::npos) {
+            net->late = true;
+            ok = true;
         } else if (net && key == "fill" && value && *value >= 0 && *value <= 1) {
             net->fill = *value;
             ok = true;
@@ -170,7 +195,7 @@ std::optional<AdSandboxConfig> ParseAdSandbox(std::string_view text, std::string
         }
         if (!ok) {
             error = "cannot read \"" + std::string(item) +
-                    "\" (NETWORK.fill=0..1, NETWORK.latency=SECONDS, NETWORK.absent, complete=0|1, "
+                    "\" (NETWORK.fill=0..1, NETWORK.latency=SECONDS, NETWORK.absent, NETWORK.late, complete=0|1, "
                     "duration=SECONDS, rewards=1..10)";
             return std::nullopt;
         }
@@ -188,6 +213,7 @@ void AdSandbox::Install(Engine& engine) {
     for (auto& reset : resets) reset();
     s.units.clear();
     s.refused.clear();
+    s.late.clear();
     s.showing.reset();
     s.screenHeld = false;
     s.bannerVisible = false;
@@ -227,12 +253,14 @@ bool AdSandbox::CloseShowing(bool watchedToEnd) {
     TakeScreen(false);
     const bool rewarded = s.showingKind == "rewarded";
     if (st) st->phase = AdUnit::Phase::Empty;
-    for (int i = 0; rewarded && watchedToEnd && i < s.config.rewards; ++i) {
-        Emit(s.showingNetwork, s.showingKind, "reward", true);
-        if (st && st->owner) Call(st->owner->onRewarded);
-    }
-    Emit(s.showingNetwork, s.showingKind, "closed", watchedToEnd);
+    // Copied: the callbacks may show the next ad.
+    const std::string network = s.showingNetwork, kind = s.showingKind;
+    const int times = rewarded && watchedToEnd ? s.config.rewards : 0;
+    const bool late = AdSandbox::Network(network).late;
+    if (!late) ReportReward(network, kind, st, times);
+    Emit(network, kind, "closed", watchedToEnd);
     if (st && st->owner) Call(st->owner->onClosed, watchedToEnd);
+    if (late && times > 0) s.late.push_back({st, network, kind, times});
     return true;
 }
 

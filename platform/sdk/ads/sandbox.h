@@ -9,7 +9,8 @@
 //
 // Every step is traced as `ad` {network, kind, op, ok}: op "load" (ok: the SDK took the request),
 // "loaded", "failed", "show" (ok: an ad is shown; false: nothing was ready or another ad has the
-// screen), "closed" (ok: watched to the end) and "reward" (once for every report of the reward). Main thread
+// screen), "closed" (ok: watched to the end) and "reward" (once for every report of the reward, before
+// "closed", or after it for a network set to report late). Main thread
 // only; events are delivered from the engine's frame.
 #include <functional>
 #include <optional>
@@ -26,6 +27,9 @@ struct NetworkSandbox {
     bool present = true;  // false: the game has no adapter for this network
     double fill = 1;      // chance that a load gets an ad
     double latency = 1;   // real seconds a load takes
+    // The SDK reports the reward of a video watched to its end only after the video closed, at the
+    // next frame (as real ones have been seen to), to whatever callbacks the ad object still has.
+    bool late = false;
 };
 
 struct AdSandboxConfig {
@@ -37,7 +41,7 @@ struct AdSandboxConfig {
     int rewards = 1;
 };
 
-// Reads "google.fill=0.5,unity.absent,facebook.latency=2,complete=0,duration=1,rewards=2"; an empty
+// Reads "google.fill=0.5,unity.absent,facebook.latency=2,google.late,complete=0,duration=1,rewards=2"; an empty
 // text gives the defaults. Sets `error` and returns nullopt for anything else.
 std::optional<AdSandboxConfig> ParseAdSandbox(std::string_view text, std::string& error);
 
