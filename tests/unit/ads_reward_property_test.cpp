@@ -26,9 +26,9 @@ namespace {
 class RewardScene : public Component {
 public:
     static inline Ref<RewardScene> instance;
-    static inline int paid = 0;       // asks paid, over every scene of the run
-    static inline int unasked = 0;    // callbacks that reached a scene with no ask open
-    static inline int leaving = 0;    // callbacks that reached a scene on its way out
+    static inline int paid = 0;     // asks paid, over every scene of the run
+    static inline int unasked = 0;  // callbacks that reached a scene with no ask open
+    static inline int leaving = 0;  // callbacks that reached a scene on its way out
     std::string pending;
 
     void Start() override {
@@ -257,8 +257,9 @@ bool RunSequence(unsigned seed, Totals& totals, std::string& why) {
     // Every hand-off reached the scene there was, or the stand-in when there was none.
     if (RewardScene::paid + RewardScene::unasked + RewardScene::leaving + ledger.stubs != grants)
         return fail(std::to_string(grants) + " grants, " + std::to_string(RewardScene::paid) + " paid, " +
-                    std::to_string(RewardScene::unasked) + " unasked, " + std::to_string(RewardScene::leaving) +
-                    " to a leaving scene, " + std::to_string(ledger.stubs) + " without a scene");
+                    std::to_string(RewardScene::unasked) + " unasked, " +
+                    std::to_string(RewardScene::leaving) + " to a leaving scene, " +
+                    std::to_string(ledger.stubs) + " without a scene");
     totals.grants += grants;
     totals.paid += RewardScene::paid;
     totals.steps += steps;
@@ -284,7 +285,8 @@ TEST(RewardedVideoProperty, AThousandGeneratedSequencesGrantEachEarnedVideoOnce)
         "%d closed early, %d rewards reported late, %d scenes left, %d fill changes, %d plugin videos; "
         "%d rewards granted, %d paid to an open ask\n",
         totals.sequences, totals.steps, totals.asks, totals.shown, totals.watched, totals.closedEarly,
-        totals.lateVideos, totals.scenesLeft, totals.fillChanges, totals.applovin, totals.grants, totals.paid);
+        totals.lateVideos, totals.scenesLeft, totals.fillChanges, totals.applovin, totals.grants,
+        totals.paid);
 }
 
 }  // namespace

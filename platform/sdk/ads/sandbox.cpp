@@ -194,9 +194,10 @@ std::optional<AdSandboxConfig> ParseAdSandbox(std::string_view text, std::string
             ok = true;
         }
         if (!ok) {
-            error = "cannot read \"" + std::string(item) +
-                    "\" (NETWORK.fill=0..1, NETWORK.latency=SECONDS, NETWORK.absent, NETWORK.late, complete=0|1, "
-                    "duration=SECONDS, rewards=1..10)";
+            error =
+                "cannot read \"" + std::string(item) +
+                "\" (NETWORK.fill=0..1, NETWORK.latency=SECONDS, NETWORK.absent, NETWORK.late, complete=0|1, "
+                "duration=SECONDS, rewards=1..10)";
             return std::nullopt;
         }
         if (end == text.size()) break;

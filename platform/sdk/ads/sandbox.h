@@ -41,8 +41,8 @@ struct AdSandboxConfig {
     int rewards = 1;
 };
 
-// Reads "google.fill=0.5,unity.absent,facebook.latency=2,google.late,complete=0,duration=1,rewards=2"; an empty
-// text gives the defaults. Sets `error` and returns nullopt for anything else.
+// Reads "google.fill=0.5,unity.absent,facebook.latency=2,google.late,complete=0,duration=1,rewards=2"; an
+// empty text gives the defaults. Sets `error` and returns nullopt for anything else.
 std::optional<AdSandboxConfig> ParseAdSandbox(std::string_view text, std::string& error);
 
 // A full-screen ad on the screen.
