@@ -8,7 +8,8 @@
 //   GET /redirect/N/NAME    N redirects in a row (N >= 1), then /NAME
 //
 // Fault options turn it into a misbehaving server: --status, --delay, --drop, --garbage, --endless,
-// --redirect; --tls serves HTTPS with a throwaway self-signed certificate that no client should trust.
+// --redirect, --redirect-loop, --drip, --html, --huge, --picture; --tls serves HTTPS with a throwaway
+// self-signed certificate that no client should trust.
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -20,8 +21,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +51,11 @@ struct Options {
     int garbage = 0;
     bool endless = false;
     std::string redirect;
+    bool redirectLoop = false;
+    int drip = 0;         // bytes a second of every reply's body
+    bool html = false;    // every reply a web page with status 200
+    long long huge = 0;   // every reply this many bytes, sent without a length
+    std::string picture;  // "text", "giant", "giant-jpeg": what every picture GET answers
     bool tls = false;
 };
 
@@ -180,6 +188,62 @@ std::unique_ptr<httplib::Server> MakeTlsServer() {
     return server;
 }
 
+// ---- made-up pictures ----
+
+void Put32(std::string& s, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xff);
+}
+
+std::uint32_t Crc32(const std::string& bytes) {
+    std::uint32_t c = 0xffffffffu;
+    for (unsigned char b : bytes) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xffffffffu;
+}
+
+void PngChunk(std::string& out, const std::string& type, const std::string& data) {
+    Put32(out, static_cast<std::uint32_t>(data.size()));
+    const std::string body = type + data;
+    out += body;
+    Put32(out, Crc32(body));
+}
+
+// A well-formed PNG header for a picture of w x h RGBA pixels, and a few bytes of image data.
+std::string PngHeader(std::uint32_t w, std::uint32_t h) {
+    std::string out = "\x89PNG\r\n\x1a\n";
+    std::string ihdr;
+    Put32(ihdr, w);
+    Put32(ihdr, h);
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter, no interlace
+    PngChunk(out, "IHDR", ihdr);
+    PngChunk(out, "IDAT", std::string("\x78\x9c\x63\x60\x00\x00\x00\x02\x00\x01", 10));
+    return out;
+}
+
+// A baseline JPEG's markers up to its frame header, for a picture of w x h pixels.
+std::string JpegHeader(std::uint16_t w, std::uint16_t h) {
+    std::string out = "\xff\xd8";
+    out += std::string("\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 18);
+    out += std::string("\xff\xdb\x00\x43\x00", 5) + std::string(64, '\x01');
+    out += std::string("\xff\xc0\x00\x0b\x08", 5);
+    out += static_cast<char>(h >> 8);
+    out += static_cast<char>(h & 0xff);
+    out += static_cast<char>(w >> 8);
+    out += static_cast<char>(w & 0xff);
+    out += std::string("\x01\x01\x11\x00", 4);
+    return out;
+}
+
+// What --picture answers in place of every picture.
+std::string MadeUpPicture(const std::string& kind) {
+    if (kind == "giant") return PngHeader(60000, 60000) + std::string(64, '\0');
+    if (kind == "giant-jpeg") return JpegHeader(60000, 60000) + "\xff\xd9";
+    return "<!DOCTYPE html><html><head><title>Sign in</title></head><body>Sign in to the "
+           "hotspot</body></html>\n";
+}
+
 // The request's path as it came over the wire, before any percent-decoding, without its query.
 std::string RawPath(const httplib::Request& req) {
     const std::string& t = req.target.empty() ? req.path : req.target;
@@ -189,6 +253,11 @@ std::string RawPath(const httplib::Request& req) {
 // A picture by its name exactly as sent: only a plain file name that one of DIR/images' files has,
 // byte for byte. Names holding "/", ".." or "%" never reach the disk.
 void ServeImage(const Options& o, const std::string& name, httplib::Response& res) {
+    if (!o.picture.empty()) {
+        // The type says picture whatever the bytes are, as a broken or hostile server's would.
+        res.set_content(MadeUpPicture(o.picture), "image/png");
+        return;
+    }
     auto notFound = [&res] {
         res.status = 404;
         res.set_content("not found\n", "text/plain");
@@ -226,9 +295,28 @@ void ServeConfig(const Options& o, const httplib::Request& req, httplib::Respons
 }
 
 // Fault options apply to every request before any route sees it.
-httplib::Server::HandlerResponse Faults(const Options& o, const httplib::Request&, httplib::Response& res) {
+httplib::Server::HandlerResponse Faults(const Options& o, const httplib::Request& req,
+                                        httplib::Response& res) {
     Delay(o);
-    if (o.endless) {
+    if (o.huge > 0) {
+        // As fast as the client reads, with no length announced: only counting the bytes stops it.
+        const long long total = o.huge;
+        res.set_chunked_content_provider("image/png", [total](std::size_t offset, httplib::DataSink& sink) {
+            static const std::string head = PngHeader(4096, 4096);
+            if (offset >= static_cast<std::size_t>(total)) {
+                sink.done();
+                return true;
+            }
+            std::string block = offset == 0 ? head : std::string();
+            block.resize(std::min<std::size_t>(64 * 1024, static_cast<std::size_t>(total) - offset), '\0');
+            return sink.write(block.data(), block.size());
+        });
+    } else if (o.html) {
+        res.set_content(MadeUpPicture("text"), "text/html");
+    } else if (o.redirectLoop) {
+        // Back to where the request went: a loop that only a redirect limit ends.
+        res.set_redirect(req.path, 302);
+    } else if (o.endless) {
         // A trickle well below any sensible low-speed limit, for as long as the client listens.
         res.set_chunked_content_provider("text/plain", [](std::size_t, httplib::DataSink& sink) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -245,6 +333,20 @@ httplib::Server::HandlerResponse Faults(const Options& o, const httplib::Request
     return httplib::Server::HandlerResponse::Handled;
 }
 
+// --drip: the body the route made, a few bytes at a time at the given rate.
+void Drip(const Options& o, httplib::Response& res) {
+    if (o.drip <= 0 || res.body.empty()) return;
+    auto body = std::make_shared<std::string>(std::move(res.body));
+    res.body.clear();
+    const std::string type = res.get_header_value("Content-Type");
+    const std::size_t piece = static_cast<std::size_t>(std::max(1, o.drip / 10));
+    res.set_content_provider(body->size(), type.empty() ? "text/plain" : type.c_str(),
+                             [body, piece](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                 return sink.write(body->data() + offset, std::min(piece, length));
+                             });
+}
+
 int RunHttp(const Options& o) {
     auto server = o.tls ? MakeTlsServer() : std::make_unique<httplib::Server>();
     if (!server || !server->is_valid()) {
@@ -255,6 +357,7 @@ int RunHttp(const Options& o) {
     // Delayed and endless replies each hold a worker; keep enough for the tests' parallel requests.
     s.new_task_queue = [] { return new httplib::ThreadPool(64); };
     s.set_pre_routing_handler([&o](const auto& req, auto& res) { return Faults(o, req, res); });
+    s.set_post_routing_handler([&o](const auto&, auto& res) { Drip(o, res); });
     s.Post(o.configPath, [&o](const auto& req, auto& res) { ServeConfig(o, req, res); });
     s.Get(R"(/redirect/(\d+)/([^/]+))", [&o](const httplib::Request& req, httplib::Response& res) {
         const int n = std::stoi(req.matches[1]);
@@ -302,7 +405,19 @@ int main(int argc, char** argv) {
     app.add_flag("--endless", o.endless, "a 200 reply whose body never ends")
         ->excludes(drop)
         ->excludes(garbage);
-    app.add_option("--redirect", o.redirect, "every reply is a redirect to this URL");
+    auto* redirect = app.add_option("--redirect", o.redirect, "every reply is a redirect to this URL");
+    app.add_flag("--redirect-loop", o.redirectLoop, "every reply is a redirect back to its own path")
+        ->excludes(redirect);
+    app.add_option("--drip", o.drip, "send every reply's body at this many bytes a second")
+        ->check(CLI::Range(1, 1 << 20));
+    app.add_flag("--html", o.html, "every reply is a web page with status 200 (a captive portal)");
+    app.add_option("--huge", o.huge,
+                   "every reply is this many bytes (a picture's header, then zeros), no length sent")
+        ->check(CLI::Range(1LL, 1LL << 40));
+    app.add_option("--picture", o.picture,
+                   "every picture is this instead: text (a web page), giant (a PNG header of 60000x60000 "
+                   "pixels), giant-jpeg (the same as a JPEG)")
+        ->check(CLI::IsMember({"text", "giant", "giant-jpeg"}));
     app.add_flag("--tls", o.tls, "serve HTTPS with a throwaway self-signed certificate");
     drop->excludes(garbage);
     CLI11_PARSE(app, argc, argv);

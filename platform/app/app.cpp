@@ -1,5 +1,6 @@
 #include "platform/app/app.h"
 
+#include <cstdint>
 #include <iostream>
 
 #include "platform/app/platform_commands.h"
@@ -55,6 +56,14 @@ int Finish(const RunOptions& o, RunServices& s, int code) {
                 if (code == 0) code = 2;
             }
         s.engine->Shutdown();
+        // Wall-clock figures, so only when asked: a trace is otherwise the same from run to run.
+        if (o.netwait) {
+            const HttpWaits w = Http::Waits();
+            Trace::Emit("netwait", {{"frames", static_cast<std::int64_t>(w.frames)},
+                                    {"maxms", w.maxMs},
+                                    {"totalms", w.totalMs},
+                                    {"preempted", static_cast<std::int64_t>(w.preempted)}});
+        }
         Trace::Emit("quit", {});
         Http::Shutdown();
     }

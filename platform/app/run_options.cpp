@@ -151,6 +151,8 @@ std::optional<int> ParseRunOptions(int argc, char** argv, RunOptions& o) {
     CLI::Option* scriptOption = cli.add_option("--script", o.script, "Script to run (- for stdin)");
     cli.add_option("--trace", o.trace, "Write the trace as JSON Lines to FILE (- for stdout)");
     cli.add_flag("--dump-store", o.dumpStore, "At exit, print the whole store as one JSON object on stdout");
+    cli.add_flag("--netwait", o.netwait,
+                 "At exit, trace how long frames waited on the HTTP client (`netwait`; wall-clock figures)");
     cli.add_option("--screenshot", o.screenshot,
                    "In the window: write the last frame to FILE (PNG) when the run ends")
         ->type_name("FILE");

@@ -24,6 +24,7 @@ struct RunOptions {
     std::vector<ScriptCommand> commands;
     std::string trace;
     bool dumpStore = false;
+    bool netwait = false;
     std::string screenshot;
 };
 

@@ -1,11 +1,19 @@
 #include "platform/net/http.h"
 
 #include <curl/curl.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 #include "platform/core/context.h"
 #include "platform/core/trace.h"
@@ -22,8 +30,10 @@ namespace {
 
 using StatePtr = std::shared_ptr<HttpRequest::State>;
 
-// One request in flight. A request refused before it reached curl has no easy handle and carries
-// its error until the next Poll completes it, so every completion happens in Poll.
+// One request. The main thread makes it and hands it to the transfer thread, which runs it with
+// curl and hands it back with its outcome; in between only that thread touches it. A request
+// refused before it reached curl has no easy handle and carries its error until the next Poll
+// completes it, so every completion happens in Poll.
 struct Transfer {
     CURL* easy = nullptr;
     StatePtr state;
@@ -35,6 +45,7 @@ struct Transfer {
     bool tooLarge = false;
     std::string earlyError;
     char errbuf[CURL_ERROR_SIZE] = {};
+    HttpResponse outcome;  // set by the transfer thread when curl is done with it
 };
 
 struct Completion {
@@ -42,39 +53,61 @@ struct Completion {
     std::function<void(const HttpResponse&)> onDone;
 };
 
-struct Client {
-    CURLM* multi = nullptr;
-    bool globalInit = false;
-    bool inPoll = false;
-    HttpLimits limits;
-    std::vector<std::unique_ptr<Transfer>> transfers;
-
-    // At process exit nothing may be traced or called back any more; only release what is held.
-    ~Client() {
-        for (auto& t : transfers) Release(*t);
-        if (multi) curl_multi_cleanup(multi);
+// The time a frame spends in the client's calls (Poll, and the requests made since the previous
+// Poll): wall time, or the thread's processor time when the system preempted it meanwhile.
+class WaitMeter {
+public:
+    // The count of preemptions is read first and last, so that one at any of the clocks' own calls
+    // is seen too.
+    void Start() {
+        involuntary_ = Involuntary();
+        cpuStart_ = CpuMs();
+        start_ = std::chrono::steady_clock::now();
     }
-
-    void Release(Transfer& t) {
-        if (!t.easy) return;
-        curl_multi_remove_handle(multi, t.easy);
-        curl_easy_cleanup(t.easy);
-        t.easy = nullptr;
+    void Stop() {
+        wallMs_ +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+        cpuMs_ += CpuMs() - cpuStart_;
+        preempted_ = preempted_ || Involuntary() != involuntary_;
+        measured_ = true;
     }
-
-    bool Start() {
-        if (!globalInit) {
-            if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return false;
-            globalInit = true;
-        }
-        if (!multi) multi = curl_multi_init();
-        return multi != nullptr;
+    void EndFrame() {
+        if (!measured_) return;
+        ++waits.frames;
+        if (preempted_) ++waits.preempted;
+        const double ms = preempted_ ? cpuMs_ : wallMs_;
+        waits.maxMs = std::max(waits.maxMs, ms);
+        waits.totalMs += ms;
+        wallMs_ = cpuMs_ = 0;
+        preempted_ = measured_ = false;
     }
+    HttpWaits waits;
+
+private:
+    static long Involuntary() {
+        rusage u{};
+        getrusage(RUSAGE_THREAD, &u);
+        return u.ru_nivcsw;
+    }
+    static double CpuMs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    }
+    std::chrono::steady_clock::time_point start_;
+    double cpuStart_ = 0;
+    long involuntary_ = 0;
+    double wallMs_ = 0, cpuMs_ = 0;
+    bool preempted_ = false;
+    bool measured_ = false;
 };
 
-Client& E() {
-    return Context::Current().Service<Client>();
-}
+// A request as the main thread knows it while curl runs it.
+struct InFlight {
+    StatePtr state;
+    std::string method;
+    std::string url;
+};
 
 size_t OnBody(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
@@ -172,6 +205,7 @@ void Configure(Transfer& t, const HttpLimits& l) {
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(h, CURLOPT_USERAGENT, "Redline/" REDLINE_VERSION);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // it runs on a thread of its own
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
@@ -203,14 +237,14 @@ std::string EncodeForm(CURL* easy, const Http::Fields& fields) {
     return out;
 }
 
-HttpRequest::State& Finish(Transfer& t, HttpResponse r) {
+HttpRequest::State& Finish(const InFlight& p, HttpResponse r) {
     r.done = true;
     if (r.error.empty())
-        Trace::Emit("http", {{"method", t.method}, {"url", t.url}, {"status", r.status}});
+        Trace::Emit("http", {{"method", p.method}, {"url", p.url}, {"status", r.status}});
     else
-        Trace::Emit("http", {{"method", t.method}, {"url", t.url}, {"error", r.error}});
-    t.state->response = std::move(r);
-    return *t.state;
+        Trace::Emit("http", {{"method", p.method}, {"url", p.url}, {"error", r.error}});
+    p.state->response = std::move(r);
+    return *p.state;
 }
 
 HttpResponse Outcome(Transfer& t, CURLcode code) {
@@ -231,6 +265,172 @@ HttpResponse Failed(std::string error) {
     return r;
 }
 
+// curl's work (name lookups, TLS handshakes with their certificate store, reading and writing the
+// sockets) runs on a thread of its own, so that no frame ever waits for any of it: the frame only
+// hands requests over and takes finished ones back, under a lock held for a few moves.
+struct Client {
+    // Main thread.
+    bool globalInit = false;
+    bool inPoll = false;
+    HttpLimits limits;
+    WaitMeter meter;
+    std::vector<InFlight> pending;                  // handed over, not yet completed; in order
+    std::vector<std::unique_ptr<Transfer>> early;   // refused before curl, completed at the next Poll
+    std::vector<std::unique_ptr<Transfer>> outbox;  // for the transfer thread, at the next exchange
+    std::vector<const HttpRequest::State*> outCancels;
+    std::vector<std::unique_ptr<Transfer>> taken;  // finished, taken from the transfer thread
+
+    // Shared with the transfer thread, under `lock`.
+    std::mutex lock;
+    std::vector<std::unique_ptr<Transfer>> incoming;
+    std::vector<const HttpRequest::State*> cancels;
+    std::vector<std::unique_ptr<Transfer>> finished;
+    bool stop = false;
+    CURLM* multi = nullptr;  // used by the transfer thread only, but for its wake-up
+    std::thread worker;
+
+    // At process exit nothing may be traced or called back any more; only release what is held.
+    ~Client() { StopWorker(); }
+
+    bool Start() {
+        if (!globalInit) {
+            if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return false;
+            globalInit = true;
+        }
+        if (multi) return true;
+        multi = curl_multi_init();
+        if (!multi) return false;
+        stop = false;
+        // The thread takes no signals: the game's handlers run on the main thread.
+        sigset_t all, old;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &old);
+        std::promise<void> running;
+        std::future<void> started = running.get_future();
+        worker = std::thread([this, &running] { Run(running); });
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        // The thread's own start-up (its stack, its allocator) is over before any frame goes on.
+        started.wait();
+        return true;
+    }
+
+    // Ends the transfer thread and releases every handle; the requests it held are dropped.
+    void StopWorker() {
+        if (!multi) return;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            stop = true;
+        }
+        curl_multi_wakeup(multi);
+        if (worker.joinable()) worker.join();
+        for (auto* box : {&incoming, &outbox})
+            for (auto& t : *box) curl_easy_cleanup(t->easy);
+        incoming.clear();
+        outbox.clear();
+        finished.clear();
+        taken.clear();
+        cancels.clear();
+        outCancels.clear();
+        curl_multi_cleanup(multi);
+        multi = nullptr;
+    }
+
+    void Hand(std::unique_ptr<Transfer> t) {
+        outbox.push_back(std::move(t));
+        Exchange();
+    }
+
+    void Cancel(const HttpRequest::State* s) {
+        outCancels.push_back(s);
+        Exchange();
+    }
+
+    // Hands over what the main thread has for the transfer thread and takes what it finished. The
+    // main thread never waits for the lock: when the transfer thread holds it (and the system has
+    // preempted it there), the exchange waits for the next call, the next frame at the latest.
+    void Exchange() {
+        std::unique_lock<std::mutex> g(lock, std::try_to_lock);
+        if (!g.owns_lock()) return;
+        const bool news = !outbox.empty() || !outCancels.empty();
+        for (auto& t : outbox) incoming.push_back(std::move(t));
+        outbox.clear();
+        cancels.insert(cancels.end(), outCancels.begin(), outCancels.end());
+        outCancels.clear();
+        for (auto& t : finished) taken.push_back(std::move(t));
+        finished.clear();
+        g.unlock();
+        if (news) curl_multi_wakeup(multi);
+    }
+
+    // ---- the transfer thread
+
+    void Run(std::promise<void>& started) {
+        std::vector<std::unique_ptr<Transfer>> running;
+        running.reserve(16);
+        int idle = 0;
+        curl_multi_perform(multi, &idle);
+        started.set_value();
+        auto release = [this](Transfer& t) {
+            curl_multi_remove_handle(multi, t.easy);
+            curl_easy_cleanup(t.easy);
+            t.easy = nullptr;
+        };
+        for (;;) {
+            std::vector<std::unique_ptr<Transfer>> added;
+            std::vector<const HttpRequest::State*> cancelled;
+            {
+                std::lock_guard<std::mutex> g(lock);
+                if (stop) break;
+                added.swap(incoming);
+                cancelled.swap(cancels);
+            }
+            std::vector<std::unique_ptr<Transfer>> done;
+            for (auto& t : added) {
+                if (curl_multi_add_handle(multi, t->easy) == CURLM_OK) {
+                    running.push_back(std::move(t));
+                } else {
+                    curl_easy_cleanup(t->easy);
+                    t->easy = nullptr;
+                    t->outcome.error = "http unavailable";
+                    done.push_back(std::move(t));
+                }
+            }
+            for (const auto* s : cancelled)
+                std::erase_if(running, [&](auto& t) {
+                    if (t->state.get() != s) return false;
+                    release(*t);
+                    return true;
+                });
+            int still = 0;
+            curl_multi_perform(multi, &still);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                CURL* easy = msg->easy_handle;
+                const CURLcode code = msg->data.result;
+                auto it =
+                    std::find_if(running.begin(), running.end(), [easy](auto& t) { return t->easy == easy; });
+                if (it == running.end()) continue;
+                std::unique_ptr<Transfer> t = std::move(*it);
+                running.erase(it);
+                t->outcome = Outcome(*t, code);
+                release(*t);
+                done.push_back(std::move(t));
+            }
+            if (!done.empty()) {
+                std::lock_guard<std::mutex> g(lock);
+                for (auto& t : done) finished.push_back(std::move(t));
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        for (auto& t : running) release(*t);
+    }
+};
+
+Client& E() {
+    return Context::Current().Service<Client>();
+}
+
 HttpRequest Submit(std::string method, std::string url, std::size_t cap, const Http::Fields* fields) {
     auto& e = E();
     auto t = std::make_unique<Transfer>();
@@ -239,38 +439,41 @@ HttpRequest Submit(std::string method, std::string url, std::size_t cap, const H
     t->url = std::move(url);
     t->cap = cap;
     HttpRequest handle(t->state);
+    e.meter.Start();
     t->earlyError = CheckUrl(t->url);
     if (t->earlyError.empty() && !e.Start()) t->earlyError = "http unavailable";
     if (t->earlyError.empty() && !(t->easy = curl_easy_init())) t->earlyError = "out of memory";
     if (t->earlyError.empty()) {
         if (fields) t->postBody = EncodeForm(t->easy, *fields);
         Configure(*t, e.limits);
-        if (curl_multi_add_handle(e.multi, t->easy) != CURLM_OK) {
-            curl_easy_cleanup(t->easy);
-            t->easy = nullptr;
-            t->earlyError = "http unavailable";
-        }
+        e.pending.push_back({t->state, t->method, t->url});
+        e.Hand(std::move(t));
+    } else {
+        e.early.push_back(std::move(t));
     }
-    e.transfers.push_back(std::move(t));
+    e.meter.Stop();
     return handle;
 }
 
-// Removes the transfer that `pred` picks and returns it, or nullptr.
-template <class Pred>
-std::unique_ptr<Transfer> Take(Pred pred) {
-    auto& v = E().transfers;
-    auto it = std::find_if(v.begin(), v.end(), [&](const auto& t) { return pred(*t); });
-    if (it == v.end()) return nullptr;
-    auto t = std::move(*it);
-    v.erase(it);
-    return t;
+InFlight Record(const Transfer& t) {
+    return {t.state, t.method, t.url};
 }
 
 void CancelTransfer(const HttpRequest::State* s) {
-    auto t = Take([s](const Transfer& x) { return x.state.get() == s; });
-    if (!t) return;
-    E().Release(*t);
-    Finish(*t, Failed("cancelled"));
+    auto& e = E();
+    auto early = std::find_if(e.early.begin(), e.early.end(), [s](auto& t) { return t->state.get() == s; });
+    if (early != e.early.end()) {
+        const InFlight p = Record(**early);
+        e.early.erase(early);
+        Finish(p, Failed("cancelled"));
+        return;
+    }
+    auto it = std::find_if(e.pending.begin(), e.pending.end(), [s](auto& p) { return p.state.get() == s; });
+    if (it == e.pending.end()) return;
+    const InFlight p = std::move(*it);
+    e.pending.erase(it);
+    e.Cancel(s);
+    Finish(p, Failed("cancelled"));
 }
 
 }  // namespace
@@ -308,26 +511,32 @@ void Http::Poll() {
     auto& e = E();
     if (e.inPoll) return;
     e.inPoll = true;
+    // What the frame spends on the network is the exchange with the transfer thread; the
+    // completions below are the game's own work (the trace, the callbacks).
+    if (!e.pending.empty()) {
+        e.meter.Start();
+        e.Exchange();
+        e.meter.Stop();
+    }
+    e.meter.EndFrame();
     std::vector<Completion> done;
-    auto complete = [&done](Transfer& t, HttpResponse r) {
-        auto& s = Finish(t, std::move(r));
-        done.push_back({t.state, std::move(s.onDone)});
+    auto complete = [&done](const InFlight& p, HttpResponse r) {
+        auto& s = Finish(p, std::move(r));
+        done.push_back({p.state, std::move(s.onDone)});
     };
-    while (auto t = Take([](const Transfer& x) { return !x.easy; })) complete(*t, Failed(t->earlyError));
-    if (e.multi) {
-        int running = 0;
-        curl_multi_perform(e.multi, &running);
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(e.multi, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            CURL* easy = msg->easy_handle;
-            const CURLcode code = msg->data.result;
-            auto t = Take([easy](const Transfer& x) { return x.easy == easy; });
-            if (!t) continue;
-            HttpResponse r = Outcome(*t, code);
-            e.Release(*t);
-            complete(*t, std::move(r));
-        }
+    auto early = std::move(e.early);
+    e.early.clear();
+    for (auto& t : early) complete(Record(*t), Failed(t->earlyError));
+    std::vector<std::unique_ptr<Transfer>> finished = std::move(e.taken);
+    e.taken.clear();
+    for (auto& t : finished) {
+        // A request cancelled meanwhile has completed already, and is no longer pending.
+        auto it =
+            std::find_if(e.pending.begin(), e.pending.end(), [&t](auto& p) { return p.state == t->state; });
+        if (it == e.pending.end()) continue;
+        const InFlight p = std::move(*it);
+        e.pending.erase(it);
+        complete(p, std::move(t->outcome));
     }
     e.inPoll = false;
     // Callbacks run last: they may start, cancel or poll requests of their own.
@@ -335,23 +544,37 @@ void Http::Poll() {
         if (c.onDone) c.onDone(c.state->response);
 }
 
+bool Http::Prepare() {
+    return E().Start();
+}
+
 int Http::Pending() {
-    return static_cast<int>(E().transfers.size());
+    auto& e = E();
+    return static_cast<int>(e.pending.size() + e.early.size());
 }
 
 void Http::Shutdown() {
     auto& e = E();
-    auto transfers = std::move(e.transfers);
-    e.transfers.clear();
-    for (auto& t : transfers) {
-        e.Release(*t);
-        t->state->onDone = nullptr;
-        Finish(*t, Failed("aborted"));
+    e.StopWorker();
+    std::vector<InFlight> left;
+    for (auto& t : e.early) left.push_back(Record(*t));
+    e.early.clear();
+    for (auto& p : e.pending) left.push_back(std::move(p));
+    e.pending.clear();
+    for (auto& p : left) {
+        p.state->onDone = nullptr;
+        Finish(p, Failed("aborted"));
     }
-    if (e.multi) curl_multi_cleanup(e.multi);
-    e.multi = nullptr;
     if (e.globalInit) curl_global_cleanup();
     e.globalInit = false;
+}
+
+HttpWaits Http::Waits() {
+    return E().meter.waits;
+}
+
+void Http::ResetWaits() {
+    E().meter.waits = {};
 }
 
 void Http::SetLimits(const HttpLimits& limits) {

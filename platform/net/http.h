@@ -1,9 +1,10 @@
 #pragma once
-// The HTTP client. Requests run in the background of the frame: the engine calls Http::Poll once per
-// frame, which moves every transfer along without ever waiting on the network, and completes the ones
-// that finished. A waiting routine watches Done(); a callback given to OnDone runs from Poll.
+// The HTTP client. Requests run in the background of the frame: curl moves every transfer along on
+// a thread of its own (name lookups, TLS handshakes and their certificate store included), and the
+// engine calls Http::Poll once per frame, which completes the ones that finished without ever waiting
+// on the network. A waiting routine watches Done(); a callback given to OnDone runs from Poll.
 // Every outcome is traced as `http` {method, url, status} or {method, url, error}.
-// Main thread only.
+// The calls below are for the main thread only.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -55,6 +56,17 @@ struct HttpLimits {
     std::size_t bytesCap = 8u << 20;  // bodies of GetBytes (pictures)
 };
 
+// How long frames waited on the network: the time of curl's calls in each frame, those of Poll and
+// those of the requests made since the previous Poll. A frame in which the system preempted the
+// thread during such a call is counted apart and left out of maxMs, for its wall time tells of the
+// machine's load, not of the network. Frames with no request in flight cost nothing to measure.
+struct HttpWaits {
+    long long frames = 0;     // Polls that had a request in flight or made since the previous Poll
+    long long preempted = 0;  // of those, frames preempted during a call of curl
+    double maxMs = 0;         // the longest wait of a frame that was not preempted
+    double totalMs = 0;
+};
+
 class Http {
 public:
     using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -68,8 +80,15 @@ public:
     static void Poll();
     // Requests not yet completed.
     static int Pending();
+    // Sets up the transfer engine (curl's global state, its thread) ahead of the first request, so
+    // that no frame pays for it; the first request does it otherwise. False when curl cannot start.
+    static bool Prepare();
     // Aborts everything in flight (error "aborted", no callbacks) and releases the transfer engine.
     static void Shutdown();
+
+    // The waits of the frames so far (since the start, or since ResetWaits).
+    static HttpWaits Waits();
+    static void ResetWaits();
 
     // Apply to requests made from now on. `SetLimits({})` restores the defaults.
     static void SetLimits(const HttpLimits& limits);

@@ -60,7 +60,7 @@ std::string Slurp(const fs::path& p) {
 }
 
 int SpawnWith(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& in,
-              const fs::path& out, const fs::path& err) {
+              const fs::path& out, const fs::path& err, const fs::path& cwd = {}) {
     std::vector<std::string> full{GameBinary().string()};
     full.insert(full.end(), args.begin(), args.end());
     // The tests start in the game scene unless they name another; a player starts at the splash.
@@ -92,6 +92,7 @@ int SpawnWith(const std::vector<std::string>& args, const std::vector<std::strin
     posix_spawn_file_actions_addopen(&fa, 0, in.empty() ? "/dev/null" : in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
     pid_t pid = -1;
     int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
@@ -104,7 +105,7 @@ int Spawn(const std::vector<std::string>& args, const fs::path& out, const fs::p
 }
 
 Result RunGame(std::vector<std::string> args, const std::vector<std::string>& env,
-               const std::string* stdinText) {
+               const std::string* stdinText, const fs::path& cwd) {
     fs::path dir = TempDir("run");
     fs::path trace = dir / "trace.jsonl", out = dir / "out", err = dir / "err", in;
     bool traceGiven = false;
@@ -118,7 +119,7 @@ Result RunGame(std::vector<std::string> args, const std::vector<std::string>& en
         std::ofstream(in, std::ios::binary) << *stdinText;
     }
     Result r;
-    int pid = SpawnWith(args, env, in, out, err);
+    int pid = SpawnWith(args, env, in, out, err, cwd);
     if (pid > 0) {
         int status = 0;
         waitpid(pid, &status, 0);

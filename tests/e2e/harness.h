@@ -27,9 +27,10 @@ fs::path ScriptPath(const std::string& name);  // a script of tests/e2e/
 
 // Runs redline with `args` (plus --trace to a file that is read back, and --scene InGames unless
 // the args name a scene). `env` adds
-// NAME=VALUE entries to the environment. stdinText, when given, is piped in.
+// NAME=VALUE entries to the environment. stdinText, when given, is piped in. `cwd`, when given, is
+// the folder the game runs in.
 Result RunGame(std::vector<std::string> args, const std::vector<std::string>& env = {},
-               const std::string* stdinText = nullptr);
+               const std::string* stdinText = nullptr, const fs::path& cwd = {});
 
 std::vector<nlohmann::json> ReadTrace(const fs::path& file);
 
