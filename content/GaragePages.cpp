@@ -275,7 +275,7 @@ void DailyPanel(GameObject* page, const RaceContent& content, const std::vector<
                     r->OnClaimReward(day.coins);
             });
         reward->claimButton[static_cast<std::size_t>(d)] = claim->GetComponent<rl::Button>();
-        rl::Image* glow = Img(claim, "Shine", {190, 90}, {}, {1, 0.9f, 0.4f, 0.35f}, pic::kGlow);
+        rl::Image* glow = Img(claim, "shine" + n, {190, 90}, {}, {1, 0.9f, 0.4f, 0.35f}, pic::kGlow);
         glow->gameObject().SetActive(false);
         reward->shine[static_cast<std::size_t>(d)] = &glow->gameObject();
         GameObject* today = Ui(card, "todaySymbol" + n, kCentre, {120, 36}, {0, 142});
@@ -328,7 +328,8 @@ private:
 };
 
 GameObject* Turntable(Menu& menu, const RaceContent& content) {
-    GameObject* table = GameObject::Create("Turntable");
+    // The turntable, the car selection's second object.
+    GameObject* table = GameObject::Create("carselectionobject1");
     table->transform().localPosition = {0, 0.1f, -16};  // on the road behind the start, facing away from it
     table->AddComponent<GarageView>();
     auto* disc = parts::Mesh(table, "TurntableDisc", rl::MeshRenderer::Shape::Sphere, {0.16f, 0.17f, 0.2f, 1},
@@ -341,7 +342,7 @@ GameObject* Turntable(Menu& menu, const RaceContent& content) {
         GameObject* car = BuildShowCar(content.Car(n), "cars" + std::to_string(n));
         car->transform().SetParent(&table->transform(), false);
         car->transform().localPosition = {0, 0.06f, 0};
-        car->transform().localRotation = rl::Quat::Euler(0, 28, 0);  // its front quarter to the camera
+        car->transform().localRotation = rl::Quat::Euler(0, 68, 0);  // its front quarter to the camera
         car->AddComponent<RotateCar>();
         car->SetActive(false);
         menu.cars[static_cast<std::size_t>(n)] = car;

@@ -52,8 +52,8 @@ TEST(GarageE2E, TheSecondCarBoughtWithExactlyItsPriceLeavesNoCoinsAndIsThePlayer
     // The drag turned the car shown against the movement: 20 degrees a unit, in ten steps.
     auto turns = r.Events("turn", {{"obj", "cars2"}});
     ASSERT_EQ(turns.size(), 10u);
-    EXPECT_EQ(turns[0]["yaw"], 26);
-    EXPECT_EQ(turns.back()["yaw"], 8);
+    EXPECT_EQ(turns[0]["yaw"], 66);
+    EXPECT_EQ(turns.back()["yaw"], 48);
     auto tuning = r.Events("tuning");
     ASSERT_FALSE(tuning.empty());
     EXPECT_EQ(tuning.back()["car"], 2);
