@@ -169,7 +169,12 @@ void Menu::OnCloseCarSelection() {
     ShowAll(carselectionobject, false);
     Show(settingsbutton, true);
     Show(backbutton, false);
-    if (GameManager* gm = Race()) gm->Setcar();
+    // The car chosen in the garage is the player's: it races under the player's name ("You" or the
+    // profile name), as the car set up with the scene does.
+    if (GameManager* gm = Race()) {
+        gm->Setcar();
+        gm->Setname();
+    }
 }
 
 // ---- pages
