@@ -4,11 +4,11 @@
 //   redline-soak kill ROUNDS [--workload FILE] [--seed N] [--work DIR]
 //
 // Each round runs the workload headless on a fresh profile with a trace, sends SIGKILL at a random
-// moment of it, then reads the store back through the game (--dump-store). The trace is flushed
-// after each frame's commit, so every frame before the last one it shows was committed: each key's
-// last write in those frames must be in the store (or a write of a later frame, which may have been
-// committed too). Prints one line of figures and exits 1 when any write was lost or any store did
-// not open.
+// moment of it, then reads the store back through the game (--dump-store). A frame's trace reaches
+// its file after the frame's commit, so every frame the trace shows was committed: each key's last
+// write in those frames must be in the store, or a later value (of the cut frame, or of a frame
+// committed but not yet traced); an older value or none is a lost write. Prints one line of figures and exits
+// 1 when any write was lost or any store did not open.
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -102,6 +102,7 @@ struct Round {
 Round Check(const fs::path& data) {
     Round r;
     std::map<std::string, json> committed;
+    std::map<std::string, std::vector<json>> earlier;  // each key's values before its last committed one
     std::map<std::string, std::vector<json>> maybe;
     std::vector<json> events;
     long long lastFrame = -1;
@@ -118,15 +119,18 @@ Round Check(const fs::path& data) {
     for (const json& e : events) {
         const json value = e.contains("int") ? e["int"] : e.value("str", json());
         const std::string key = e.value("key", "");
-        if (e["f"].get<long long>() < lastFrame)
+        if (e["f"].get<long long>() < lastFrame) {
+            if (auto it = committed.find(key); it != committed.end()) earlier[key].push_back(it->second);
             committed[key] = value;
-        else
+        } else
             maybe[key].push_back(value);
     }
     r.committedWrites = static_cast<long long>(committed.size());
 
     const pid_t pid =
-        Spawn({"--headless", "--scene", "Empty", "--data-dir", data.string(), "--until", "0", "--dump-store"},
+        // A device clock before the workload's: the read-back run delivers none of its notifications.
+        Spawn({"--headless", "--scene", "Empty", "--data-dir", data.string(), "--clock",
+               "2000-01-01 00:00:00", "--until", "0", "--dump-store"},
               data / "dump.json", data / "dump.err");
     const int code = pid > 0 ? Wait(pid) : -1;
     for (auto& f : fs::directory_iterator(data))
@@ -143,7 +147,13 @@ Round Check(const fs::path& data) {
         bool later = false;
         if (auto it = maybe.find(key); it != maybe.end())
             for (const json& v : it->second) later |= v == got;
-        if (later) continue;
+        // The trace of a frame reaches its file after the frame's commit, so a kill between the two
+        // leaves the store one frame ahead of the trace: a value the trace never showed is that
+        // frame's. A lost write shows as an older value, or as no value at all.
+        bool older = got.is_null();
+        if (auto it = earlier.find(key); it != earlier.end())
+            for (const json& v : it->second) older |= v == got;
+        if (later || !older) continue;
         ++r.lost;
         if (r.detail.empty())
             r.detail = "key " + key + ": committed " + value.dump() + ", store holds " + got.dump();
