@@ -1,5 +1,6 @@
 // The whole game against hostile servers: redline --headless starts at the splash as a new player,
-// consents and reaches the game scene while redline-devserver misbehaves in every way it knows. Every
+// consents and reaches the game scene while redline-devserver misbehaves in every way it knows, as
+// the configuration server or as the server of the pictures the shipped configuration names. Every
 // run must start on the shipped configuration, no frame may wait on the network for more than 5 ms
 // (the `netwait` figure of the trace), and nothing may be written outside the profile's folder: the
 // game runs with HOME, the XDG folders, TMPDIR and its working folder in an empty tree of its own.
@@ -66,29 +67,41 @@ struct Outcome {
     bool profileWritten = false;
 };
 
-// One hostile server (or none, when `faults` is empty and `up` false) serving as the configuration
-// and the picture server, and one start of the game against it.
-Outcome Start(const std::string& name, bool up, std::vector<std::string> faults, const std::string& scheme) {
-    Outcome o{.name = name};
+struct Case {
+    const char* name;
+    bool up;                          // false: nothing listens
+    std::vector<std::string> faults;  // the server's fault options
+    std::string scheme = "http";
+    // The server serves the pictures only (the configuration's address has nothing listening), and
+    // every download fails with this error.
+    std::string pictures = "";
+};
+
+// One hostile server (or none) serving as the configuration and the picture server, or as the
+// picture server only, and one start of the game against it.
+Outcome Start(const Case& c) {
+    Outcome o{.name = c.name};
     const fs::path serverRoot = TempDir("hostile-server");
     fs::create_directories(serverRoot / "images");
     std::ifstream shipped(fs::path(REDLINE_SOURCE_DIR) / "content/defaultServerData.txt", std::ios::binary);
     std::ofstream(serverRoot / "config.txt", std::ios::binary) << shipped.rdbuf();
     testsupport::DevServer server;
-    std::string base = "http://127.0.0.1:" + std::to_string(testsupport::ClosedPort());
-    if (up) {
-        if (!server.Start(serverRoot, std::move(faults))) {
+    const std::string nowhere = "http://127.0.0.1:" + std::to_string(testsupport::ClosedPort());
+    std::string base = nowhere;
+    if (c.up) {
+        if (!server.Start(serverRoot, c.faults)) {
             o.result.err = "the server did not start";
             return o;
         }
-        base = server.Url("", scheme);
+        base = server.Url("", c.scheme);
     }
+    const std::string config = (c.pictures.empty() ? base : nowhere) + "/config";
     Home home;
     const std::string script = kStart;
-    o.result = RunGame(
-        {"--headless", "--scene", "Splash", "--netwait", "--http-timeouts", "1,2,1", "--set-deploy",
-         "xmlUrlAndroid=" + base + "/config", "--set-deploy", "imagePathUrl=" + base + "/", "--script", "-"},
-        home.Env(), &script, home.root / "cwd");
+    o.result =
+        RunGame({"--headless", "--scene", "Splash", "--netwait", "--http-timeouts", "1,2,1", "--set-deploy",
+                 "xmlUrlAndroid=" + config, "--set-deploy", "imagePathUrl=" + base + "/", "--script", "-"},
+                home.Env(), &script, home.root / "cwd");
     o.strays = home.Strays();
     o.profileWritten = fs::exists(home.Profile() / "profile.db");
     fs::remove_all(serverRoot);
@@ -101,12 +114,6 @@ double Field(const Result& r, const char* ev, const char* key) {
 }
 
 TEST(HostileServersE2E, TheGameStartsOnTheShippedConfigurationWithoutWaitingOrStrayWrites) {
-    struct Case {
-        const char* name;
-        bool up;
-        std::vector<std::string> faults;
-        std::string scheme = "http";
-    };
     const std::vector<Case> cases = {
         {"nothing listening", false, {}},
         {"status 500", true, {"--status", "500"}},
@@ -122,14 +129,24 @@ TEST(HostileServersE2E, TheGameStartsOnTheShippedConfigurationWithoutWaitingOrSt
         {"an untrusted certificate", true, {"--tls"}, "https"},
         {"a web page with status 200", true, {"--html"}},
         {"100 MB without a length", true, {"--huge", "104857600"}},
+        // The configuration is the shipped one, and every picture it names is hostile.
+        {"pictures that claim 60000 x 60000 pixels", true, {"--picture", "giant"}, "http", "too large"},
+        {"JPEG pictures that claim 60000 x 60000 pixels",
+         true,
+         {"--picture", "giant-jpeg"},
+         "http",
+         "too large"},
+        {"pictures that are web pages", true, {"--picture", "text"}, "http", "not a picture"},
+        {"pictures of 100 MB without a length", true, {"--huge", "104857600"}, "http", "too large"},
     };
     std::vector<std::future<Outcome>> runs;
-    for (const Case& c : cases)
-        runs.push_back(std::async(std::launch::async, Start, c.name, c.up, c.faults, c.scheme));
+    for (const Case& c : cases) runs.push_back(std::async(std::launch::async, Start, c));
     double worst = 0;
     long long frames = 0, preempted = 0;
-    for (auto& run : runs) {
-        const Outcome o = run.get();
+    std::size_t downloads = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Outcome o = runs[i].get();
+        const Case& c = cases[i];
         SCOPED_TRACE(o.name);
         const Result& r = o.result;
         ASSERT_EQ(r.code, 0) << r.err;
@@ -143,13 +160,20 @@ TEST(HostileServersE2E, TheGameStartsOnTheShippedConfigurationWithoutWaitingOrSt
         worst = std::max(worst, wait);
         frames += static_cast<long long>(Field(r, "netwait", "frames"));
         preempted += static_cast<long long>(Field(r, "netwait", "preempted"));
+        if (!c.pictures.empty()) {
+            const auto tried = r.Events("download");
+            EXPECT_GE(tried.size(), 3u) << "the shipped configuration's pictures were asked for";
+            for (const auto& d : tried) EXPECT_EQ(d.value("error", ""), c.pictures) << d;
+            downloads += tried.size();
+        }
         EXPECT_TRUE(o.profileWritten) << "the profile is where it belongs";
         EXPECT_TRUE(o.strays.empty()) << "written outside the profile: " << o.strays.front();
     }
     std::printf(
-        "hostile servers: %zu starts, the longest wait of a frame on the network %.3f ms "
-        "(%lld frames with requests, %lld of them preempted and counted by processor time)\n",
-        cases.size(), worst, frames, preempted);
+        "hostile servers: %zu starts, %zu hostile pictures refused, the longest wait of a frame on the "
+        "network %.3f ms (%lld frames with requests, %lld of them preempted and counted by processor "
+        "time)\n",
+        cases.size(), downloads, worst, frames, preempted);
 }
 
 }  // namespace
