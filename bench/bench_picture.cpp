@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/turns.h"
 #include "platform/ui/picture_decoder.h"
 
 namespace {
@@ -55,27 +56,29 @@ void GameDecode(benchmark::State& state, const std::string& picture) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * picture.size()));
 }
 
-// libjpeg-turbo alone: default error handling, the buffer made once.
+// libjpeg-turbo alone: default error handling, into a buffer made once.
+void BareJpegOnce(const std::string& picture, int side, std::vector<std::uint8_t>& out) {
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(picture.data()),
+                 static_cast<unsigned long>(picture.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&cinfo);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = out.data() + static_cast<std::size_t>(cinfo.output_scanline) * side * 4;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    benchmark::DoNotOptimize(out.data());
+}
+
 void BareJpeg(benchmark::State& state, const std::string& picture, int side) {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(side) * side * 4);
-    for (auto _ : state) {
-        jpeg_decompress_struct cinfo;
-        jpeg_error_mgr err;
-        cinfo.err = jpeg_std_error(&err);
-        jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(picture.data()),
-                     static_cast<unsigned long>(picture.size()));
-        jpeg_read_header(&cinfo, TRUE);
-        cinfo.out_color_space = JCS_EXT_RGBA;
-        jpeg_start_decompress(&cinfo);
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = out.data() + static_cast<std::size_t>(cinfo.output_scanline) * side * 4;
-            jpeg_read_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_decompress(&cinfo);
-        jpeg_destroy_decompress(&cinfo);
-        benchmark::DoNotOptimize(out.data());
-    }
+    for (auto _ : state) BareJpegOnce(picture, side, out);
 }
 
 const std::string& Jpeg512() {
@@ -106,6 +109,17 @@ void BM_Picture_Jpeg4096_Game(benchmark::State& s) {
 void BM_Picture_Jpeg4096_BareLibjpeg(benchmark::State& s) {
     BareJpeg(s, Jpeg4096(), 4096);
 }
+// The two 512 x 512 decodes in turns, so that the ratio sees the same machine state; goal: ratio <= 1.5.
+void BM_Picture_Jpeg512_GameVsBare(benchmark::State& s) {
+    const std::string& picture = Jpeg512();
+    std::vector<std::uint8_t> out(512u * 512u * 4u);
+    const std::vector<double> us =
+        bench::MicrosInTurns(s, {[&] { benchmark::DoNotOptimize(rl::DecodePicture(Bytes(picture))); },
+                                 [&] { BareJpegOnce(picture, 512, out); }});
+    s.counters["game_us"] = us[0];
+    s.counters["bare_us"] = us[1];
+    s.counters["ratio"] = us[0] / us[1];
+}
 // Refusing a 5000 x 5000 header costs nothing but reading it.
 void BM_Picture_RefuseOversizedHeader(benchmark::State& s) {
     std::string png(
@@ -118,6 +132,7 @@ void BM_Picture_RefuseOversizedHeader(benchmark::State& s) {
 
 BENCHMARK(BM_Picture_Jpeg512_Game)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Picture_Jpeg512_BareLibjpeg)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Picture_Jpeg512_GameVsBare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Picture_Png512_Game)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Picture_Jpeg4096_Game)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Picture_Jpeg4096_BareLibjpeg)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/turns.h"
 #include "platform/store/store.h"
 
 namespace {
@@ -39,6 +40,26 @@ void BM_StoreGetInt(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(store->GetInt(keys[i++ & 63]));
 }
 BENCHMARK(BM_StoreGetInt);
+
+// Both reads in turns, so that the ratio sees the same machine state; goal: ratio <= 2.
+void BM_StoreReadVsMap(benchmark::State& state) {
+    const auto keys = Keys();
+    std::unordered_map<std::string, int> map;
+    auto store = rl::Store::InMemory();
+    for (int i = 0; i < 64; ++i) {
+        map[keys[i]] = i;
+        store->SetInt(keys[i], i);
+    }
+    store->Commit();
+    std::size_t a = 0, b = 0;
+    const std::vector<double> us =
+        bench::MicrosInTurns(state, {[&] { benchmark::DoNotOptimize(store->GetInt(keys[a++ & 63])); },
+                                     [&] { benchmark::DoNotOptimize(map.find(keys[b++ & 63])->second); }});
+    state.counters["store_ns"] = us[0] * 1000;
+    state.counters["map_ns"] = us[1] * 1000;
+    state.counters["ratio"] = us[0] / us[1];
+}
+BENCHMARK(BM_StoreReadVsMap);
 
 // 50 writes and their commit, as at the end of a busy frame, into a file store.
 void BM_StoreCommitFrame(benchmark::State& state) {

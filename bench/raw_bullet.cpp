@@ -107,21 +107,4 @@ void RawWorld::Step() {
     }
 }
 
-std::vector<double> MicrosInTurns(benchmark::State& state, const std::vector<std::function<void()>>& steps) {
-    using Clock = std::chrono::steady_clock;
-    constexpr int kBlock = 50;
-    std::vector<Clock::duration> spent(steps.size());
-    for (auto _ : state)
-        for (std::size_t s = 0; s < steps.size(); ++s) {
-            const auto t0 = Clock::now();
-            for (int i = 0; i < kBlock; ++i) steps[s]();
-            spent[s] += Clock::now() - t0;
-        }
-    std::vector<double> us;
-    for (const Clock::duration& d : spent)
-        us.push_back(std::chrono::duration<double, std::micro>(d).count() /
-                     (static_cast<double>(state.iterations()) * kBlock));
-    return us;
-}
-
 }  // namespace bench

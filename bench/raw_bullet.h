@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "bench/turns.h"
+
 namespace bench {
 
 struct RawWheel {
@@ -79,9 +81,5 @@ private:
     std::unique_ptr<btDefaultVehicleRaycaster> raycaster_;
     std::vector<std::unique_ptr<btRaycastVehicle>> vehicles_;
 };
-
-// Runs each of `steps` a block of times in turn for as long as the benchmark runs, so that the
-// machine's load and clock changes fall on all of them alike; the microseconds per call of each.
-std::vector<double> MicrosInTurns(benchmark::State& state, const std::vector<std::function<void()>>& steps);
 
 }  // namespace bench

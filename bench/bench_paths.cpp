@@ -1,0 +1,171 @@
+// The game's other frames, in the whole game as the runner makes it (the boot, the kept framework
+// and services, the scene "InGames"), headless, each against a plain frame of the same world in
+// turns:
+//  - BM_GarageTurntableFrame: the car selection up, the car on the turntable turning every frame.
+//  - BM_MoreGamesPageFrame: the more-games page up with eight icons of 512 x 512 pixels.
+//  - BM_NotificationFrame: a frame that delivers a due local notification (and keeps the pending
+//    list in the store).
+// Counters: path_us (the frame with the path), plain_us (the frame without it), ratio.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "ads/AdsDataHelperComponent.h"
+#include "ads/JAds.h"
+#include "ads/JAllCalls.h"
+#include "bench/turns.h"
+#include "content/Boot.h"
+#include "content/deploy.h"
+#include "game/garage/Menu.h"
+#include "game/garage/RotateCar.h"
+#include "platform/core/context.h"
+#include "platform/core/datetime.h"
+#include "platform/core/engine.h"
+#include "platform/core/gameobject.h"
+#include "platform/core/log.h"
+#include "platform/net/http.h"
+#include "platform/net/url_opener.h"
+#include "platform/sdk/services/notifications.h"
+#include "platform/store/store.h"
+#include "platform/ui/image.h"
+#include "promo/JMoreGameList.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+// The game as `redline --headless` runs it, for a returning player who has consented, on an
+// in-memory profile; the configuration comes from the shipped text (the shipped server address is
+// a placeholder).
+class GameWorld {
+public:
+    GameWorld() {
+        static const bool registered = [] {
+            setenv("SDL_AUDIODRIVER", "dummy", 0);
+            redline::RegisterContent();
+            return true;
+        }();
+        (void)registered;
+        context_ = std::make_unique<rl::Context>();
+        rl::Debug::SetEcho(false);
+        rl::UrlOpener::SetHeadless(true);
+        store_ = rl::Store::InMemory();
+        rl::Store::SetCurrent(store_.get());
+        rl::JAds::Reset();
+        (void)rl::JAds::LoadFile((redline::ContentDir() / "deploy.json").string());
+        rl::PlayerPrefs::SetInt("IsAccepted", 1);
+        engine_ = std::make_unique<rl::Engine>();
+        engine_->AddSystem(rl::Phase::BeforeWaits, [] { rl::Http::Poll(); });
+        engine_->AddSystem(rl::Phase::Commit, [this] { store_->Commit(); });
+        redline::Boot();
+        engine_->LoadSceneNow("InGames");
+        Frames(120);
+    }
+    ~GameWorld() {
+        engine_.reset();
+        rl::Http::Shutdown();
+        rl::Store::SetCurrent(nullptr);
+        store_.reset();
+        context_.reset();
+    }
+
+    void Frame() { engine_->Frame(kFrame); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+
+private:
+    std::unique_ptr<rl::Context> context_;
+    std::unique_ptr<rl::Store> store_;
+    std::unique_ptr<rl::Engine> engine_;
+};
+
+void Report(benchmark::State& state, const std::vector<double>& us) {
+    state.counters["path_us"] = us[0];
+    state.counters["plain_us"] = us[1];
+    state.counters["ratio"] = us[0] / us[1];
+}
+
+void BM_GarageTurntableFrame(benchmark::State& state) {
+    GameWorld world;
+    redline::Menu* menu = redline::Menu::instance.alive();
+    if (!menu) return state.SkipWithError("no garage menu in the scene");
+    menu->OnCarSelection();
+    world.Frames(60);  // the page's tweens done
+    rl::GameObject* car = menu->cars.at(static_cast<std::size_t>(redline::Menu::selectedcar)).get();
+    auto* table = car ? car->GetComponent<redline::RotateCar>() : nullptr;
+    if (!table) return state.SkipWithError("no car on the turntable");
+    const std::vector<double> us = bench::MicrosInTurns(state, {[&] {
+                                                                    table->Turn(0.25f);
+                                                                    world.Frame();
+                                                                },
+                                                                [&] { world.Frame(); }});
+    Report(state, us);
+}
+BENCHMARK(BM_GarageTurntableFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_MoreGamesPageFrame(benchmark::State& state) {
+    GameWorld world;
+    rl::JMoreGameList* catalogue = rl::JMoreGameList::instance.alive();
+    if (!catalogue || catalogue->moreGameIcons.size() < 8) return state.SkipWithError("no more-games page");
+    auto icon = std::make_shared<rl::Picture>();
+    icon->w = icon->h = 512;
+    icon->rgba.assign(512u * 512u * 4u, 0x80);
+    for (auto& slot : catalogue->moreGameIcons)
+        if (rl::Image* image = slot.alive()) image->picture = icon;
+    // The shipped configuration keeps the page switched off; a server's may switch it on.
+    rl::AdsDataHelperComponent* config = rl::AdsDataHelperComponent::instance.alive();
+    if (!config || config->config.moreGameList.empty()) return state.SkipWithError("no configuration");
+    config->config.moreGameList.front().showAds = true;
+    catalogue->isMoreGameReady = true;
+    rl::JAllCalls::ShowMoreGames();
+    world.Frames(60);
+    rl::GameObject* page = rl::GameObject::FindAny("rectMoreGame");
+    if (!page || !page->activeInHierarchy()) return state.SkipWithError("the more-games page did not show");
+    const std::vector<double> us = bench::MicrosInTurns(
+        state, {bench::Side{[page] { page->SetActive(true); }, [&] { world.Frame(); }},
+                bench::Side{[page] { page->SetActive(false); }, [&] { world.Frame(); }}});
+    Report(state, us);
+}
+BENCHMARK(BM_MoreGamesPageFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_NotificationFrame(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBlock = 50;
+    GameWorld world;
+    auto& manager = rl::sdk::notifications::Manager::Get();
+    if (!manager.Initialized()) return state.SkipWithError("the notifications are not switched on");
+    long long delivered = 0, scheduled = 0;
+    const int listener = manager.OnDelivered([&delivered](const auto&) { ++delivered; });
+    // In turns: frames that each deliver one notification (scheduled before the frame, untimed), and
+    // plain frames.
+    Clock::duration deliver{}, plain{};
+    for (auto _ : state) {
+        for (int i = 0; i < kBlock; ++i) {
+            rl::sdk::notifications::Notification n = *manager.CreateNotification();
+            n.title = "Your daily reward is ready";
+            n.body = "Come back and claim it";
+            n.group = "game_reward";
+            n.deliveryTime = rl::DateTime::Now();
+            manager.ScheduleNotification(n);
+            ++scheduled;
+            const auto t0 = Clock::now();
+            world.Frame();
+            deliver += Clock::now() - t0;
+        }
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kBlock; ++i) world.Frame();
+        plain += Clock::now() - t0;
+    }
+    manager.RemoveListener(listener);
+    if (delivered != scheduled) return state.SkipWithError("a frame did not deliver its notification");
+    const double frames = static_cast<double>(state.iterations()) * kBlock;
+    Report(state, {std::chrono::duration<double, std::micro>(deliver).count() / frames,
+                   std::chrono::duration<double, std::micro>(plain).count() / frames});
+}
+BENCHMARK(BM_NotificationFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
