@@ -60,6 +60,17 @@ TEST(GarageE2E, TheSecondCarBoughtWithExactlyItsPriceLeavesNoCoinsAndIsThePlayer
     EXPECT_EQ(Pages(r), (std::vector<std::string>{"cars/", "menu/"}));
 }
 
+// The car rebuilt when the selection closes carries the player's name, as the scene's own car does.
+TEST(GarageE2E, ACarBoughtInTheGarageRacesUnderThePlayersName) {
+    Result r = Play("buy_then_race");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Stored(r, "car"), 2);
+    auto finish = r.Events("finish");
+    ASSERT_FALSE(finish.empty());
+    EXPECT_EQ(finish.front()["car"], "You");
+    EXPECT_TRUE(r.Events("finish", {{"car", "Car2"}}).empty());
+}
+
 TEST(GarageE2E, OneCoinShortShowsTheDialogWhoseYesOpensTheStoreAndBackReturnsToTheCars) {
     Result r = Play("buy_short");
     ASSERT_EQ(r.code, 0) << r.err;
