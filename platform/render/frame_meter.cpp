@@ -127,17 +127,37 @@ float AdaptiveScale::Next(float frameMs, float minScale) {
     int lowest = static_cast<int>(std::size(kSteps)) - 1;
     while (lowest > 0 && kSteps[lowest] < minScale - 1e-4f) --lowest;
     if (step_ > lowest) Change(lowest, false);
+    if (waitDown_ > 0) --waitDown_;
     if (settle_ > 0) {
         --settle_;
         return scale();
     }
+    if (trial_) {
+        trialSum_ += frameMs;
+        if (++trialFrames_ < kTrial) return scale();
+        trial_ = false;
+        const float after = static_cast<float>(trialSum_ / trialFrames_);
+        if (after > before_ * 0.9f) {
+            Change(step_ - 1, false);
+            waitDown_ = backOff_;
+            backOff_ = std::min(backOff_ * 2, kLastBackOff);
+            return scale();
+        }
+    }
     ++frames_;
+    windowSum_ += frameMs;
     if (frameMs > FrameMeter::kBudgetMs) ++misses_;
-    if (misses_ >= kMissesDown && step_ < lowest) {
+    if (misses_ >= kMissesDown && step_ < lowest && waitDown_ == 0) {
+        const float before = static_cast<float>(windowSum_ / frames_);
         Change(step_ + 1, true);
+        trial_ = true;
+        before_ = before;
         return scale();
     }
-    if (frames_ >= kWindow) frames_ = misses_ = 0;
+    if (frames_ >= kWindow) {
+        frames_ = misses_ = 0;
+        windowSum_ = 0;
+    }
 
     // Up when the frames of a calm stretch would still fit with the larger step's pixels.
     calmMax_ = std::max(calmMax_, frameMs);
@@ -158,9 +178,13 @@ float AdaptiveScale::Next(float frameMs, float minScale) {
 void AdaptiveScale::Change(int step, bool down) {
     step_ = step;
     frames_ = misses_ = 0;
+    windowSum_ = 0;
     settle_ = kSettle;
     calm_ = 0;
     calmMax_ = 0;
+    trial_ = false;
+    trialFrames_ = 0;
+    trialSum_ = 0;
     // After a step down the next step up waits longer, so the scale does not swing to and fro.
     calmNeeded_ = down ? kCalmAfterDown : kCalmUp;
 }

@@ -67,7 +67,10 @@ public:
 };
 
 // The render scale that keeps frames within the budget: steps down when frames keep missing it
-// and back up when the frames would still fit at the next larger step.
+// and back up when the frames would still fit at the next larger step. A step down is kept only
+// when it pays: if the frames after it are not at least a tenth faster than before, the scale goes
+// back and the next try waits, twice as long each time (a driver that pays for drawing into a
+// texture more than for the pixels saved, as software renderers do, keeps the full size).
 class AdaptiveScale {
 public:
     static constexpr float kSteps[] = {1.0f, 0.85f, 0.7f, 0.6f, 0.5f};
@@ -82,16 +85,26 @@ private:
     static constexpr int kWindow = 20;     // frames judged together
     static constexpr int kMissesDown = 4;  // misses within a window that step down
     static constexpr int kSettle = 15;     // frames ignored after a change
+    static constexpr int kTrial = 30;      // frames that judge a step down
     static constexpr int kCalmUp = 120;    // frames that must fit before a step up
     static constexpr int kCalmAfterDown = 240;
+    static constexpr int kFirstBackOff = 600;  // frames before trying again after a step that did not pay
+    static constexpr int kLastBackOff = 9600;
 
     void Change(int step, bool down);
 
     int step_ = 0;
     int frames_ = 0, misses_ = 0;
+    double windowSum_ = 0;  // the frame times of the current window
     int settle_ = 0;
     int calm_ = 0, calmNeeded_ = kCalmUp;
     float calmMax_ = 0;
+    // A step down on trial: the mean frame time before it, and the frames since.
+    bool trial_ = false;
+    float before_ = 0;
+    int trialFrames_ = 0;
+    double trialSum_ = 0;
+    int backOff_ = kFirstBackOff, waitDown_ = 0;
 };
 
 }  // namespace rl

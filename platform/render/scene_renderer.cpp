@@ -31,6 +31,7 @@ namespace rl::gfx {
 namespace {
 
 using Shape = MeshRenderer::Shape;
+using Pattern = MeshRenderer::Pattern;
 constexpr int kShapeCount = static_cast<int>(Shape::Blob) + 1;
 constexpr float kShadowHalfExtent = 38;  // metres around the shadow focus
 constexpr float kShadowDepth = 260;
@@ -192,18 +193,28 @@ struct SceneRenderer::Impl {
         return p;
     }
 
-    static std::string Head(int pattern, int taps, bool grade) {
-        return "#version 330 core\n#define PATTERN " + std::to_string(pattern) + "\n#define SHADOW_TAPS " +
-               std::to_string(taps) + "\n#define GRADE " + (grade ? "1" : "0") + "\n";
+    // The program group of a pattern: asphalt and grass alone, the others together; 6: the blob.
+    static int Group(int pattern, bool blob) {
+        if (blob) return 6;
+        const auto p = static_cast<Pattern>(pattern);
+        return p == Pattern::Asphalt || p == Pattern::Grass ? pattern : 0;
     }
 
-    // Keys: kind * 1000 + pattern * 100 + taps * 10 + grade.
+    static std::string Head(int group, int taps, bool grade) {
+        const std::string has =
+            group == 0 ? "(p == 0 || p == 1 || p == 4 || p == 5)" : "(p == " + std::to_string(group) + ")";
+        return "#version 330 core\n#define HAS(p) " + has + "\n#define BLOB " + (group == 6 ? "1" : "0") +
+               "\n#define SHADOW_TAPS " + std::to_string(taps) + "\n#define GRADE " + (grade ? "1" : "0") +
+               "\n";
+    }
+
+    // Keys: kind * 1000 + group * 100 + taps * 10 + grade.
     GLuint Lit(int pattern, bool blob) {
-        const int pat = blob ? 6 : std::clamp(pattern, 0, 5);
+        const int group = Group(pattern, blob);
         const bool grade = !level.postPass;
-        const int key = 1000 + pat * 100 + level.shadowTaps * 10 + (grade ? 1 : 0);
+        const int key = 1000 + group * 100 + level.shadowTaps * 10 + (grade ? 1 : 0);
         return Program(key, "lit", kLitVertex,
-                       Head(pat, level.shadowTaps, grade) + kCommonGlsl + kLitFragment);
+                       Head(group, level.shadowTaps, grade) + kCommonGlsl + kLitFragment);
     }
     GLuint Depth() { return Program(2000, "depth", kDepthVertex, kDepthFragment); }
     GLuint Sky() {

@@ -1,9 +1,11 @@
 #pragma once
 // GLSL of the 3D pass. The programs are built in variants by the macros set before these
-// texts: PATTERN (the surface detail of MeshRenderer::Pattern, 6 for a contact-shadow blob),
-// SHADOW_TAPS (1, 4 or 9 filtered shadow-map lookups) and GRADE (1: the colour grade is applied
-// as each pixel is shaded, for levels without a grading pass). A software renderer runs every
-// branch of a shader for every pixel, so each variant holds only its own.
+// texts: HAS(p) (whether the program draws the surface detail p of MeshRenderer::Pattern), BLOB
+// (1: the contact-shadow blob), SHADOW_TAPS (1, 4 or 9 filtered shadow-map lookups) and GRADE (1:
+// the colour grade is applied as each pixel is shaded, for levels without a grading pass). A
+// software renderer runs every branch of a shader for every pixel, so the patterns that cover the
+// most pixels (asphalt, grass) have programs of their own; the small ones share one, since every
+// program also costs the driver memory and time to build.
 
 constexpr const char* kCommonGlsl = R"(
 vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
@@ -131,7 +133,7 @@ void main() {
     float patScale = vParams.x, emissive = vParams.y, shininess = vParams.z;
     vec3 shapeScale = vShapeScale;
     float dist = length(vWorld - uCamPos);
-#if PATTERN == 6
+#if BLOB
     float r = length(vLocal.xz) * 2.0;
     float a = (1.0 - smoothstep(0.2, 1.0, r)) * surface.a * (1.0 - fogAt(dist));
     fragColor = vec4(grade(toDisplay(toLinear(surface.rgb))), a);
@@ -142,31 +144,36 @@ void main() {
     vec3 sp = vLocal * shapeScale - vLocalN * 0.01;
     float shin = shininess;
     bool glass = false;
-#if PATTERN == 1
-    {
+    int pattern = int(vPattern.a + 0.5);
+#if HAS(1)
+    if (pattern == 1) {
         vec3 c = floor(sp / patScale);
         base = mix(base, patColor, mod(c.x + c.y + c.z, 2.0));
     }
-#elif PATTERN == 2
-    {
+#endif
+#if HAS(2)
+    if (pattern == 2) {
         vec2 q = vWorld.xz;
         float fw = length(fwidth(q));
         float speck = (hash(floor(q * 16.0)) - 0.5) * 0.22 * clamp(1.0 - fw * 8.0, 0.0, 1.0);
         float blotch = (vnoise(q * 0.3) - 0.5) * 0.22 + (vnoise(q * 2.3) - 0.5) * 0.12 * clamp(1.0 - fw, 0.0, 1.0);
         base *= 1.0 + speck + blotch;
     }
-#elif PATTERN == 3
-    {
+#endif
+#if HAS(3)
+    if (pattern == 3) {
         vec2 q = vWorld.xz;
         float fw = length(fwidth(q));
         float stripe = mod(floor(q.y / patScale), 2.0);
         float nz = (vnoise(q * 0.12) - 0.5) * 0.35 + (hash(floor(q * 9.0)) - 0.5) * 0.25 * clamp(1.0 - fw * 4.0, 0.0, 1.0);
         base *= (0.9 + 0.16 * stripe) * (1.0 + nz);
     }
-#elif PATTERN == 4
-    glass = abs(vLocalN.y) < 0.6 && vLocal.y > -0.3;
-#elif PATTERN == 5
-    {
+#endif
+#if HAS(4)
+    if (pattern == 4) glass = abs(vLocalN.y) < 0.6 && vLocal.y > -0.3;
+#endif
+#if HAS(5)
+    if (pattern == 5) {
         if (abs(vLocalN.x) > 0.5) {
             float r = length(vLocal.yz) * 2.0;
             float a = atan(vLocal.z, vLocal.y);

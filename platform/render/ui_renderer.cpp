@@ -59,10 +59,13 @@ void main() {
 }
 )";
 
-// Built in one variant per MODE (0 colour, 1 picture, 2 text, 10 and up the shapes) and RADIAL
-// (a radial fill), so each draw runs only its own arithmetic.
+// Built in variants: HAS(m) says which modes (uMode: 0 colour, 1 picture, 2 text, 10 and up the
+// shapes) a variant draws, RADIAL whether it cuts a radial fill. A software renderer runs every
+// branch of a shader for every pixel, so the modes are split into three groups of like cost; every
+// variant costs the driver memory and time to build, so there are not more.
 constexpr const char* kUiFragment = R"(
 in vec2 vLocal;
+uniform int uMode;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform vec4 uUv;
@@ -87,76 +90,111 @@ void main() {
     float rad = min(uSize.x, uSize.y) * 0.5;
     float r = length(q) / rad;                 // 0 centre .. 1 inscribed circle
     float px = 1.0 / rad;                      // one pixel in units of r
-#if MODE == 1
-    vec2 uv = uUv.xy + p * uUv.zw;
-    c *= texture(uTex, vec2(uv.x, 1.0 - uv.y));
-#elif MODE == 2
-    c.a *= texture(uTex, vec2(p.x, 1.0 - p.y)).r;
-#elif MODE == 10
-    c.a *= cover((r - 1.0) / px);
-#elif MODE == 11 || MODE == 12
-    float inner = MODE == 11 ? 0.86 : 0.95;
-    c.a *= cover((r - 1.0) / px) * cover((inner - r) / px);
-#elif MODE == 13 || MODE == 14 || MODE == 15
-    float cr = MODE == 14 ? rad : min(rad * 0.5, 18.0);
-    float d = roundBox(q, uSize * 0.5, cr);
-    c.a *= cover(d);
-#if MODE == 15
-    c.rgb *= mix(0.72, 1.08, p.y);
-    float edge = cover(-d - 1.5);
-    c.rgb = mix(c.rgb + vec3(0.18), c.rgb, edge);  // a lit rim
+#if HAS(1)
+    if (uMode == 1) {
+        vec2 uv = uUv.xy + p * uUv.zw;
+        c *= texture(uTex, vec2(uv.x, 1.0 - uv.y));
+    }
 #endif
-#elif MODE == 16
-    float g = clamp(1.0 - r, 0.0, 1.0);
-    c.a *= g * g;
-#elif MODE == 17
-    vec2 n2 = q / rad;
-    float z = sqrt(max(1.0 - dot(n2, n2), 0.0));
-    vec3 n = vec3(n2, z);
-    float diff = clamp(dot(n, normalize(vec3(-0.4, 0.6, 0.7))), 0.0, 1.0);
-    float spec = pow(clamp(dot(reflect(vec3(0, 0, -1), n), normalize(vec3(-0.3, 0.5, 0.8))), 0.0, 1.0), 24.0);
-    float band = 0.5 + 0.5 * sin(n2.y * 5.0 + 1.0);
-    c.rgb *= 0.35 + 0.45 * diff + 0.25 * band;
-    c.rgb += vec3(spec);
-    c.a *= cover((r - 1.0) / px);
-#elif MODE == 18
-    float halfW = mix(0.06, 0.5, p.x) * uSize.y;
-    float d = abs(q.y) - halfW;
-    c.a *= cover(d) * cover((p.x - 1.0) * uSize.x) * cover(-p.x * uSize.x);
-#elif MODE == 19
-    float a = atan(q.y, q.x);
-    float k = a / TAU * 48.0;
-    float f = abs(fract(k + 0.5) - 0.5) * TAU / 48.0 * r * rad;  // pixels from the nearest tick's centre line
-    bool major = mod(floor(k + 0.5), 4.0) == 0.0;
-    float inner = major ? 0.76 : 0.86;
-    float w = major ? 1.6 : 0.9;
-    c.a *= cover(f - w) * cover((r - 0.98) / px) * cover((inner - r) / px);
-#elif MODE == 20
-    c.a *= 1.0 - smoothstep(0.0, 1.0, p.y);
-#elif MODE == 21
-    float t = uTime * 9.0;
-    float wob = sin(p.y * 9.0 - t) * 0.06 + sin(p.y * 17.0 - t * 1.7) * 0.03;
-    float w = (1.0 - p.y) * 0.42 * (0.85 + 0.15 * sin(t * 1.3));
-    float d = (abs(p.x - 0.5 - wob * p.y) - w) * uSize.x;
-    float core = clamp(1.0 - abs(p.x - 0.5) / max(w, 0.001), 0.0, 1.0);
-    vec3 hot = mix(vec3(1.0, 0.35, 0.05), vec3(1.0, 0.95, 0.6), core * (1.0 - p.y));
-    c.rgb *= hot;
-    c.a *= cover(d) * smoothstep(1.0, 0.55, p.y);
-#elif MODE == 22
-    // Signed distance to a five-pointed star (inner radius 0.45 of the outer), folded into one
-    // tip's wedge; q is in pixels, y up.
-    const vec2 k1 = vec2(0.809016994375, -0.587785252292);
-    const vec2 k2 = vec2(-k1.x, k1.y);
-    vec2 s = vec2(abs(q.x), q.y);
-    s -= 2.0 * max(dot(k1, s), 0.0) * k1;
-    s -= 2.0 * max(dot(k2, s), 0.0) * k2;
-    s.x = abs(s.x);
-    float R = rad * 0.96;
-    s.y -= R;
-    vec2 ba = 0.45 * vec2(-k1.y, k1.x) * R - vec2(0.0, R);
-    float h = clamp(dot(s, ba) / dot(ba, ba), 0.0, 1.0);
-    float d = length(s - ba * h) * sign(s.y * ba.x - s.x * ba.y);
-    c.a *= cover(d);
+#if HAS(2)
+    if (uMode == 2) {
+        c.a *= texture(uTex, vec2(p.x, 1.0 - p.y)).r;
+    }
+#endif
+#if HAS(10)
+    if (uMode == 10) {
+        c.a *= cover((r - 1.0) / px);
+    }
+#endif
+#if HAS(11) || HAS(12)
+    if (uMode == 11 || uMode == 12) {
+        float inner = uMode == 11 ? 0.86 : 0.95;
+        c.a *= cover((r - 1.0) / px) * cover((inner - r) / px);
+    }
+#endif
+#if HAS(13) || HAS(14) || HAS(15)
+    if (uMode == 13 || uMode == 14 || uMode == 15) {
+        float cr = uMode == 14 ? rad : min(rad * 0.5, 18.0);
+        float d = roundBox(q, uSize * 0.5, cr);
+        c.a *= cover(d);
+        if (uMode == 15) {
+            c.rgb *= mix(0.72, 1.08, p.y);
+            float edge = cover(-d - 1.5);
+            c.rgb = mix(c.rgb + vec3(0.18), c.rgb, edge);  // a lit rim
+        }
+    }
+#endif
+#if HAS(16)
+    if (uMode == 16) {
+        float g = clamp(1.0 - r, 0.0, 1.0);
+        c.a *= g * g;
+    }
+#endif
+#if HAS(17)
+    if (uMode == 17) {
+        vec2 n2 = q / rad;
+        float z = sqrt(max(1.0 - dot(n2, n2), 0.0));
+        vec3 n = vec3(n2, z);
+        float diff = clamp(dot(n, normalize(vec3(-0.4, 0.6, 0.7))), 0.0, 1.0);
+        float spec = pow(clamp(dot(reflect(vec3(0, 0, -1), n), normalize(vec3(-0.3, 0.5, 0.8))), 0.0, 1.0), 24.0);
+        float band = 0.5 + 0.5 * sin(n2.y * 5.0 + 1.0);
+        c.rgb *= 0.35 + 0.45 * diff + 0.25 * band;
+        c.rgb += vec3(spec);
+        c.a *= cover((r - 1.0) / px);
+    }
+#endif
+#if HAS(18)
+    if (uMode == 18) {
+        float halfW = mix(0.06, 0.5, p.x) * uSize.y;
+        float d = abs(q.y) - halfW;
+        c.a *= cover(d) * cover((p.x - 1.0) * uSize.x) * cover(-p.x * uSize.x);
+    }
+#endif
+#if HAS(19)
+    if (uMode == 19) {
+        float a = atan(q.y, q.x);
+        float k = a / TAU * 48.0;
+        float f = abs(fract(k + 0.5) - 0.5) * TAU / 48.0 * r * rad;  // pixels from the nearest tick's centre line
+        bool major = mod(floor(k + 0.5), 4.0) == 0.0;
+        float inner = major ? 0.76 : 0.86;
+        float w = major ? 1.6 : 0.9;
+        c.a *= cover(f - w) * cover((r - 0.98) / px) * cover((inner - r) / px);
+    }
+#endif
+#if HAS(20)
+    if (uMode == 20) {
+        c.a *= 1.0 - smoothstep(0.0, 1.0, p.y);
+    }
+#endif
+#if HAS(21)
+    if (uMode == 21) {
+        float t = uTime * 9.0;
+        float wob = sin(p.y * 9.0 - t) * 0.06 + sin(p.y * 17.0 - t * 1.7) * 0.03;
+        float w = (1.0 - p.y) * 0.42 * (0.85 + 0.15 * sin(t * 1.3));
+        float d = (abs(p.x - 0.5 - wob * p.y) - w) * uSize.x;
+        float core = clamp(1.0 - abs(p.x - 0.5) / max(w, 0.001), 0.0, 1.0);
+        vec3 hot = mix(vec3(1.0, 0.35, 0.05), vec3(1.0, 0.95, 0.6), core * (1.0 - p.y));
+        c.rgb *= hot;
+        c.a *= cover(d) * smoothstep(1.0, 0.55, p.y);
+    }
+#endif
+#if HAS(22)
+    if (uMode == 22) {
+        // Signed distance to a five-pointed star (inner radius 0.45 of the outer), folded into one
+        // tip's wedge; q is in pixels, y up.
+        const vec2 k1 = vec2(0.809016994375, -0.587785252292);
+        const vec2 k2 = vec2(-k1.x, k1.y);
+        vec2 s = vec2(abs(q.x), q.y);
+        s -= 2.0 * max(dot(k1, s), 0.0) * k1;
+        s -= 2.0 * max(dot(k2, s), 0.0) * k2;
+        s.x = abs(s.x);
+        float R = rad * 0.96;
+        s.y -= R;
+        vec2 ba = 0.45 * vec2(-k1.y, k1.x) * R - vec2(0.0, R);
+        float h = clamp(dot(s, ba) / dot(ba, ba), 0.0, 1.0);
+        float d = length(s - ba * h) * sign(s.y * ba.x - s.x * ba.y);
+        c.a *= cover(d);
+    }
 #endif
 #if RADIAL
     float a2 = atan(q.y / uSize.y, q.x / uSize.x);
@@ -202,7 +240,7 @@ Quad Turned(const GameObject* obj, Rect r, Vec2 screen) {
 }  // namespace
 
 struct UiRenderer::Impl {
-    std::map<int, GLuint> programs;  // by MODE * 2 + RADIAL, built on first use
+    std::map<int, GLuint> programs;  // by group * 2 + RADIAL, built on first use
     GLuint current = 0;
     std::vector<GLuint> ready;  // programs whose per-frame uniforms are set
     Vec2 screen;
@@ -229,11 +267,23 @@ struct UiRenderer::Impl {
         return true;
     }
 
+    // The modes of each group, as [first, last]: flat fills, pictures and text; the plain shapes;
+    // the shaded and swept ones.
+    static constexpr std::array<std::array<int, 2>, 3> kGroups = {{{0, 2}, {10, 16}, {17, 22}}};
+
+    static std::size_t GroupOf(int mode) {
+        for (std::size_t g = 0; g < kGroups.size(); ++g)
+            if (mode >= kGroups[g][0] && mode <= kGroups[g][1]) return g;
+        return 0;
+    }
+
     GLuint Build(int mode, bool radial, std::string& error) {
-        const int key = mode * 2 + (radial ? 1 : 0);
+        const std::size_t group = GroupOf(mode);
+        const int key = static_cast<int>(group) * 2 + (radial ? 1 : 0);
         if (auto it = programs.find(key); it != programs.end()) return it->second;
-        const std::string head = "#version 330 core\n#define MODE " + std::to_string(mode) +
-                                 "\n#define RADIAL " + (radial ? "1" : "0") + "\n";
+        const std::string head = "#version 330 core\n#define HAS(m) (" + std::to_string(kGroups[group][0]) +
+                                 " <= m && m <= " + std::to_string(kGroups[group][1]) + ")\n#define RADIAL " +
+                                 (radial ? "1" : "0") + "\n";
         GLuint p = BuildProgram(kUiVertex, head + kUiFragment, "ui", error);
         programs[key] = p;
         return p;
@@ -259,6 +309,7 @@ struct UiRenderer::Impl {
             u.Set("uTex", 0);
             u.Set("uTime", static_cast<float>(Time::realtimeSinceStartup()));
         }
+        u.Set("uMode", mode);
         return u;
     }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <thread>
 #include <vector>
 
@@ -196,6 +197,8 @@ struct Window::Impl {
     std::int64_t frames = 0;
     std::vector<std::string> overlay;
     double overlayAt = -1;
+    // Fences of the frames presented and not yet drawn by the driver, oldest first.
+    std::deque<GLsync> inFlight;
     WindowOptions options;
     std::unique_ptr<gfx::TextCache> text;
     std::unique_ptr<gfx::SceneRenderer> scene;
@@ -212,6 +215,7 @@ struct Window::Impl {
         text.reset();
         gfx::SetProgramBinaryCache(nullptr, {});
         shaderCache.reset();
+        for (GLsync f : inFlight) glDeleteSync(f);
         if (imageReady) IMG_Quit();
         if (gl) SDL_GL_DeleteContext(gl);
         if (window) SDL_DestroyWindow(window);
@@ -320,6 +324,21 @@ struct Window::Impl {
         ui->Draw(s, *text);
         if (FrameOverlay::shown()) ui->DrawPanel(s, *text, overlay);
         gpu.End();
+    }
+
+    // A driver that draws after the present (a software one, or a graphics card's queue) may be
+    // handed frames faster than it draws them; the frames queue up, and with them the delay between
+    // a tap and its picture and the memory they hold. At most kMaxInFlight frames are left to it
+    // (one: the frame just presented, drawn while the next one is worked out): the window waits for
+    // the oldest beyond that, so the frame times are what the driver keeps up with.
+    static constexpr std::size_t kMaxInFlight = 1;
+    void Bound() {
+        inFlight.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+        while (inFlight.size() > kMaxInFlight) {
+            glClientWaitSync(inFlight.front(), GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+            glDeleteSync(inFlight.front());
+            inFlight.pop_front();
+        }
     }
 
     // Books the frame that just presented: the overlay's lines, the `frame` event of each second
@@ -456,6 +475,7 @@ void Window::Render(Engine& engine) {
     impl_->text->EndFrame();
     const auto beforeSwap = Clock::now();
     SDL_GL_SwapWindow(impl_->window);
+    impl_->Bound();
     auto now = Clock::now();
     impl_->Measure(now, beforeSwap);
     // Without vsync (an offscreen driver) the frame rate is held at 60 here.

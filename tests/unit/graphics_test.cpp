@@ -131,22 +131,29 @@ TEST(FrameMeter, OneReportASecondWithThatSecondsFrames) {
     EXPECT_NEAR(reports[2].fps, 60, 2);
 }
 
-// Feeds `n` frames of `ms` each and returns the scale after them.
-float Feed(AdaptiveScale& a, int n, float ms, float minScale) {
+// Feeds `n` frames and returns the scale after them; a frame takes `ms` at the full size and, where
+// the pixels are what costs, that times the share of the pixels drawn.
+float Feed(AdaptiveScale& a, int n, float ms, float minScale, bool pixelsCost = true) {
     float s = a.scale();
-    for (int i = 0; i < n; ++i) s = a.Next(ms, minScale);
+    for (int i = 0; i < n; ++i) s = a.Next(pixelsCost ? ms * s * s : ms, minScale);
     return s;
 }
 
 TEST(AdaptiveScale, StepsDownWhileFramesKeepMissingAndNotBelowTheLevelsLeast) {
     AdaptiveScale a;
     EXPECT_EQ(Feed(a, 10, 12, 0.5f), 1.0f) << "frames within the budget keep the full size";
-    EXPECT_LT(Feed(a, 20, 25, 0.5f), 1.0f) << "a second of missed frames steps down";
-    EXPECT_EQ(Feed(a, 400, 25, 0.5f), 0.5f);
+    EXPECT_LT(Feed(a, 20, 40, 0.5f), 1.0f) << "a second of missed frames steps down";
+    EXPECT_EQ(Feed(a, 1000, 80, 0.5f), 0.5f);
     AdaptiveScale b;
-    EXPECT_EQ(Feed(b, 400, 25, 0.7f), 0.7f);
+    EXPECT_EQ(Feed(b, 1000, 80, 0.7f), 0.7f);
     AdaptiveScale c;
-    EXPECT_EQ(Feed(c, 400, 25, 0.75f), 0.85f) << "the smallest step at or above the least";
+    EXPECT_EQ(Feed(c, 1000, 80, 0.75f), 0.85f) << "the smallest step at or above the least";
+}
+
+TEST(AdaptiveScale, StopsWhereTheFramesFit) {
+    AdaptiveScale a;
+    // 25 ms at the full size is 12.25 ms at 0.7 and 18 ms at 0.85.
+    EXPECT_EQ(Feed(a, 2000, 25, 0.5f), 0.7f);
 }
 
 TEST(AdaptiveScale, AFewSlowFramesAreNoTrend) {
@@ -155,19 +162,35 @@ TEST(AdaptiveScale, AFewSlowFramesAreNoTrend) {
     EXPECT_EQ(a.scale(), 1.0f) << "one frame in ten over the budget";
 }
 
+TEST(AdaptiveScale, AStepThatDoesNotPayIsTakenBackAndTriedAgainLater) {
+    AdaptiveScale a;
+    int downs = 0, fullFrames = 0;
+    float last = 1;
+    for (int i = 0; i < 3000; ++i) {  // frames of 25 ms whatever the scale
+        const float s = a.Next(25, 0.5f);
+        if (s < last) ++downs;
+        if (s == 1.0f) ++fullFrames;
+        last = s;
+    }
+    EXPECT_EQ(a.scale(), 1.0f);
+    EXPECT_GE(downs, 1);
+    EXPECT_LE(downs, 3) << "each try waits twice as long as the one before";
+    EXPECT_GT(fullFrames, 2800);
+}
+
 TEST(AdaptiveScale, StepsBackUpWhenTheLargerStepWouldFitAndNotWhenItWouldNot) {
     AdaptiveScale a;
-    Feed(a, 400, 25, 0.5f);
+    Feed(a, 1000, 80, 0.5f);
     ASSERT_EQ(a.scale(), 0.5f);
     // At 0.5 a frame of 12 ms would be 12 * (0.6 / 0.5)^2 = 17.3 ms at 0.6: no room.
-    EXPECT_EQ(Feed(a, 1000, 12, 0.5f), 0.5f);
+    EXPECT_EQ(Feed(a, 1000, 12, 0.5f, false), 0.5f);
     // Frames of 6 ms leave room for every step up to the full size.
-    EXPECT_EQ(Feed(a, 3000, 6, 0.5f), 1.0f);
+    EXPECT_EQ(Feed(a, 3000, 6, 0.5f, false), 1.0f);
 }
 
 TEST(AdaptiveScale, ALowerLeastOfANewLevelAppliesAtOnce) {
     AdaptiveScale a;
-    Feed(a, 400, 25, 0.5f);
+    Feed(a, 1000, 80, 0.5f);
     EXPECT_EQ(a.Next(25, 0.7f), 0.7f);
 }
 

@@ -1,0 +1,256 @@
+// The game in its window, as a player starts it and plays it, on whatever OpenGL the machine has
+// (SDL's offscreen driver when there is no display, which on a machine without a graphics card is
+// Mesa's software renderer). The game runs as its own process, as a player's would.
+//  - BM_ColdStart: from starting the process to its first presented frame (the game's `startup`
+//    trace line), against redline-bare-gl (an SDL window, a GL 3.3 context and one cleared frame)
+//    built in the same run; runs alternate, the medians are compared (goal: ratio <= 1.5), with
+//    the peak resident sizes of both. first_launch_ms is the game's first start on a fresh profile
+//    and an empty driver shader cache.
+//  - BM_ScriptedMinute/low|medium|high: bench/minute.script (two races at level 4 against two AI
+//    cars: countdown, race, boost, result page) at 1280x720 at that quality; the `frames` figures
+//    of the run (goal at the renderer's default level: over_pct <= 1), its peak resident size
+//    against the bare program's (goal: at most 40 MB more), and the machine's load.
+//  - BM_HeadlessMinute: the same minute headless (as fast as it runs): its peak resident size
+//    (about 31 MB before the window's work).
+// The figures depend on the machine and on what else runs on it; load_1min is /proc/loadavg's
+// one-minute load when the run ended.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+fs::path BuildDir() {
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+fs::path Temp(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("redline-bench-" + std::to_string(getpid()) + "-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// The environment of the children: this one's, with SDL's offscreen driver where there is no
+// display, and the additions.
+std::vector<std::string> ChildEnv(const std::vector<std::string>& extra) {
+    std::vector<std::string> env;
+    bool driver = false;
+    for (char** e = environ; *e; ++e) {
+        env.emplace_back(*e);
+        if (env.back().rfind("SDL_VIDEODRIVER=", 0) == 0) driver = true;
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (!driver && !(display && *display)) env.emplace_back("SDL_VIDEODRIVER=offscreen");
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+struct Run {
+    int status = -1;
+    double untilLineMs = -1;  // from the start to the first line the predicate took
+    double totalMs = 0;
+    double peakRssMb = 0;
+    std::vector<std::string> lines;
+};
+
+// Runs `argv` with its stdout read line by line; `mark` picks the line whose arrival is timed.
+Run Launch(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+           const std::function<bool(const std::string&)>& mark) {
+    Run run;
+    int out[2];
+    if (pipe(out) != 0) return run;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> env = ChildEnv(extraEnv);
+    std::vector<char*> cargv, cenv;
+    for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+    cargv.push_back(nullptr);
+    for (const auto& e : env) cenv.push_back(const_cast<char*>(e.c_str()));
+    cenv.push_back(nullptr);
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, cargv[0], &fa, nullptr, cargv.data(), cenv.data());
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    if (rc != 0) {
+        close(out[0]);
+        return run;
+    }
+    std::string pending;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        const auto now = Clock::now();
+        pending.append(buf, static_cast<std::size_t>(n));
+        for (std::size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1)) {
+            run.lines.push_back(pending.substr(0, nl));
+            if (run.untilLineMs < 0 && mark(run.lines.back()))
+                run.untilLineMs = std::chrono::duration<double, std::milli>(now - start).count();
+        }
+    }
+    close(out[0]);
+    struct rusage ru {};
+    wait4(pid, &run.status, 0, &ru);
+    run.totalMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    run.peakRssMb = static_cast<double>(ru.ru_maxrss) / 1024.0;
+    return run;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double Load() {
+    std::ifstream in("/proc/loadavg");
+    double one = -1;
+    in >> one;
+    return one;
+}
+
+bool IsStartup(const std::string& line) {
+    return line.find("\"ev\":\"startup\"") != std::string::npos;
+}
+
+std::string Game() {
+    return (BuildDir() / "redline").string();
+}
+
+std::string Script(const std::string& name) {
+    return (fs::path(REDLINE_SOURCE_DIR) / "bench" / name).string();
+}
+
+// A profile that has started before (first-run keys written, the driver's programs kept, the name
+// prompt passed, so the player's car is "You"), at `level`.
+void Prepare(const fs::path& data, int level) {
+    const fs::path setup = data.parent_path() / (data.filename().string() + ".script");
+    std::ofstream(setup) << "store int Level " << level << "\nstore str IscolorHealpshown true\nwait 0.2\n";
+    Launch({Game(), "--data-dir", data.string(), "--script", setup.string()}, {},
+           [](auto&) { return false; });
+}
+
+void BM_ColdStart(benchmark::State& state) {
+    const std::string bare = (BuildDir() / "redline-bare-gl").string();
+    const fs::path dir = Temp("cold");
+    const fs::path data = dir / "data";
+    const fs::path quit = dir / "quit.script";
+    std::ofstream(quit) << "quit\n";
+    Prepare(data, 1);
+    std::vector<double> game, base, gameRss, baseRss;
+    nlohmann::json startup;
+    for (auto _ : state) {
+        for (int i = 0; i < 9; ++i) {
+            Run b = Launch({bare}, {}, [](const std::string& l) { return l == "presented"; });
+            Run g = Launch({Game(), "--data-dir", data.string(), "--script", quit.string(), "--trace", "-"},
+                           {}, IsStartup);
+            if (b.untilLineMs < 0 || g.untilLineMs < 0) {
+                state.SkipWithError("no window: the bare program or the game did not present a frame");
+                return;
+            }
+            base.push_back(b.untilLineMs);
+            game.push_back(g.untilLineMs);
+            baseRss.push_back(b.peakRssMb);
+            gameRss.push_back(g.peakRssMb);
+            for (const auto& l : g.lines)
+                if (IsStartup(l)) startup = nlohmann::json::parse(l);
+        }
+    }
+    // A first start: a fresh profile and an empty driver cache.
+    const fs::path fresh = dir / "fresh";
+    Run first =
+        Launch({Game(), "--data-dir", (fresh / "data").string(), "--script", quit.string(), "--trace", "-"},
+               {"MESA_SHADER_CACHE_DIR=" + (fresh / "mesa").string()}, IsStartup);
+    state.counters["bare_ms"] = Median(base);
+    state.counters["game_ms"] = Median(game);
+    state.counters["ratio"] = Median(game) / Median(base);
+    state.counters["first_launch_ms"] = first.untilLineMs;
+    state.counters["bare_rss_mb"] = Median(baseRss);
+    state.counters["game_rss_mb"] = Median(gameRss);
+    for (const char* part : {"window", "renderer", "load", "draw"})
+        if (startup.contains(part))
+            state.counters[std::string("in_") + part + "_ms"] = startup[part].get<double>();
+    state.counters["load_1min"] = Load();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_ColdStart)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptedMinute(benchmark::State& state) {
+    static const char* const kLevels[] = {"low", "medium", "high"};
+    const std::string quality = kLevels[state.range(0)];
+    const fs::path dir = Temp("minute-" + quality);
+    const fs::path data = dir / "data", trace = dir / "trace.jsonl";
+    Prepare(data, 4);
+    Run bare = Launch({(BuildDir() / "redline-bare-gl").string()}, {}, [](auto&) { return false; });
+    Run run;
+    for (auto _ : state)
+        run = Launch({Game(), "--quality", quality, "--data-dir", data.string(), "--script",
+                      Script("minute.script"), "--trace", trace.string()},
+                     {}, [](auto&) { return false; });
+    std::ifstream in(trace);
+    nlohmann::json frames;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"ev\":\"frames\"") != std::string::npos) frames = nlohmann::json::parse(line);
+    if (run.status != 0 || frames.is_null()) {
+        state.SkipWithError("the scripted minute did not finish in the window");
+        return;
+    }
+    state.counters["frames"] = frames["count"].get<double>();
+    state.counters["fps"] = frames["fps"].get<double>();
+    state.counters["p50_ms"] = frames["p50"].get<double>();
+    state.counters["p99_ms"] = frames["p99"].get<double>();
+    state.counters["max_ms"] = frames["max"].get<double>();
+    state.counters["over_pct"] = frames["over"].get<double>();
+    state.counters["cpu_ms"] = frames["cpu"].get<double>();
+    state.counters["gpu_ms"] = frames["gpu"].get<double>();
+    state.counters["rss_mb"] = run.peakRssMb;
+    state.counters["rss_over_bare_mb"] = run.peakRssMb - bare.peakRssMb;
+    state.counters["seconds"] = run.totalMs / 1000;
+    state.counters["load_1min"] = Load();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_ScriptedMinute)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_HeadlessMinute(benchmark::State& state) {
+    const fs::path dir = Temp("minute-headless");
+    const fs::path data = dir / "data";
+    Prepare(data, 4);
+    Run run;
+    for (auto _ : state)
+        run = Launch({Game(), "--headless", "--data-dir", data.string(), "--script", Script("minute.script")},
+                     {}, [](auto&) { return false; });
+    if (run.status != 0) {
+        state.SkipWithError("the scripted minute did not finish headless");
+        return;
+    }
+    state.counters["rss_mb"] = run.peakRssMb;
+    state.counters["seconds"] = run.totalMs / 1000;
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_HeadlessMinute)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
