@@ -2,10 +2,10 @@
 // (SDL's offscreen driver when there is no display, which on a machine without a graphics card is
 // Mesa's software renderer). The game runs as its own process, as a player's would.
 //  - BM_ColdStart: from starting the process to its first presented frame (the game's `startup`
-//    trace line), against redline-bare-gl (an SDL window, a GL 3.3 context and one cleared frame)
-//    built in the same run; runs alternate, the medians are compared (goal: ratio <= 1.5), with
-//    the peak resident sizes of both. first_launch_ms is the game's first start on a fresh profile
-//    and an empty driver shader cache.
+//    trace line; the game starts at its first scene, as a player's does), against redline-bare-gl (an SDL
+//    window, a GL 3.3 context and one cleared frame) built in the same run; runs alternate, the medians are
+//    compared (goal: ratio <= 1.5), with the peak resident sizes of both. first_launch_ms is the game's first
+//    start on a fresh profile and an empty driver shader cache.
 //  - BM_ScriptedMinute/low|medium|high: bench/minute.script (two races at level 4 against two AI
 //    cars: countdown, race, boost, result page) at 1280x720 at that quality; the `frames` figures
 //    of the run (goal at the renderer's default level: over_pct <= 1), its peak resident size
@@ -147,12 +147,16 @@ std::string Script(const std::string& name) {
 
 // A profile that has started before (first-run keys written, the driver's programs kept, the name
 // prompt passed, so the player's car is "You"), at `level`.
-void Prepare(const fs::path& data, int level) {
+void Prepare(const fs::path& data, int level, const std::vector<std::string>& scene) {
     const fs::path setup = data.parent_path() / (data.filename().string() + ".script");
     std::ofstream(setup) << "store int Level " << level << "\nstore str IscolorHealpshown true\nwait 0.2\n";
-    Launch({Game(), "--data-dir", data.string(), "--script", setup.string()}, {},
-           [](auto&) { return false; });
+    std::vector<std::string> args{Game(), "--data-dir", data.string(), "--script", setup.string()};
+    args.insert(args.end(), scene.begin(), scene.end());
+    Launch(args, {}, [](auto&) { return false; });
 }
+
+// The minute starts in the race scene, past the splash and the consent page.
+const std::vector<std::string> kRaceScene{"--scene", "InGames"};
 
 void BM_ColdStart(benchmark::State& state) {
     const std::string bare = (BuildDir() / "redline-bare-gl").string();
@@ -160,7 +164,7 @@ void BM_ColdStart(benchmark::State& state) {
     const fs::path data = dir / "data";
     const fs::path quit = dir / "quit.script";
     std::ofstream(quit) << "quit\n";
-    Prepare(data, 1);
+    Prepare(data, 1, {});
     std::vector<double> game, base, gameRss, baseRss;
     nlohmann::json startup;
     for (auto _ : state) {
@@ -204,12 +208,12 @@ void BM_ScriptedMinute(benchmark::State& state) {
     const std::string quality = kLevels[state.range(0)];
     const fs::path dir = Temp("minute-" + quality);
     const fs::path data = dir / "data", trace = dir / "trace.jsonl";
-    Prepare(data, 4);
+    Prepare(data, 4, kRaceScene);
     Run bare = Launch({(BuildDir() / "redline-bare-gl").string()}, {}, [](auto&) { return false; });
     Run run;
     for (auto _ : state)
-        run = Launch({Game(), "--quality", quality, "--data-dir", data.string(), "--script",
-                      Script("minute.script"), "--trace", trace.string()},
+        run = Launch({Game(), "--quality", quality, "--scene", "InGames", "--data-dir", data.string(),
+                      "--script", Script("minute.script"), "--trace", trace.string()},
                      {}, [](auto&) { return false; });
     std::ifstream in(trace);
     nlohmann::json frames;
@@ -238,10 +242,11 @@ BENCHMARK(BM_ScriptedMinute)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::k
 void BM_HeadlessMinute(benchmark::State& state) {
     const fs::path dir = Temp("minute-headless");
     const fs::path data = dir / "data";
-    Prepare(data, 4);
+    Prepare(data, 4, kRaceScene);
     Run run;
     for (auto _ : state)
-        run = Launch({Game(), "--headless", "--data-dir", data.string(), "--script", Script("minute.script")},
+        run = Launch({Game(), "--headless", "--scene", "InGames", "--data-dir", data.string(), "--script",
+                      Script("minute.script")},
                      {}, [](auto&) { return false; });
     if (run.status != 0) {
         state.SkipWithError("the scripted minute did not finish headless");

@@ -182,7 +182,14 @@ private:
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
-    bool vsync = false;
+    bool vsync = false;  // the driver accepted a swap interval of 1
+    // Whether the present really waits for the display: some drivers (offscreen ones) accept the
+    // swap interval and present at once. Judged from the presents' spacing; until then, and
+    // whenever it is not so, the window holds the frame rate at 60 itself.
+    bool paced = false;
+    std::vector<float> presentGaps;
+    Clock::time_point lastSwap{};
+    Clock::duration slept{};  // the window's own wait after the last present
     bool imageReady = false;
     std::string driver;  // vendor, renderer and version of the GL driver
     std::unique_ptr<FileCache> shaderCache;
@@ -326,6 +333,20 @@ struct Window::Impl {
         gpu.End();
     }
 
+    // The spacing of the last presents, the window's own wait taken out: with vsync that paces,
+    // most are a display refresh apart, about 1/60 s or more. (Frames slower than that need no
+    // pacing either.)
+    void JudgePacing(Clock::time_point swapped) {
+        if (!vsync) return;
+        if (lastSwap != Clock::time_point{}) presentGaps.push_back(Ms(swapped - lastSwap - slept));
+        lastSwap = swapped;
+        if (presentGaps.size() < 30) return;
+        std::vector<float> gaps = presentGaps;
+        std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+        paced = gaps[gaps.size() / 2] > 0.8f * FrameMeter::kBudgetMs;
+        presentGaps.clear();
+    }
+
     // A driver that draws after the present (a software one, or a graphics card's queue) may be
     // handed frames faster than it draws them; the frames queue up, and with them the delay between
     // a tap and its picture and the memory they hold. At most kMaxInFlight frames are left to it
@@ -365,7 +386,7 @@ struct Window::Impl {
         // With vsync the present waits for the display: a frame only misses when it missed a
         // refresh, and otherwise its load is its own work.
         float load = frameMs;
-        if (vsync && frameMs < FrameMeter::kBudgetMs * 1.5f)
+        if (paced && frameMs < FrameMeter::kBudgetMs * 1.5f)
             load = gpuMs >= 0 ? std::max(cpuMs, gpuMs) : cpuMs;
         GraphicsQuality::SetRenderScale(adaptive.Next(load, GraphicsQuality::Level(q).minScale));
 
@@ -478,9 +499,13 @@ void Window::Render(Engine& engine) {
     impl_->Bound();
     auto now = Clock::now();
     impl_->Measure(now, beforeSwap);
-    // Without vsync (an offscreen driver) the frame rate is held at 60 here.
-    if (!impl_->vsync && now < impl_->lastPresent + kFrameTime)
+    impl_->JudgePacing(now);
+    // Without vsync that waits for the display (an offscreen driver) the frame rate is held at 60 here.
+    impl_->slept = {};
+    if (!impl_->paced && now < impl_->lastPresent + kFrameTime) {
         std::this_thread::sleep_until(impl_->lastPresent + kFrameTime);
+        impl_->slept = Clock::now() - now;
+    }
     impl_->lastPresent = std::max(impl_->lastPresent + kFrameTime, now);
     impl_->frameStart = Clock::now();
 }

@@ -39,8 +39,8 @@ public:
     // the player closed the window.
     bool PollEvents(Engine& engine);
     // Draws the scene and the UI and presents the frame (frame phase 7). Without
-    // vsync the frame rate is held at 60 per second here. Each second traces `frame` with the
-    // second's frame times, and the render scale follows them (graphics_quality.h).
+    // vsync that waits for the display the frame rate is held at 60 per second here. Each second traces
+    // `frame` with the second's frame times, and the render scale follows them (graphics_quality.h).
     void Render(Engine& engine);
     // The run is over: traces `frames` with the figures of every frame after the first.
     void EndRun();
