@@ -1,15 +1,18 @@
 #include "content/Splash.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/SceneParts.h"
 #include "game/shell/SignInPage.h"
 #include "game/shell/SplashLoader.h"
 #include "platform/core/engine.h"
+#include "platform/core/time.h"
 #include "platform/render/camera.h"
 #include "platform/render/ui_pictures.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
 
 namespace redline {
@@ -36,7 +39,9 @@ constexpr Color kBlue{0.22f, 0.46f, 0.85f, 1};
 GameObject* Screen() {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
-    cam->AddComponent<rl::Camera>();
+    auto* camera = cam->AddComponent<rl::Camera>();
+    camera->clearFlags = rl::CameraClearFlags::SolidColor;
+    camera->backgroundColor = kBackdrop;
     GameObject* root = GameObject::Create("Canvas");
     root->AddComponent<rl::Canvas>();
     root->AddComponent<rl::RectTransform>()->Stretch();
@@ -61,13 +66,36 @@ void Button(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, Co
     Txt(&img->gameObject(), name + "Label", kCentre, size, {}, 26, caption);
 }
 
+// Fades its canvas group in over the first moments of the scene. The splash's first frame is its
+// backdrop alone (the camera's clear): the window shows at once, and the logo's drawing, with
+// what the driver prepares for it, falls on the frames after.
+class FadeIn : public rl::Component {
+public:
+    static constexpr float kSeconds = 0.3f;
+    void Update() override {
+        auto* group = gameObject().GetComponent<rl::CanvasGroup>();
+        if (!group) return;
+        group->alpha = std::clamp(elapsed_ / kSeconds, 0.0f, 1.0f);
+        elapsed_ += static_cast<float>(rl::Time::deltaTime());
+    }
+
+private:
+    float elapsed_ = 0;
+};
+
 void BuildSplash() {
     GameObject* root = Screen();
-    Logo(root, 40);
-    Txt(root, "Tagline", kCentre, {700, 40}, {0, -40}, 26, "Shift late. Stay out of the red.",
+    // The camera clears to the backdrop's colour: the splash needs no backdrop picture.
+    if (GameObject* backdrop = root->Find("Backdrop")) backdrop->SetActive(false);
+    GameObject* content = GameObject::Create("SplashContent", &root->transform());
+    content->AddComponent<rl::RectTransform>()->Stretch();
+    content->AddComponent<rl::CanvasGroup>()->alpha = 0;
+    content->AddComponent<FadeIn>();
+    Logo(content, 40);
+    Txt(content, "Tagline", kCentre, {700, 40}, {0, -40}, 26, "Shift late. Stay out of the red.",
         rl::TextAlign::MiddleCenter, false)
         ->color = kMuted;
-    Img(root, "LoadingBar", kCentre, {360, 10}, {0, -140}, kSlate, pic::kPill);
+    Img(content, "LoadingBar", kCentre, {360, 10}, {0, -140}, kSlate, pic::kPill);
     GameObject* loader = GameObject::Create("SplashLoader");
     auto* splash = loader->AddComponent<SplashLoader>();
     if (rl::Engine* e = rl::Engine::Current()) splash->adsParents = e->Find("JAdsFramework", true);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +10,9 @@
 #include <cstdint>
 #include <future>
 #include <map>
+#include <mutex>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/audio/device.h"
@@ -23,6 +27,69 @@ namespace {
 
 constexpr int kChannels = 16;
 
+// SDL_mixer, loaded when the sound device opens rather than with the program: the program starts
+// without its codec libraries (a good part of what the loader would otherwise map and bind before
+// the first frame), and a machine without it plays in silence instead of not starting.
+struct Mixer {
+    decltype(&Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_MasterVolume) MasterVolume = nullptr;
+    decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&Mix_PlayChannel) PlayChannel = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+    decltype(&Mix_Playing) Playing = nullptr;
+    decltype(&Mix_GetChunk) GetChunk = nullptr;
+};
+
+// The library's functions, loaded once per process (on the first call, from any thread); null
+// with `error` set when it cannot be loaded.
+const Mixer* LoadMixer(std::string& error) {
+    static Mixer mixer;
+    static std::string failure;
+    static bool loaded = false;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = dlerror();
+            failure = why ? why : "libSDL2_mixer-2.0.so.0 cannot be loaded";
+            return;
+        }
+        std::string missing;
+        auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            if (!fn) missing += missing.empty() ? name : std::string(", ") + name;
+        };
+        bind(mixer.OpenAudioDevice, "Mix_OpenAudioDevice");
+        bind(mixer.CloseAudio, "Mix_CloseAudio");
+        bind(mixer.AllocateChannels, "Mix_AllocateChannels");
+        bind(mixer.MasterVolume, "Mix_MasterVolume");
+        bind(mixer.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+        bind(mixer.FreeChunk, "Mix_FreeChunk");
+        bind(mixer.PlayChannel, "Mix_PlayChannel");
+        bind(mixer.HaltChannel, "Mix_HaltChannel");
+        bind(mixer.Volume, "Mix_Volume");
+        bind(mixer.Playing, "Mix_Playing");
+        bind(mixer.GetChunk, "Mix_GetChunk");
+        if (!missing.empty()) {
+            failure = "libSDL2_mixer-2.0.so.0 lacks " + missing;
+            return;
+        }
+        loaded = true;
+    });
+    if (!loaded) error = failure;
+    return loaded ? &mixer : nullptr;
+}
+
+// The loaded library: only called once the device is open, which needed it.
+const Mixer& Mix() {
+    std::string unused;
+    return *LoadMixer(unused);
+}
+
 struct Chunk {
     std::shared_ptr<const AudioClip> clip;
     std::vector<std::int16_t> pcm;  // stereo, interleaved; the chunk points into it
@@ -36,6 +103,7 @@ struct Opened {
     bool mixer = false;
     std::string fallback;  // why the default device failed, when the dummy driver was used
     std::string failure;   // why not even the dummy driver opened
+    std::string missing;   // why the mixer library could not be loaded
 };
 
 // The sound device and the master volume, as the run context keeps them.
@@ -60,10 +128,10 @@ int MixVolume(float v) {
     return static_cast<int>(std::lround(std::min(v, 1.0f) * MIX_MAX_VOLUME));
 }
 
-bool OpenMixer() {
+bool OpenMixer(const Mixer& mix) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     // The format is fixed (allowed changes 0), so the synthesised samples need no conversion.
-    if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0) return true;
+    if (mix.OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0) return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
@@ -73,10 +141,10 @@ bool Finish(Device& d, const Opened& o);
 void Close(Device& d) {
     if (d.opening.valid()) Finish(d, d.opening.get());
     if (!d.open) return;
-    Mix_HaltChannel(-1);
-    for (auto& [clip, c] : d.chunks) Mix_FreeChunk(c.chunk);
+    Mix().HaltChannel(-1);
+    for (auto& [clip, c] : d.chunks) Mix().FreeChunk(c.chunk);
     d.chunks.clear();
-    Mix_CloseAudio();
+    Mix().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     // Headless, sound was all of SDL there was: let it go entirely (hints included).
     if (SDL_WasInit(0) == 0) SDL_Quit();
@@ -87,14 +155,16 @@ void Close(Device& d) {
 // Only SDL calls: this may run on the opening thread.
 Opened OpenDevice(bool headless) {
     Opened o;
+    const Mixer* mix = LoadMixer(o.missing);
+    if (!mix) return o;
     // Headless runs must not reach a real sound card (CI has none, and a run may be one of many at
     // once): SDL's dummy driver plays everything in silence.
     if (headless) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (!OpenMixer()) {
+    if (!OpenMixer(*mix)) {
         o.fallback = SDL_GetError();
         // Over the environment's SDL_AUDIODRIVER too, which may be what failed.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        if (!OpenMixer()) {
+        if (!OpenMixer(*mix)) {
             o.failure = SDL_GetError();
             return o;
         }
@@ -105,14 +175,18 @@ Opened OpenDevice(bool headless) {
 
 // On the main thread, once the device has opened (or failed to).
 bool Finish(Device& d, const Opened& o) {
+    if (!o.missing.empty()) {
+        Debug::Log("audio: no sound (" + o.missing + ")");
+        return false;
+    }
     if (!o.fallback.empty())
         Debug::Log("audio: no sound device (" + o.fallback + "); using the dummy driver");
     if (!o.mixer) {
         Debug::Log("audio: the dummy driver failed too (" + o.failure + "); no sound");
         return false;
     }
-    Mix_AllocateChannels(kChannels);
-    Mix_MasterVolume(MixVolume(d.master));
+    Mix().AllocateChannels(kChannels);
+    Mix().MasterVolume(MixVolume(d.master));
     d.open = true;
     const char* name = SDL_GetCurrentAudioDriver();
     d.driver = name ? name : "";
@@ -146,8 +220,8 @@ Mix_Chunk* ChunkOf(const std::shared_ptr<const AudioClip>& clip) {
         c.pcm.push_back(v);
         c.pcm.push_back(v);
     }
-    c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()),
-                                static_cast<Uint32>(c.pcm.size() * sizeof(std::int16_t)));
+    c.chunk = Mix().QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()),
+                                  static_cast<Uint32>(c.pcm.size() * sizeof(std::int16_t)));
     if (!c.chunk) return nullptr;
     return d.chunks.emplace(clip.get(), std::move(c)).first->second.chunk;
 }
@@ -197,27 +271,27 @@ int Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) 
     if (!Dev().open || !clip || clip->samples.empty()) return -1;
     Mix_Chunk* chunk = ChunkOf(clip);
     if (!chunk) return -1;
-    const int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (ch >= 0) Mix_Volume(ch, MixVolume(volume));
+    const int ch = Mix().PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (ch >= 0) Mix().Volume(ch, MixVolume(volume));
     return ch;
 }
 
 void Halt(int channel) {
-    if (Dev().open && channel >= 0) Mix_HaltChannel(channel);
+    if (Dev().open && channel >= 0) Mix().HaltChannel(channel);
 }
 
 void SetChannelVolume(int channel, float volume) {
-    if (Dev().open && channel >= 0) Mix_Volume(channel, MixVolume(volume));
+    if (Dev().open && channel >= 0) Mix().Volume(channel, MixVolume(volume));
 }
 
 bool Playing(int channel, const AudioClip& clip) {
     if (!Dev().open || channel < 0) return false;
     auto it = Dev().chunks.find(&clip);
-    return it != Dev().chunks.end() && Mix_Playing(channel) && Mix_GetChunk(channel) == it->second.chunk;
+    return it != Dev().chunks.end() && Mix().Playing(channel) && Mix().GetChunk(channel) == it->second.chunk;
 }
 
 void SetMaster(float volume) {
-    if (Dev().open) Mix_MasterVolume(MixVolume(volume));
+    if (Dev().open) Mix().MasterVolume(MixVolume(volume));
 }
 
 }  // namespace audio_device

@@ -6,9 +6,15 @@
 
 namespace rl {
 
+// What the camera shows where no shape is drawn: the sky (and its sun), or a plain colour (a camera
+// under full-screen pages, which draws no world).
+enum class CameraClearFlags { Skybox, SolidColor };
+
 class Camera : public Component {
 public:
-    float fieldOfView = 60;  // vertical, degrees
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color backgroundColor = {0.08f, 0.09f, 0.12f, 1};  // with SolidColor
+    float fieldOfView = 60;                            // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000;
     Color skyTop = {0.30f, 0.48f, 0.78f, 1};

@@ -697,14 +697,22 @@ struct SceneRenderer::Impl {
         const float scale = GraphicsQuality::RenderScale();
         const int vw = std::clamp(static_cast<int>(std::lround(static_cast<float>(w) * scale)), 1, w);
         const int vh = std::clamp(static_cast<int>(std::lround(static_cast<float>(h) * scale)), 1, h);
+        Gather(engine);
+        const bool sky = cam->clearFlags == CameraClearFlags::Skybox;
+        if (!sky && meshItems.empty() && textItems.empty()) {
+            // Nothing to draw but the background: no shadow map, no passes, only the clear.
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, w, h);
+            glClearColor(cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            return;
+        }
         // Without a grading pass and at the full size the view goes straight into the window.
         const bool direct = !level.postPass && level.samples == 0 && vw == w && vh == h && defaultDepth;
         if (direct)
             ReleaseTargets();
         else
             EnsureTargets(w, h, level.samples);
-
-        Gather(engine);
         const Transform& ct = cam->transform();
         Vec3 camPos = ct.position();
         Quat camRot = ct.rotation();
@@ -715,7 +723,8 @@ struct SceneRenderer::Impl {
                               std::max(cam->nearClip, 0.01f), std::max(cam->farClip, cam->nearClip + 1));
         Mat4 viewProj = proj * Mat4::View(camPos, right, up, fwd);
         Sun sun = SunOf(FindObjectOfType<Light>());
-        const bool shadows = sun.shadowStrength > 0 && EnsureShadowMap(level.shadowSize);
+        const bool shadows =
+            sun.shadowStrength > 0 && !meshItems.empty() && EnsureShadowMap(level.shadowSize);
         const Vec3 focus = ShadowFocus(camPos, fwd);
         Prepare(*cam, camPos, focus, Frustum(viewProj), shadows);
         Mat4 shadowMat = shadows ? ShadowPass(sun, focus) : Mat4{};
@@ -724,7 +733,8 @@ struct SceneRenderer::Impl {
         glViewport(0, 0, vw, vh);
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, vw, vh);
-        glClearColor(cam->skyHorizon.r, cam->skyHorizon.g, cam->skyHorizon.b, 1);
+        const Color clear = sky ? cam->skyHorizon : cam->backgroundColor;
+        glClearColor(clear.r, clear.g, clear.b, 1);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
@@ -732,7 +742,7 @@ struct SceneRenderer::Impl {
         glDepthFunc(GL_LESS);
         LitFrame f{&*cam, &sun, &viewProj, &shadowMat, camPos, shadows};
         DrawOpaque(f);
-        DrawSky(*cam, sun, viewProj, camPos);
+        if (sky) DrawSky(*cam, sun, viewProj, camPos);
         DrawBlended(f);
         DrawTexts(*cam, viewProj, camPos, cache);
         if (!direct) Finish(w, h, vw, vh);

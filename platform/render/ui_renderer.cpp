@@ -4,13 +4,15 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,6 +29,7 @@
 #include "platform/render/ui_pictures.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/draw_list.h"
+#include "platform/ui/picture_decoder.h"
 #include "platform/ui/rect_transform.h"
 
 namespace rl::gfx {
@@ -329,23 +332,24 @@ struct UiRenderer::Impl {
     GLuint FileTexture(const std::string& name) {
         if (auto it = files.find(name); it != files.end()) return it->second;
         GLuint id = 0;
+        bool found = false;
         namespace fs = std::filesystem;
         const fs::path dir = ContentDir() / "pictures";
         for (const fs::path& p : {dir / name, dir / (name + ".png")}) {
             std::error_code ec;
             if (!fs::is_regular_file(p, ec)) continue;
-            if (SDL_Surface* s = IMG_Load(p.c_str())) {
-                if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0)) {
-                    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-                    id = Upload(rgba->w, rgba->h, rgba->pixels);
-                    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-                    SDL_FreeSurface(rgba);
-                }
-                SDL_FreeSurface(s);
-            }
+            found = true;
+            std::ifstream in(p, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const DecodedPicture d = DecodePicture(
+                {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, p.string());
+            if (d.picture)
+                id = Upload(d.picture->w, d.picture->h, d.picture->rgba.data());
+            else
+                Debug::LogWarning("ui: the picture " + p.string() + " cannot be read (" + d.error + ")");
             break;
         }
-        if (!id) Debug::LogWarning("ui: no picture named \"" + name + "\"");
+        if (!found) Debug::LogWarning("ui: no picture named \"" + name + "\"");
         files[name] = id;
         return id;
     }

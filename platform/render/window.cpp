@@ -4,7 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -190,8 +190,7 @@ struct Window::Impl {
     std::vector<float> presentGaps;
     Clock::time_point lastSwap{};
     Clock::duration slept{};  // the window's own wait after the last present
-    bool imageReady = false;
-    std::string driver;  // vendor, renderer and version of the GL driver
+    std::string driver;       // vendor, renderer and version of the GL driver
     std::unique_ptr<FileCache> shaderCache;
     bool cacheLooked = false;
     GpuTimer gpu;
@@ -223,7 +222,6 @@ struct Window::Impl {
         gfx::SetProgramBinaryCache(nullptr, {});
         shaderCache.reset();
         for (GLsync f : inFlight) glDeleteSync(f);
-        if (imageReady) IMG_Quit();
         if (gl) SDL_GL_DeleteContext(gl);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
@@ -460,7 +458,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
                                                                                    : Quality::High);
     int depthBits = 0;
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
-    impl->imageReady = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & IMG_INIT_PNG) != 0;
     impl->text = std::make_unique<gfx::TextCache>();
     impl->scene = std::make_unique<gfx::SceneRenderer>();
     impl->ui = std::make_unique<gfx::UiRenderer>();
@@ -545,12 +542,17 @@ std::optional<std::string> Window::SaveScreenshot(Engine& engine, const std::str
         std::memcpy(&flipped[static_cast<std::size_t>(h - 1 - y) * row],
                     &px[static_cast<std::size_t>(y) * row], row);
     for (std::size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(flipped.data(), w, h, 32, static_cast<int>(row),
-                                                           SDL_PIXELFORMAT_RGBA32);
-    if (!surf) return std::string("cannot make the picture: ") + SDL_GetError();
-    int rc = IMG_SavePNG(surf, path.c_str());
-    SDL_FreeSurface(surf);
-    if (rc != 0) return "cannot write " + path + ": " + IMG_GetError();
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, flipped.data(), static_cast<png_int_32>(row),
+                                 nullptr)) {
+        std::string why = image.message;
+        png_image_free(&image);
+        return "cannot write " + path + ": " + why;
+    }
     return std::nullopt;
 }
 
