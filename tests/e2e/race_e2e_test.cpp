@@ -25,6 +25,50 @@ double TimeOf(const json& e) {
     return e["t"].get<double>();
 }
 
+// The same race at 20, 30, 60 and 144 frames a second: the physics steps at its own fixed rate,
+// so the player ends in the same place with the same pay. (The finish time may differ: the
+// player's power ramps grow by a fixed amount per frame, as the race rules have them.)
+TEST(RaceE2E, TheRaceEndsAlikeAtAnyFrameRate) {
+    struct Outcome {
+        int rank = 0, zone = -1, gears = 0;
+        long long score = 0, reward = 0;
+        bool operator==(const Outcome&) const = default;
+    };
+    std::vector<Outcome> outcomes;
+    for (const char* dt : {"0.05", "0.0333333", "0.0166667", "0.00694444"}) {
+        SCOPED_TRACE(std::string("--dt ") + dt);
+        fs::path data = TempDir(std::string("race_any_rate_") + dt);
+        const std::string save = "store int Level 4\nstore str IscolorHealpshown true\n";
+        Result saved = RunGame({"--headless", "--data-dir", data.string(), "--script", "-"}, {}, &save);
+        ASSERT_EQ(saved.code, 0) << saved.err;
+        Result r = RunGame({"--headless", "--data-dir", data.string(), "--seed", "7", "--dt", dt, "--script",
+                            ScriptPath("race_any_rate.script").string()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        Outcome o;
+        auto finish = r.Events("finish", {{"car", "You"}});
+        ASSERT_EQ(finish.size(), 1u);
+        o.rank = finish[0]["rank"];
+        auto scores = r.Events("score");
+        ASSERT_EQ(scores.size(), 1u);
+        o.score = scores[0]["score"];
+        o.reward = scores[0]["reward"];
+        for (const json& e : r.Events("zone", {{"car", "You"}, {"tag", "Reward"}}))
+            if (TimeOf(e) <= TimeOf(scores[0])) o.zone = std::stoi(e["name"].get<std::string>());
+        o.gears = static_cast<int>(r.Events("gear").size());
+        outcomes.push_back(o);
+    }
+    ASSERT_EQ(outcomes.size(), 4u);
+    EXPECT_EQ(outcomes[0].rank, 1);
+    EXPECT_GE(outcomes[0].zone, 5);
+    for (std::size_t i = 1; i < outcomes.size(); ++i) {
+        EXPECT_EQ(outcomes[i].rank, outcomes[0].rank) << i;
+        EXPECT_EQ(outcomes[i].zone, outcomes[0].zone) << i;
+        EXPECT_EQ(outcomes[i].score, outcomes[0].score) << i;
+        EXPECT_EQ(outcomes[i].reward, outcomes[0].reward) << i;
+        EXPECT_EQ(outcomes[i].gears, outcomes[0].gears) << i;
+    }
+}
+
 TEST(RaceE2E, CountdownAndSkippedGear) {
     fs::path data = TempDir("race_start");
     Result r =
