@@ -286,6 +286,8 @@ void DailyPanel(GameObject* page, const RaceContent& content, const std::vector<
         // The lock lies over the whole card and takes its presses.
         GameObject* lock = Ui(card, "lockButton" + n, kCentre, {190, 270}, {});
         lock->AddComponent<rl::Image>()->color = {0.02f, 0.02f, 0.04f, 0.62f};
+        // Over the claim button, a plate of its own: its caption does not show through the veil.
+        Img(lock, "LockPlate" + n, {150, 54}, {0, -92}, {0.07f, 0.08f, 0.11f, 1}, pic::kPill);
         Txt(lock, "LockText" + n, {180, 40}, {0, -92}, 22, "LOCKED", kMuted);
         reward->lockButton[static_cast<std::size_t>(d)] = lock;
     }
