@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/core/keys.h"
+#include "platform/core/log.h"
 
 namespace rl {
 namespace {
@@ -45,16 +46,7 @@ std::string_view StripComment(std::string_view s) {
 constexpr std::size_t kQuoted = 80;
 std::string Quoted(std::string_view text) {
     std::string out = "\"";
-    for (std::size_t i = 0; i < text.size() && i < kQuoted; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
+    out += EscapeControls(text, kQuoted);
     out += text.size() > kQuoted ? "\"... (" + std::to_string(text.size()) + " bytes)" : "\"";
     return out;
 }

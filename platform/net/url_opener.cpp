@@ -43,16 +43,7 @@ std::string Lower(std::string s) {
 
 // A link as it may appear in a log line: control characters spelled out.
 std::string Printable(std::string_view url) {
-    std::string out;
-    for (unsigned char c : url.substr(0, 200)) {
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
+    std::string out = EscapeControls(url, 200);
     if (url.size() > 200) out += "...";
     return out;
 }

@@ -96,16 +96,7 @@ std::string ColumnText(sqlite3_stmt* s, int col) {
 std::string QuoteForLog(std::string_view text) {
     constexpr std::size_t kMax = 80;
     std::string out = "'";
-    for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
+    out += EscapeControls(text, kMax);
     out += text.size() > kMax ? "'..." : "'";
     return out;
 }
