@@ -35,19 +35,4 @@ void Debug::SetEcho(bool echo) {
     Echo() = echo;
 }
 
-std::string EscapeControls(std::string_view text, std::size_t max) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size() && i < max; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 }  // namespace rl

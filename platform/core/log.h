@@ -1,6 +1,7 @@
 #pragma once
 // The debug log: plain text lines, written to stderr and traced as `log` {msg}.
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,19 @@ public:
 
 // Outside text as a log line may show it: its first `max` bytes with control bytes spelled out as
 // \xNN (a newline or escape sequence in a key, a link or a script cannot forge or garble lines).
-std::string EscapeControls(std::string_view text, std::size_t max);
+inline std::string EscapeControls(std::string_view text, std::size_t max) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < max; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
 
 }  // namespace rl
