@@ -1,5 +1,6 @@
 #include "content/InGames.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,9 +63,25 @@ public:
     void LateUpdate() override {
         rl::Text* t = text.get();
         const bool on = t && t->gameObject().activeInHierarchy() && !t->text().empty();
+        // The images are as they were left while neither the state nor the object tree changed
+        // (an image added, freed or switched elsewhere changes the tree).
+        if (on == shown_ && rl::Object::treeVersion() == shownAt_) return;
+        const std::uint64_t before = rl::Object::treeVersion();
+        std::uint64_t switched = 0;
         for (rl::Image* image : gameObject().GetComponentsInChildren<rl::Image>(true))
-            if (image->enabled() != on) image->SetEnabled(on);
+            if (image->enabled() != on) {
+                image->SetEnabled(on);
+                ++switched;
+            }
+        shown_ = on;
+        // Its own switches (one change each) leave the images as walked; whatever their callbacks
+        // did to the tree is walked again next frame.
+        shownAt_ = rl::Object::treeVersion() == before + switched ? before + switched : 0;
     }
+
+private:
+    bool shown_ = false;
+    std::uint64_t shownAt_ = 0;  // tree version of the latest walk; 0 before the first
 };
 using rl::Color;
 using rl::GameObject;

@@ -1,5 +1,7 @@
 #include "game/race/CarLabels.h"
 
+#include <algorithm>
+
 #include "game/race/GameManager.h"
 #include "game/race/RearWheelDrive.h"
 #include "platform/render/text_mesh.h"
@@ -13,24 +15,43 @@ bool Up(const rl::Ref<rl::GameObject>& page) {
     return g && g->activeInHierarchy();
 }
 
-void Draw(const rl::Ref<RearWheelDrive>& car, bool on) {
-    RearWheelDrive* c = car.get();
-    rl::GameObject* label = c ? c->nametext.get() : nullptr;
+}  // namespace
+
+void CarLabels::Draw(const RearWheelDrive* car, bool on) {
+    rl::GameObject* label = car ? car->nametext.get() : nullptr;
+    if (!label) return;
+    // Which text a label draws changes only with the object tree.
+    if (foundAt_ != rl::Object::treeVersion()) {
+        found_.clear();
+        foundAt_ = rl::Object::treeVersion();
+    }
+    rl::TextMesh* text = nullptr;
+    auto seen =
+        std::find_if(found_.begin(), found_.end(), [label](const auto& f) { return f.first == label; });
+    if (seen != found_.end()) {
+        text = seen->second;
+    } else {
+        text = label->GetComponentInChildren<rl::TextMesh>(true);
+        found_.emplace_back(label, text);
+    }
     // The label's object stays as the race left it (a car past the booster hides it for good);
     // only its drawing is switched.
-    if (rl::TextMesh* text = label ? label->GetComponentInChildren<rl::TextMesh>(true) : nullptr)
-        if (text->enabled() != on) text->SetEnabled(on);
+    if (text && text->enabled() != on) {
+        const std::uint64_t before = rl::Object::treeVersion();
+        text->SetEnabled(on);
+        // The switch itself (one change) leaves what was found standing; what its callbacks did
+        // to the tree does not.
+        if (foundAt_ == before && rl::Object::treeVersion() == before + 1) foundAt_ = before + 1;
+    }
 }
-
-}  // namespace
 
 void CarLabels::LateUpdate() {
     GameManager* gm = GameManager::instance.get();
     if (!gm) return;
     const bool covered = Up(gm->bostpage) || Up(gm->levelcompletpage) || Up(gm->saveme) ||
                          Up(gm->levelfailpage) || Up(gm->pausepage);
-    Draw(gm->playerCar, !covered);  // before the tap the player's car is not among `allcars`
-    for (const auto& car : gm->allcars) Draw(car, !covered);
+    Draw(gm->playerCar.get(), !covered);  // before the tap the player's car is not among `allcars`
+    for (const auto& car : gm->allcars) Draw(car.get(), !covered);
 }
 
 }  // namespace redline

@@ -24,6 +24,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    TreeChanged();
     if (auto* e = Engine::Current()) e->ActivationChanged(this);
 }
 

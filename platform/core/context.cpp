@@ -11,21 +11,26 @@ std::size_t ServiceTable::NextId() {
 
 Context::Context(Root) {}
 
+void Context::MakeCurrent(Context* c) {
+    current_ = c;
+    ObjectTable::current_ = c ? &c->objects : nullptr;
+}
+
 Context::Context() : parent_(&Current()) {
     previous_ = current_;
-    current_ = this;
+    MakeCurrent(this);
 }
 
 Context::~Context() {
     // The services go while this context is still current: they may trace or log as they go.
     services_.Clear();
-    current_ = previous_;
+    MakeCurrent(previous_);
 }
 
 Context& Context::Default() {
     // Made current on first use, so that reads find it without a second look.
     static Context root{Root{}};
-    if (!current_) current_ = &root;
+    if (!current_) MakeCurrent(&root);
     return root;
 }
 

@@ -67,6 +67,7 @@ private:
     struct Root {};
     explicit Context(Root);
     static Context& Default();
+    static void MakeCurrent(Context* c);  // and its object table
 
     static inline Context* current_ = nullptr;
     Context* previous_ = nullptr;  // current before this one

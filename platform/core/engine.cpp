@@ -305,12 +305,14 @@ void Engine::Destroy(GameObject* obj, double delay) {
 void Engine::Destroy(Component* c) {
     if (!c || c->destroyed_) return;
     c->destroyed_ = true;
+    Object::TreeChanged();
     pendingDestroy_ = true;
 }
 
 void Engine::MarkDestroyed(GameObject* obj) {
     if (obj->destroyed_) return;
     obj->destroyed_ = true;
+    Object::TreeChanged();
     pendingDestroy_ = true;
     for (auto& c : obj->components_) c->destroyed_ = true;
     for (Transform* ch : obj->transform().children()) MarkDestroyed(&ch->gameObject());

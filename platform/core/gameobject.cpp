@@ -21,6 +21,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    Object::TreeChanged();
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);
@@ -130,6 +131,7 @@ void GameObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
     bool parentActive = !transform_.parent_ || transform_.parent_->owner_.activeInHierarchy();
     activeSelf_ = on;
+    TreeChanged();
     if (!name.empty()) Trace::Emit("active", {{"obj", name}, {"on", on}});
     if (parentActive && !IsDestroyed()) ActivationChanged(on);
 }
@@ -150,6 +152,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    TreeChanged();
     if (Engine* e = Engine::Current()) e->ComponentAdded(raw);
 }
 

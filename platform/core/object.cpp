@@ -20,6 +20,7 @@ ObjectTable::~ObjectTable() {
 }
 
 Object::Object() : table_(&Context::Current().objects) {
+    TreeChanged();
     ObjectTable& t = *table_;
     std::uint32_t index;
     if (!t.free_.empty()) {
@@ -35,12 +36,13 @@ Object::Object() : table_(&Context::Current().objects) {
 }
 
 Object::~Object() {
+    TreeChanged();
     if (!table_) return;
     table_->slots_[id_.index] = {};
     table_->free_.push_back(id_.index);
 }
 
-Object* Object::Lookup(ObjectId id) {
+Object* Object::LookupInDefault(ObjectId id) {
     return Context::Current().objects.Lookup(id);
 }
 

@@ -34,6 +34,9 @@ public:
 
 private:
     friend class Object;
+    friend class Context;
+    // The current context's table (Context keeps it so): lookups read it without a call.
+    static inline const ObjectTable* current_ = nullptr;
     struct Slot {
         Object* ptr = nullptr;
         std::uint32_t generation = 0;
@@ -53,15 +56,28 @@ public:
     // Destruction was requested; the object is freed at the end of the frame.
     bool IsDestroyed() const { return destroyed_; }
 
-    static Object* Lookup(ObjectId id);
+    static Object* Lookup(ObjectId id) {
+        const ObjectTable* t = ObjectTable::current_;
+        return t ? t->Lookup(id) : LookupInDefault(id);
+    }
+
+    // Counts the changes to what the object tree is made of: an object or component made or freed,
+    // a parent changed, an object made active or inactive, a component enabled or disabled, a
+    // destruction requested. Poses do not count. A result read from the tree alone (the body a
+    // wheel hangs from, the images under an object) holds as long as the count stands.
+    static std::uint64_t treeVersion() { return treeVersion_; }
+    // Called by the core wherever one of those changes.
+    static void TreeChanged() { ++treeVersion_; }
 
 protected:
     bool destroyed_ = false;
 
 private:
     friend class ObjectTable;
+    static Object* LookupInDefault(ObjectId id);  // before any context is current
     ObjectId id_;
     ObjectTable* table_ = nullptr;  // where its slot is; nullptr once that table has gone
+    static inline std::uint64_t treeVersion_ = 1;
 };
 
 template <class T>

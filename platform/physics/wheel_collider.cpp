@@ -23,7 +23,12 @@ void WheelCollider::OnDisable() {
 }
 
 Rigidbody* WheelCollider::attachedRigidbody() const {
-    return physics_detail::BodyAbove(transform());
+    // Which body that is depends on the object tree alone (parents, components, their flags).
+    if (bodyAboveVersion_ != Object::treeVersion()) {
+        bodyAbove_ = physics_detail::BodyAbove(transform());
+        bodyAboveVersion_ = Object::treeVersion();
+    }
+    return bodyAbove_;
 }
 
 float WheelCollider::sprungMass() const {

@@ -19,6 +19,8 @@
 //  - sideways: the force that stops the wheel's sideways slip in one step, limited to
 //    sidewaysFriction * load.
 // Units: metres, kilograms, newtons, N·m, degrees (steerAngle), revolutions per minute (rpm).
+#include <cstdint>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -82,6 +84,7 @@ public:
     // The ground contact of the latest step; false when the wheel is in the air.
     bool GetGroundHit(WheelHit& hit) const;
 
+    // The nearest enabled Rigidbody on the wheel's object or up its parents.
     Rigidbody* attachedRigidbody() const;
 
     void OnEnable() override;
@@ -97,6 +100,9 @@ private:
     float rpm_ = 0;
     bool grounded_ = false;
     WheelHit hit_;
+    // attachedRigidbody as read while the object tree stood at this version (0: never read).
+    mutable Rigidbody* bodyAbove_ = nullptr;
+    mutable std::uint64_t bodyAboveVersion_ = 0;
 };
 
 }  // namespace rl

@@ -212,6 +212,10 @@ private:
     std::vector<std::unique_ptr<WheelRec>> wheels_;
     std::unordered_map<const GameObject*, BodyRec*> bodyOf_;
     bool structureDirty_ = false;
+    // The object tree's version when the structure was last resolved: a wheel or collider moved to
+    // another parent belongs to the body above it from then on.
+    std::uint64_t resolvedAt_ = 0;
+    bool StructureStale() const { return structureDirty_ || resolvedAt_ != Object::treeVersion(); }
     std::vector<TriggerEvent> events_;
     std::int64_t steps_ = 0;
 };

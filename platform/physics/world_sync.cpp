@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "platform/core/gameobject.h"
@@ -34,16 +36,36 @@ BoxGeom RelativeGeom(const BoxCollider& box, const Transform& bodyT) {
         s = Scale(t->localScale, s);
     }
     Vec3 bodyScale = bodyT.lossyScale();
-    return {Scale(bodyScale, p), r.Normalized(), Abs(Scale(bodyScale, s)) * 0.5f};
+    // A box on the body's own object keeps the identity, which normalising leaves as it is.
+    return {Scale(bodyScale, p), &box.transform() == &bodyT ? r : r.Normalized(),
+            Abs(Scale(bodyScale, s)) * 0.5f};
+}
+
+// Bit for bit: cheaper than comparing as numbers. The answer differs only for NaN, which no key
+// holds, and for a zero of the other sign, which reads as a move that then finds the same geometry.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(sizeof(T) % sizeof(float) == 0 && std::is_trivially_copyable_v<T>);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool HasNaN(Vec3 v) {
+    return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z);
+}
+bool HasNaN(Quat q) {
+    return std::isnan(q.x) || std::isnan(q.y) || std::isnan(q.z) || std::isnan(q.w);
 }
 
 PoseKey KeyOf(const BoxCollider& box) {
     PoseKey k;
     k.center = box.center;
     k.size = box.size;
+    // NaN never compares equal: a pose with one is never found unchanged, so it keeps no key.
+    if (HasNaN(k.center) || HasNaN(k.size)) return k;
     int depth = 0;
     for (const Transform* t = &box.transform(); t; t = t->parent()) {
         if (depth == PoseKey::kMax) return k;
+        if (HasNaN(t->localPosition) || HasNaN(t->localRotation) || HasNaN(t->localScale)) return k;
         k.levels[static_cast<std::size_t>(depth++)] = {t, t->localPosition, t->localRotation, t->localScale};
     }
     k.depth = depth;
@@ -108,11 +130,12 @@ auto FindRec(std::vector<std::unique_ptr<Rec>>& recs, const void* key) {
 }  // namespace
 
 bool PoseKey::Matches(const BoxCollider& box) const {
-    if (depth < 0 || center != box.center || size != box.size) return false;
+    if (depth < 0 || !SameBits(center, box.center) || !SameBits(size, box.size)) return false;
     const Transform* t = &box.transform();
     for (int i = 0; i < depth; ++i, t = t->parent()) {
         const Level& l = levels[static_cast<std::size_t>(i)];
-        if (l.t != t || l.p != t->localPosition || l.r != t->localRotation || l.s != t->localScale)
+        if (l.t != t || !SameBits(l.p, t->localPosition) || !SameBits(l.r, t->localRotation) ||
+            !SameBits(l.s, t->localScale))
             return false;
     }
     return t == nullptr;
@@ -225,8 +248,9 @@ BodyRec* WorldImpl::FindBody(GameObject* g) const {
 void WorldImpl::ResolveStructure() {
     for (auto& c : colliders_)
         if (c->collider->isTrigger != c->trigger) structureDirty_ = true;
-    if (!structureDirty_) return;
+    if (!StructureStale()) return;
     structureDirty_ = false;
+    resolvedAt_ = Object::treeVersion();
     for (auto& w : wheels_) {
         BodyRec* b = FindBody(&w->wheel->gameObject());
         if (b == w->body) continue;
@@ -282,9 +306,9 @@ Vec3 WorldImpl::CenterOfMass(Rigidbody* rb) {
 }
 
 float WorldImpl::SharedSprungMass(WheelCollider* w) {
-    // Which wheels a body has changes only with registrations: a collider turning into a trigger
-    // re-homes colliders, never wheels.
-    if (structureDirty_) ResolveStructure();
+    // Which wheels a body has changes only with registrations and the object tree: a collider
+    // turning into a trigger re-homes colliders, never wheels.
+    if (StructureStale()) ResolveStructure();
     const BodyRec* b = static_cast<WheelRec*>(w->link_.rec)->body;
     return b && !b->wheels.empty() ? std::max(b->rb->mass, 0.0f) / static_cast<float>(b->wheels.size()) : 0;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -327,6 +329,44 @@ TEST_F(CoreTest, AComponentStartsInTheFirstFrameItIsActiveWhenEverThatIs) {
     Frames(1);
     EXPECT_EQ(waiting->updates, 1);
     EXPECT_NE(std::find(journal.begin(), journal.end(), "w:Start@5"), journal.end());
+}
+
+TEST_F(CoreTest, TheTreeVersionMovesWithWhatTheTreeIsMadeOfNotWithPosesOrNames) {
+    GameObject* a = nullptr;
+    Probe* probe = Make("A", &a);
+    GameObject* b = GameObject::Create("B");
+    Frames(1);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool counts;
+    };
+    const Change changes[] = {
+        {"a pose",
+         [&] {
+             a->transform().localPosition = {1, 2, 3};
+         },
+         false},
+        {"a name", [&] { a->name = "A2"; }, false},
+        {"a parent", [&] { b->transform().SetParent(&a->transform()); }, true},
+        {"the same parent again", [&] { b->transform().SetParent(&a->transform()); }, false},
+        {"made inactive", [&] { a->SetActive(false); }, true},
+        {"inactive again", [&] { a->SetActive(false); }, false},
+        {"made active", [&] { a->SetActive(true); }, true},
+        {"a component added", [&] { b->AddComponent<Probe>("B"); }, true},
+        {"a component disabled", [&] { probe->SetEnabled(false); }, true},
+        {"disabled again", [&] { probe->SetEnabled(false); }, false},
+        {"a component's destruction asked", [&] { Component::Destroy(probe); }, true},
+        {"the frame that frees it", [&] { Frames(1); }, true},
+        {"a frame with nothing to free", [&] { Frames(1); }, false},
+        {"an object's destruction asked", [&] { Component::Destroy(b); }, true},
+        {"an object made", [&] { GameObject::Create("C"); }, true},
+    };
+    for (const Change& c : changes) {
+        const std::uint64_t before = Object::treeVersion();
+        c.make();
+        EXPECT_EQ(Object::treeVersion() != before, c.counts) << c.what;
+    }
 }
 
 TEST(RandomTest, SameSeedSameNumbersAndRangesHold) {

@@ -601,6 +601,55 @@ TEST_F(PhysicsTest, NothingMovesWhileTheTimeScaleIsZero) {
     EXPECT_LT(rb->transform().position().y, before.y);
 }
 
+// ---- which body a wheel belongs to
+
+TEST_F(PhysicsTest, AWheelBelongsToTheNearestEnabledBodyAboveItWhateverTheTreeDoes) {
+    Rigidbody* trailer = Body("Trailer", {0, 5, 0});
+    Car car = MakeCar("Car", {0, 5, 0});
+    car.root->transform().SetParent(&trailer->transform());
+    Car other = MakeCar("Other", {10, 5, 0});
+    WheelCollider* w = car.wheels[0];
+    Rigidbody* own = nullptr;
+    Steps(1);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::function<Rigidbody*()> body;
+    };
+    const Change changes[] = {
+        {"as built", [] {}, [&] { return car.body; }},
+        {"its car's body disabled", [&] { car.body->SetEnabled(false); }, [&] { return trailer; }},
+        {"enabled again", [&] { car.body->SetEnabled(true); }, [&] { return car.body; }},
+        {"its car made inactive", [&] { car.root->SetActive(false); }, [&] { return trailer; }},
+        {"active again", [&] { car.root->SetActive(true); }, [&] { return car.body; }},
+        {"moved to another car", [&] { w->transform().SetParent(&other.root->transform()); },
+         [&] { return other.body; }},
+        {"a body on the wheel itself", [&] { own = w->gameObject().AddComponent<Rigidbody>(); },
+         [&] { return own; }},
+        {"that body's destruction asked", [&] { Component::Destroy(own); }, [&] { return other.body; }},
+        {"and done", [&] { Steps(1); }, [&] { return other.body; }},
+        {"the other car's body destroyed", [&] { Component::Destroy(other.body); }, [] { return nullptr; }},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        EXPECT_EQ(w->attachedRigidbody(), c.body()) << c.what;
+        EXPECT_EQ(w->attachedRigidbody(), c.body()) << c.what << ", read again";
+    }
+}
+
+TEST_F(PhysicsTest, AWheelMovedToAnotherCarLoadsThatCarFromThenOn) {
+    Car from = MakeCar("From", {0, 5, 0});
+    Car to = MakeCar("To", {10, 5, 0});
+    to.body->mass = 2 * kCarMass;
+    Steps(1);
+    WheelCollider* moved = from.wheels[0];
+    moved->transform().SetParent(&to.root->transform());
+    EXPECT_NEAR(moved->sprungMass(), 2 * kCarMass / 5, 1e-3f);
+    EXPECT_NEAR(from.wheels[1]->sprungMass(), kCarMass / 3, 1e-3f);
+    Steps(1);
+    EXPECT_NEAR(moved->sprungMass(), 2 * kCarMass / 5, 1e-3f) << "and so steps it";
+}
+
 TEST(PhysicsWorldLifetime, OneWorldPerEngineGoneWithIt) {
     EXPECT_EQ(PhysicsWorld::Get(), nullptr) << "no engine, no world";
     {

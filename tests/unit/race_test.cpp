@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "game/race/CarData.h"
+#include "game/race/CarLabels.h"
+#include "game/race/EasySuspension.h"
 #include "game/race/GameManager.h"
 #include "game/race/RearWheelDrive.h"
 #include "game/race/VehicleCamera.h"
@@ -15,7 +17,10 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/render/text_mesh.h"
 #include "platform/store/store.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -285,6 +290,91 @@ TEST_F(RaceTest, CarsGetNoTorqueBeforeTheStart) {
     EXPECT_EQ(drive->torque, 0);
     Seconds(1);
     EXPECT_GT(drive->torque, 0);
+}
+
+// ---- springs and labels that follow their car
+
+// A car of `mass` kg whose shell's middle stands `shellY` m above its origin, with four wheels.
+rl::Rigidbody* SprungCar(const std::string& name, float mass, float shellY, float x) {
+    rl::GameObject* car = rl::GameObject::Create(name);
+    car->transform().localPosition = {x, 5, 0};
+    auto* body = car->AddComponent<rl::Rigidbody>();
+    body->mass = mass;
+    body->useGravity = false;
+    car->AddComponent<rl::BoxCollider>()->center = {0, shellY, 0};
+    for (float z : {1.3f, -1.3f})
+        for (float side : {-0.8f, 0.8f}) {
+            rl::GameObject* w = rl::GameObject::Create("Wheel", &car->transform());
+            w->transform().localPosition = {side, 0.3f, z};
+            w->AddComponent<rl::WheelCollider>()->radius = 0.35f;
+        }
+    car->AddComponent<EasySuspension>();
+    return body;
+}
+
+TEST(EasySuspensionTest, TheSpringsFollowTheMassTheSettingsAndTheCarAWheelIsOn) {
+    rl::test::TestWorld world;
+    rl::Rigidbody* light = SprungCar("Light", 800, 0.5f, 0);
+    rl::Rigidbody* heavy = SprungCar("Heavy", 2000, 0.9f, 10);
+    auto* tune = light->gameObject().GetComponent<EasySuspension>();
+    auto* wheel = light->gameObject().GetComponentInChildren<rl::WheelCollider>();
+    // What the wheel should carry on `body` (with `wheels` wheels): stiffness from the natural
+    // frequency, damping from the ratio, the travel that rests at the target, the force at the
+    // height of the centre of mass.
+    auto expect = [&](const char* what, const EasySuspension& by, const rl::Rigidbody& body, int wheels) {
+        const float sprung = body.mass / static_cast<float>(wheels);
+        const float f = by.naturalFrequency, spring = sprung * f * f;
+        const rl::JointSpring& s = wheel->suspensionSpring;
+        EXPECT_FLOAT_EQ(s.spring, spring) << what;
+        EXPECT_FLOAT_EQ(s.damper, 2 * by.dampingRatio * std::sqrt(spring * sprung)) << what;
+        EXPECT_FLOAT_EQ(wheel->suspensionDistance, sprung * 9.81f / (s.targetPosition * spring)) << what;
+        EXPECT_FLOAT_EQ(wheel->forceAppPointDistance,
+                        body.centerOfMass().y - 0.3f + wheel->radius - by.forceShift)
+            << what;
+    };
+    world.Frames(1);
+    expect("as built", *tune, *light, 4);
+    light->mass = 1000;
+    world.Frames(1);
+    expect("a heavier car", *tune, *light, 4);
+    tune->naturalFrequency = 7;
+    tune->dampingRatio = 0.5f;
+    world.Frames(1);
+    expect("softer settings", *tune, *light, 4);
+    wheel->suspensionSpring.targetPosition = 0.25f;
+    world.Frames(1);
+    expect("a lower target", *tune, *light, 4);
+    light->gameObject().GetComponent<rl::BoxCollider>()->center = {0, 0.2f, 0};
+    world.Frames(1);
+    expect("the shell lowered", *tune, *light, 4);
+    // Its first car's tuner keeps the wheels it found, and tunes this one for the heavy car (now
+    // on five wheels): its mass and its centre of mass.
+    wheel->transform().SetParent(&heavy->transform(), false);
+    world.Frames(1);
+    expect("moved to the heavy car", *tune, *heavy, 5);
+}
+
+TEST_F(RaceTest, ACarsLabelIsDrawnUnlessAPageCoversTheRaceEvenOnceItsTextIsRebuilt) {
+    rl::GameObject* label = rl::GameObject::Create("Label");
+    rl::GameObject* holder = rl::GameObject::Create("Text", &label->transform());
+    rl::TextMesh* text = holder->AddComponent<rl::TextMesh>();
+    drive->nametext = label;
+    rl::GameObject* pause = Hidden("PausePage");
+    gm->pausepage = pause;
+    rl::GameObject::Create("Labels")->AddComponent<CarLabels>();
+    Frames(1);
+    EXPECT_TRUE(text->enabled());
+    pause->SetActive(true);
+    Frames(1);
+    EXPECT_FALSE(text->enabled()) << "covered";
+    rl::Component::Destroy(text);
+    Frames(1);
+    text = holder->AddComponent<rl::TextMesh>();
+    Frames(1);
+    EXPECT_FALSE(text->enabled()) << "the new text is covered too";
+    pause->SetActive(false);
+    Frames(1);
+    EXPECT_TRUE(text->enabled());
 }
 
 }  // namespace
