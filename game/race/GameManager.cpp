@@ -299,15 +299,17 @@ void GameManager::MoveKnob() {
     rl::GameObject* knob = gearPoint.get();
     rl::GameObject* target = moveTo.get();
     if (!knob || !target) return;
-    if (rl::Distance(PointOf(*knob), PointOf(*target)) < kKnobSnap &&
-        currentM < static_cast<int>(listCurrentMove.size()) - 1) {
+    const rl::Vec3 at = PointOf(*knob);
+    rl::Vec3 to = PointOf(*target);
+    if (rl::Distance(at, to) < kKnobSnap && currentM < static_cast<int>(listCurrentMove.size()) - 1) {
         currentM += 1;
         moveTo = listCurrentMove[static_cast<std::size_t>(currentM)];
         target = moveTo.get();
         if (!target) return;
+        to = PointOf(*target);
     }
     const float t = std::min(1.0f, kKnobRate * static_cast<float>(rl::Time::deltaTime()));
-    PlaceAt(*knob, rl::Lerp(PointOf(*knob), PointOf(*target), t));
+    PlaceAt(*knob, rl::Lerp(at, to, t));
 }
 
 void GameManager::SetOverspeedShown(bool on) {
