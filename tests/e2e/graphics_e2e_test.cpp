@@ -3,9 +3,6 @@
 // what each level's picture still shows.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -27,9 +24,6 @@ using nlohmann::json;
 
 namespace {
 
-const std::vector<std::string> kWindowEnv{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                          "ASAN_OPTIONS=detect_leaks=0"};
-
 Result Headless(const fs::path& data, const std::string& script, std::vector<std::string> extra = {}) {
     std::vector<std::string> args{"--headless", "--data-dir", data.string(), "--script", "-", "--dump-store"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -45,20 +39,7 @@ Result Window(const fs::path& dir, const std::string& script, std::vector<std::s
     std::vector<std::string> args{"--data-dir", (dir / "data").string(), "--script", file.string()};
     if (!png.empty()) args.insert(args.end(), {"--screenshot", png.string()});
     args.insert(args.end(), extra.begin(), extra.end());
-    Result r = RunGame(args, kWindowEnv);
-    if (r.code == 2 && r.err.find("no display") != std::string::npos &&
-        std::system("command -v xvfb-run >/dev/null 2>&1") == 0) {
-        std::string cmd =
-            "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 xvfb-run -a -s "
-            "'-screen 0 1280x720x24' '" +
-            GameBinary().string() + "'";
-        for (auto& a : args) cmd += " '" + a + "'";
-        cmd += " --trace '" + trace.string() + "' >/dev/null 2>&1";
-        r.code = WEXITSTATUS(std::system(cmd.c_str()));
-        r.err.clear();
-        r.trace = ReadTrace(trace);
-    }
-    return r;
+    return RunInWindow(args, trace);
 }
 
 struct Picture {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -129,6 +130,25 @@ Result RunGame(std::vector<std::string> args, const std::vector<std::string>& en
     r.err = Slurp(err);
     if (!traceGiven) r.trace = ReadTrace(trace);
     fs::remove_all(dir);
+    return r;
+}
+
+Result RunInWindow(const std::vector<std::string>& args, const fs::path& trace) {
+    // The window's tests draw with Mesa, whose driver LeakSanitizer reports as leaking.
+    Result r =
+        RunGame(args, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    if (r.code == 2 && r.err.find("no display") != std::string::npos &&
+        std::system("command -v xvfb-run >/dev/null 2>&1") == 0) {
+        std::string cmd =
+            "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 xvfb-run -a -s "
+            "'-screen 0 1280x720x24' '" +
+            GameBinary().string() + "'";
+        for (auto& a : args) cmd += " '" + a + "'";
+        cmd += " --trace '" + trace.string() + "' >/dev/null 2>&1";
+        r.code = WEXITSTATUS(std::system(cmd.c_str()));
+        r.err.clear();
+        r.trace = ReadTrace(trace);
+    }
     return r;
 }
 

@@ -34,6 +34,11 @@ Result RunGame(std::vector<std::string> args, const std::vector<std::string>& en
 
 std::vector<nlohmann::json> ReadTrace(const fs::path& file);
 
+// Runs redline in its window, drawn by SDL's offscreen driver (no sound, and no leak report for
+// Mesa's driver), falling back to Xvfb where SDL has no offscreen driver; the fallback's trace goes
+// to `trace`.
+Result RunInWindow(const std::vector<std::string>& args, const fs::path& trace);
+
 // Starts redline without waiting; returns its pid.
 int Spawn(const std::vector<std::string>& args, const fs::path& out, const fs::path& err);
 

@@ -2,9 +2,6 @@
 // and looked at, and the refusal to start without a display.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -24,10 +21,6 @@
 using namespace e2e;
 
 namespace {
-
-// The window's tests draw with Mesa, whose driver LeakSanitizer reports as leaking.
-const std::vector<std::string> kWindowEnv{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                          "ASAN_OPTIONS=detect_leaks=0"};
 
 struct Picture {
     int w = 0, h = 0;
@@ -66,20 +59,7 @@ Result Screenshot(const fs::path& dir, const fs::path& png, const std::string& s
     const fs::path trace = dir / "trace.jsonl";
     std::vector<std::string> args{"--scene",  scene,         "--data-dir",   (dir / "data").string(),
                                   "--script", file.string(), "--screenshot", png.string()};
-    Result r = RunGame(args, kWindowEnv);
-    if (r.code == 2 && r.err.find("no display") != std::string::npos &&
-        std::system("command -v xvfb-run >/dev/null 2>&1") == 0) {
-        std::string cmd =
-            "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 xvfb-run -a -s "
-            "'-screen 0 1280x720x24' '" +
-            GameBinary().string() + "'";
-        for (auto& a : args) cmd += " '" + a + "'";
-        cmd += " --trace '" + trace.string() + "' >/dev/null 2>&1";
-        r.code = WEXITSTATUS(std::system(cmd.c_str()));
-        r.err.clear();
-        r.trace = ReadTrace(trace);
-    }
-    return r;
+    return RunInWindow(args, trace);
 }
 
 auto dark = [](const unsigned char* c) { return c[0] < 40 && c[1] < 45 && c[2] < 60; };
