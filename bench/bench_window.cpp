@@ -12,6 +12,9 @@
 //    against the bare program's (goal: at most 40 MB more), and the machine's load.
 //  - BM_HeadlessMinute: the same minute headless (as fast as it runs): its peak resident size
 //    (about 31 MB before the window's work).
+//  - BM_DriverFloor/N: the bare program drawing N one-line shader programs for ten frames
+//    (`redline-bare-gl --programs N`), against the bare program: what the driver alone holds once it
+//    shades, and for each program more, with none of the game's work.
 // The figures depend on the machine and on what else runs on it; load_1min is /proc/loadavg's
 // one-minute load when the run ended.
 #include <benchmark/benchmark.h>
@@ -257,5 +260,26 @@ void BM_HeadlessMinute(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_HeadlessMinute)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_DriverFloor(benchmark::State& state) {
+    const std::string bare = (BuildDir() / "redline-bare-gl").string();
+    const std::string programs = std::to_string(state.range(0));
+    std::vector<double> plain, drawn;
+    for (auto _ : state)
+        for (int i = 0; i < 3; ++i) {
+            Run b = Launch({bare}, {}, [](auto&) { return false; });
+            Run d = Launch({bare, "--programs", programs}, {}, [](auto&) { return false; });
+            if (b.status != 0 || d.status != 0) {
+                state.SkipWithError("the bare program did not draw");
+                return;
+            }
+            plain.push_back(b.peakRssMb);
+            drawn.push_back(d.peakRssMb);
+        }
+    state.counters["bare_rss_mb"] = Median(plain);
+    state.counters["rss_mb"] = Median(drawn);
+    state.counters["rss_over_bare_mb"] = Median(drawn) - Median(plain);
+}
+BENCHMARK(BM_DriverFloor)->Arg(1)->Arg(4)->Arg(12)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

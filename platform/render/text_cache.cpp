@@ -144,8 +144,9 @@ const TextTexture* TextCache::Get(const std::string& text, const TextStyle& styl
             edge = Render(of, text, st.wrapWidth > 0 ? st.wrapWidth + 2 * st.outline : 0);
         }
     const int o = edge ? st.outline : 0;
-    const int w = edge ? std::max(edge->w, body->w + 2 * o) : body->w;
-    const int h = edge ? std::max(edge->h, body->h + 2 * o) : body->h;
+    // The padding is transparent, on the right and at the bottom.
+    const int w = PaddedSize(edge ? std::max(edge->w, body->w + 2 * o) : body->w);
+    const int h = PaddedSize(edge ? std::max(edge->h, body->h + 2 * o) : body->h);
     std::vector<std::uint8_t> rg(static_cast<std::size_t>(w) * h * 2);
     SDL_LockSurface(body);
     if (edge) SDL_LockSurface(edge);

@@ -40,6 +40,15 @@ public:
     int LineHeight(int pixelSize, bool bold);
     // Frees the textures that were not used for a while.
     void EndFrame();
+    // A text texture's side for n pixels of text: n or a little more, never a power of two. The
+    // software renderer builds a shader afresh for every mix of power-of-two and other texture
+    // sides it meets, so text textures are all of the other kind, and a text draws with the
+    // shader the texts before it built.
+    static constexpr int PaddedSize(int n) {
+        n = n < 1 ? 1 : n;
+        while ((n & (n - 1)) == 0) ++n;
+        return n;
+    }
 
 private:
     struct Entry {

@@ -10,6 +10,7 @@
 #include "platform/render/input_mapper.h"
 #include "platform/render/mat4.h"
 #include "platform/render/meshes.h"
+#include "platform/render/text_cache.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
 
@@ -52,6 +53,15 @@ TEST(RenderMeshes, CylinderRunsAlongX) {
     for (auto& v : gfx::BuildShape(Shape::Cylinder)) {
         EXPECT_LE(std::abs(v.position.x), 0.5f + 1e-6f);
         EXPECT_LE(std::hypot(v.position.y, v.position.z), 0.5f + 1e-5f);
+    }
+}
+
+TEST(TextTextures, SidesAreNeverPowersOfTwoAndBarelyLarger) {
+    for (int n = 0; n <= 5000; ++n) {
+        const int p = gfx::TextCache::PaddedSize(n);
+        EXPECT_NE(p & (p - 1), 0) << n;
+        EXPECT_GE(p, std::max(n, 1)) << n;
+        EXPECT_LE(p, std::max(n, 1) + 2) << n;
     }
 }
 
