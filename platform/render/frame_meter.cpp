@@ -189,4 +189,33 @@ void AdaptiveScale::Change(int step, bool down) {
     calmNeeded_ = down ? kCalmAfterDown : kCalmUp;
 }
 
+void PresentPacing::Presented(float gapMs) {
+    if (!judging_ && !paced_) {
+        if (++sinceJudged_ >= kRecheckEvery) {
+            judging_ = true;
+            gaps_.clear();
+        }
+        return;
+    }
+    gaps_.push_back(gapMs);
+    if (gaps_.size() < static_cast<std::size_t>(kWindow)) return;
+    paced_ = LooksPaced(gaps_);
+    judging_ = false;
+    sinceJudged_ = 0;
+    gaps_.clear();
+}
+
+bool PresentPacing::LooksPaced(const std::vector<float>& gapsMs) {
+    if (gapsMs.empty()) return false;
+    constexpr float kRefresh = FrameMeter::kBudgetMs, kSlack = kRefresh / 8;
+    std::size_t onRefresh = 0;
+    for (float g : gapsMs)
+        for (int k = 1; k <= 3; ++k)
+            if (std::fabs(g - static_cast<float>(k) * kRefresh) <= kSlack) {
+                ++onRefresh;
+                break;
+            }
+    return onRefresh * 5 >= gapsMs.size() * 4;
+}
+
 }  // namespace rl

@@ -59,6 +59,36 @@ private:
     std::vector<Frame> second_;
 };
 
+// Whether the present waits for the display. Some drivers (offscreen ones, software ones under a
+// virtual display) accept a swap interval and present at once; the window then holds 60 frames a
+// second itself. Judged from the spacing of the presents while the window does not wait itself:
+// for its first frames, and for a few frames every while later; presents a display paces land on
+// its refreshes (one, two or three apart) with little spread, where a driver that presents at once
+// leaves them wherever the work ends. A display that stops pacing (a hidden window) is noticed
+// within a few frames, as the window then does not wait itself.
+class PresentPacing {
+public:
+    static constexpr int kWindow = 30;         // presents judged at a time
+    static constexpr int kRecheckEvery = 600;  // presents between two checks while not paced
+
+    // The time between the last two presents, the window's own wait taken out.
+    void Presented(float gapMs);
+    // Whether the display paces the presents (as last judged).
+    bool paced() const { return paced_; }
+    // Whether the window waits itself after this present: not while the display paces, nor while
+    // the presents are being judged.
+    bool WindowWaits() const { return !paced_ && !judging_; }
+    // Whether these gaps are a paced display's: at least four in five within an eighth of a
+    // refresh of one to three refreshes.
+    static bool LooksPaced(const std::vector<float>& gapsMs);
+
+private:
+    bool paced_ = false;
+    bool judging_ = true;
+    int sinceJudged_ = 0;
+    std::vector<float> gaps_;
+};
+
 // Whether the window shows its frame-time overlay (F3 toggles it).
 class FrameOverlay {
 public:

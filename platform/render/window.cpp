@@ -183,11 +183,9 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
     bool vsync = false;  // the driver accepted a swap interval of 1
-    // Whether the present really waits for the display: some drivers (offscreen ones) accept the
-    // swap interval and present at once. Judged from the presents' spacing; until then, and
-    // whenever it is not so, the window holds the frame rate at 60 itself.
-    bool paced = false;
-    std::vector<float> presentGaps;
+    // Whether the present really waits for the display (see PresentPacing); whenever it does not,
+    // the window holds the frame rate at 60 itself.
+    PresentPacing pacing;
     Clock::time_point lastSwap{};
     Clock::duration slept{};  // the window's own wait after the last present
     std::string driver;       // vendor, renderer and version of the GL driver
@@ -331,18 +329,11 @@ struct Window::Impl {
         gpu.End();
     }
 
-    // The spacing of the last presents, the window's own wait taken out: with vsync that paces,
-    // most are a display refresh apart, about 1/60 s or more. (Frames slower than that need no
-    // pacing either.)
+    // The spacing of the last presents, the window's own wait taken out.
     void JudgePacing(Clock::time_point swapped) {
         if (!vsync) return;
-        if (lastSwap != Clock::time_point{}) presentGaps.push_back(Ms(swapped - lastSwap - slept));
+        if (lastSwap != Clock::time_point{}) pacing.Presented(Ms(swapped - lastSwap - slept));
         lastSwap = swapped;
-        if (presentGaps.size() < 30) return;
-        std::vector<float> gaps = presentGaps;
-        std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
-        paced = gaps[gaps.size() / 2] > 0.8f * FrameMeter::kBudgetMs;
-        presentGaps.clear();
     }
 
     // A driver that draws after the present (a software one, or a graphics card's queue) may be
@@ -384,7 +375,7 @@ struct Window::Impl {
         // With vsync the present waits for the display: a frame only misses when it missed a
         // refresh, and otherwise its load is its own work.
         float load = frameMs;
-        if (paced && frameMs < FrameMeter::kBudgetMs * 1.5f)
+        if (pacing.paced() && frameMs < FrameMeter::kBudgetMs * 1.5f)
             load = gpuMs >= 0 ? std::max(cpuMs, gpuMs) : cpuMs;
         GraphicsQuality::SetRenderScale(adaptive.Next(load, GraphicsQuality::Level(q).minScale));
 
@@ -499,7 +490,7 @@ void Window::Render(Engine& engine) {
     impl_->JudgePacing(now);
     // Without vsync that waits for the display (an offscreen driver) the frame rate is held at 60 here.
     impl_->slept = {};
-    if (!impl_->paced && now < impl_->lastPresent + kFrameTime) {
+    if ((!impl_->vsync || impl_->pacing.WindowWaits()) && now < impl_->lastPresent + kFrameTime) {
         std::this_thread::sleep_until(impl_->lastPresent + kFrameTime);
         impl_->slept = Clock::now() - now;
     }

@@ -194,4 +194,53 @@ TEST(AdaptiveScale, ALowerLeastOfANewLevelAppliesAtOnce) {
     EXPECT_EQ(a.Next(25, 0.7f), 0.7f);
 }
 
+// Gaps of `n` presents from a generator of the i-th gap.
+template <class Gap>
+std::vector<float> Gaps(int n, Gap gap) {
+    std::vector<float> out;
+    for (int i = 0; i < n; ++i) out.push_back(gap(i));
+    return out;
+}
+
+TEST(PresentPacing, TellsADisplaysRefreshesFromPresentsThatLandWhereverTheWorkEnds) {
+    const float r = FrameMeter::kBudgetMs;
+    struct Case {
+        const char* what;
+        std::vector<float> gaps;
+        bool paced;
+    };
+    const Case cases[] = {
+        {"vsync, frames that fit", Gaps(30, [&](int i) { return r + (i % 3 - 1) * 0.3f; }), true},
+        {"vsync, one frame in four a refresh late", Gaps(30, [&](int i) { return i % 4 ? r : 2 * r; }), true},
+        {"vsync, frames of two refreshes", Gaps(30, [&](int i) { return 2 * r + (i % 2) * 0.5f; }), true},
+        {"presents at once, light frames", Gaps(30, [](int i) { return 6.0f + (i % 5); }), false},
+        {"presents at once, a loaded software renderer",
+         Gaps(30, [](int i) { return 9.0f + static_cast<float>((i * 5) % 14); }), false},
+        {"a hidden window's presents", Gaps(30, [](int) { return 0.4f; }), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PresentPacing::LooksPaced(c.gaps), c.paced) << c.what;
+}
+
+TEST(PresentPacing, JudgesAtTheStartFollowsAPacedDisplayAndChecksAgainWhileItWaitsItself) {
+    const float r = FrameMeter::kBudgetMs;
+    PresentPacing p;
+    EXPECT_FALSE(p.WindowWaits()) << "the first presents are judged without the window's wait";
+    for (int i = 0; i < PresentPacing::kWindow; ++i) p.Presented(8.0f + (i % 4));
+    EXPECT_FALSE(p.paced());
+    EXPECT_TRUE(p.WindowWaits());
+    // Later (the window moved to a display that paces): judged again after a while.
+    int waited = 0;
+    for (int i = 0; i < PresentPacing::kRecheckEvery + PresentPacing::kWindow; ++i) {
+        waited += p.WindowWaits() ? 1 : 0;
+        p.Presented(r);
+    }
+    EXPECT_TRUE(p.paced());
+    EXPECT_FALSE(p.WindowWaits());
+    EXPECT_GE(waited, PresentPacing::kRecheckEvery - 1);
+    // The display stops pacing (the window is hidden): noticed within one judging.
+    for (int i = 0; i < PresentPacing::kWindow; ++i) p.Presented(0.5f);
+    EXPECT_FALSE(p.paced());
+    EXPECT_TRUE(p.WindowWaits());
+}
+
 }  // namespace
