@@ -58,7 +58,9 @@ void OpenEngine(RunServices& s) {
     Engine& engine = *s.engine;
     // Replies that arrived since the last frame are seen by the routines waiting for them.
     engine.AddSystem(Phase::BeforeWaits, [] { Http::Poll(); });
-    Http::Prepare();  // before the first frame, which may make the first request
+    // Before the first frame, which may make the first request; in the window, beside the first
+    // frames, which do not wait for curl to load.
+    Http::Prepare(s.window != nullptr);
     engine.AddSystem(Phase::EndOfFrame, [] { UrlOpener::Reap(); });
     if (Window* w = s.window.get()) engine.AddSystem(Phase::Render, [w, &engine] { w->Render(engine); });
     // The frame's writes; a failure is kept for the runner, which ends the run after this frame.

@@ -6,17 +6,21 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 
 #include "platform/core/context.h"
+#include "platform/core/log.h"
 #include "platform/core/trace.h"
+#include "platform/net/curl_library.h"
 #include "redline_version.h"
 
 namespace rl {
@@ -288,11 +292,53 @@ struct Client {
     bool stop = false;
     CURLM* multi = nullptr;  // used by the transfer thread only, but for its wake-up
     std::thread worker;
+    // Loads curl and starts the transfer thread off the main thread, before the first request.
+    // Requests made while it works wait in `waiting`, and are set up at the first Poll after.
+    std::thread starter;
+    std::mutex startLock;
+    std::atomic<bool> starting{false};  // the starter runs or ran
+    std::atomic<bool> started{false};   // it is done, with curl loaded or not
+    std::string startError;             // why curl could not be loaded; logged by the main thread
+    bool startErrorLogged = false;
+    struct Waiting {
+        std::unique_ptr<Transfer> transfer;
+        std::optional<Http::Fields> fields;
+    };
+    std::vector<Waiting> waiting;  // main thread
+    bool background = false;       // set up on the starter, after the first frame
+    int polls = 0;
 
     // At process exit nothing may be traced or called back any more; only release what is held.
     ~Client() { StopWorker(); }
 
+    // Blocks a signal-free thread out of the main thread's way: the game's handlers run there.
+    template <class F>
+    static std::thread QuietThread(F&& f) {
+        sigset_t all, old;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &old);
+        std::thread t(std::forward<F>(f));
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        return t;
+    }
+
+    void StartSoon() {
+        if (starting || multi) return;
+        starting = true;
+        starter = QuietThread([this] { Start(); });
+    }
+
+    // Whether a request made now would wait for the starter (in the background, one made before the
+    // starter goes: it waits for it too).
+    bool StillStarting() const { return (background || starting) && !started; }
+
     bool Start() {
+        std::lock_guard<std::mutex> g(startLock);
+        struct Done {
+            std::atomic<bool>& flag;
+            ~Done() { flag = true; }
+        } done{started};
+        if (!curl_library::Load(&startError)) return false;
         if (!globalInit) {
             if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return false;
             globalInit = true;
@@ -301,14 +347,9 @@ struct Client {
         multi = curl_multi_init();
         if (!multi) return false;
         stop = false;
-        // The thread takes no signals: the game's handlers run on the main thread.
-        sigset_t all, old;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &old);
         std::promise<void> running;
         std::future<void> started = running.get_future();
-        worker = std::thread([this, &running] { Run(running); });
-        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        worker = QuietThread([this, &running] { Run(running); });
         // The thread's own start-up (its stack, its allocator) is over before any frame goes on.
         started.wait();
         return true;
@@ -316,6 +357,7 @@ struct Client {
 
     // Ends the transfer thread and releases every handle; the requests it held are dropped.
     void StopWorker() {
+        if (starter.joinable()) starter.join();
         if (!multi) return;
         {
             std::lock_guard<std::mutex> g(lock);
@@ -431,17 +473,16 @@ Client& E() {
     return Context::Current().Service<Client>();
 }
 
-HttpRequest Submit(std::string method, std::string url, std::size_t cap, const Http::Fields* fields) {
-    auto& e = E();
-    auto t = std::make_unique<Transfer>();
-    t->state = std::make_shared<HttpRequest::State>();
-    t->method = std::move(method);
-    t->url = std::move(url);
-    t->cap = cap;
-    HttpRequest handle(t->state);
-    e.meter.Start();
+// Hands a request to curl, or completes it at the next Poll when it cannot go out.
+void SetUp(Client& e, std::unique_ptr<Transfer> t, const Http::Fields* fields) {
     t->earlyError = CheckUrl(t->url);
-    if (t->earlyError.empty() && !e.Start()) t->earlyError = "http unavailable";
+    if (t->earlyError.empty() && !e.Start()) {
+        t->earlyError = "http unavailable";
+        if (!e.startError.empty() && !e.startErrorLogged) {
+            Debug::LogError("http: " + e.startError + "; no request can be made");
+            e.startErrorLogged = true;
+        }
+    }
     if (t->earlyError.empty() && !(t->easy = curl_easy_init())) t->earlyError = "out of memory";
     if (t->earlyError.empty()) {
         if (fields) t->postBody = EncodeForm(t->easy, *fields);
@@ -451,6 +492,21 @@ HttpRequest Submit(std::string method, std::string url, std::size_t cap, const H
     } else {
         e.early.push_back(std::move(t));
     }
+}
+
+HttpRequest Submit(std::string method, std::string url, std::size_t cap, const Http::Fields* fields) {
+    auto& e = E();
+    auto t = std::make_unique<Transfer>();
+    t->state = std::make_shared<HttpRequest::State>();
+    t->method = std::move(method);
+    t->url = std::move(url);
+    t->cap = cap;
+    HttpRequest handle(t->state);
+    e.meter.Start();
+    if (e.StillStarting())
+        e.waiting.push_back({std::move(t), fields ? std::optional<Http::Fields>(*fields) : std::nullopt});
+    else
+        SetUp(e, std::move(t), fields);
     e.meter.Stop();
     return handle;
 }
@@ -461,6 +517,14 @@ InFlight Record(const Transfer& t) {
 
 void CancelTransfer(const HttpRequest::State* s) {
     auto& e = E();
+    auto waiting = std::find_if(e.waiting.begin(), e.waiting.end(),
+                                [s](auto& w) { return w.transfer->state.get() == s; });
+    if (waiting != e.waiting.end()) {
+        const InFlight p = Record(*waiting->transfer);
+        e.waiting.erase(waiting);
+        Finish(p, Failed("cancelled"));
+        return;
+    }
     auto early = std::find_if(e.early.begin(), e.early.end(), [s](auto& t) { return t->state.get() == s; });
     if (early != e.early.end()) {
         const InFlight p = Record(**early);
@@ -510,9 +574,19 @@ HttpRequest Http::GetBytes(std::string url) {
 void Http::Poll() {
     auto& e = E();
     if (e.inPoll) return;
+    // The first frame's Poll comes before its present: loading curl beside it would hold up the
+    // present (the loader serialises the libraries the frame loads itself), so it waits a frame.
+    if (e.background && ++e.polls > 1) e.StartSoon();
     e.inPoll = true;
     // What the frame spends on the network is the exchange with the transfer thread; the
     // completions below are the game's own work (the trace, the callbacks).
+    if (!e.waiting.empty() && !e.StillStarting()) {
+        e.meter.Start();
+        auto waiting = std::move(e.waiting);
+        e.waiting.clear();
+        for (auto& w : waiting) SetUp(e, std::move(w.transfer), w.fields ? &*w.fields : nullptr);
+        e.meter.Stop();
+    }
     if (!e.pending.empty()) {
         e.meter.Start();
         e.Exchange();
@@ -544,19 +618,24 @@ void Http::Poll() {
         if (c.onDone) c.onDone(c.state->response);
 }
 
-bool Http::Prepare() {
-    return E().Start();
+void Http::Prepare(bool background) {
+    if (background)
+        E().background = true;
+    else
+        E().Start();
 }
 
 int Http::Pending() {
     auto& e = E();
-    return static_cast<int>(e.pending.size() + e.early.size());
+    return static_cast<int>(e.pending.size() + e.early.size() + e.waiting.size());
 }
 
 void Http::Shutdown() {
     auto& e = E();
     e.StopWorker();
     std::vector<InFlight> left;
+    for (auto& w : e.waiting) left.push_back(Record(*w.transfer));
+    e.waiting.clear();
     for (auto& t : e.early) left.push_back(Record(*t));
     e.early.clear();
     for (auto& p : e.pending) left.push_back(std::move(p));

@@ -80,9 +80,14 @@ public:
     static void Poll();
     // Requests not yet completed.
     static int Pending();
-    // Sets up the transfer engine (curl's global state, its thread) ahead of the first request, so
-    // that no frame pays for it; the first request does it otherwise. False when curl cannot start.
-    static bool Prepare();
+    // Sets up the transfer engine (loads curl, its global state, its thread) ahead of the first
+    // request, so that no frame pays for it; the first request does it otherwise. In the
+    // `background` it is done on a thread of its own once the first frame is out, so that the start
+    // does not wait for it either, and requests made before it is done are handed to curl at the
+    // first Poll after (their frames
+    // then depend on the machine's timing: a headless run, which must trace alike every time, sets
+    // up in the foreground).
+    static void Prepare(bool background = false);
     // Aborts everything in flight (error "aborted", no callbacks) and releases the transfer engine.
     static void Shutdown();
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/context.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/net/http.h"
@@ -424,6 +425,44 @@ TEST_F(NetTest, CancelAndShutdownEndRequestsWithoutCallbacks) {
     HttpRequest c = Http::GetText(url);
     AwaitTraced(c, "GET", url);
     EXPECT_EQ(c->error, "connection refused");
+}
+
+// In the window curl loads beside the first frames: requests made before wait for it, unsent.
+TEST_F(NetTest, ABackgroundSetUpSendsTheRequestsMadeBeforeItOnceItIsDone) {
+    DevServer s;
+    ASSERT_TRUE(s.Start(root_));
+    {
+        rl::Context fresh;  // a client that has not started
+        Http::Prepare(true);
+        HttpRequest early = Http::GetBytes(s.Url("/car.png"));
+        HttpRequest dropped = Http::GetBytes(s.Url("/car.png"));
+        HttpRequest refused = Http::GetText("ftp://127.0.0.1/x");
+        EXPECT_EQ(Http::Pending(), 3);
+        dropped.Cancel();
+        EXPECT_EQ(dropped->error, "cancelled");
+        EXPECT_EQ(Http::Pending(), 2);
+        Await(early);
+        ASSERT_TRUE(early.Done());
+        EXPECT_TRUE(early->ok) << early->error;
+        EXPECT_EQ(early->body, Picture());
+        EXPECT_TRUE(refused.Done());
+        EXPECT_EQ(refused->error, "protocol not allowed");
+        HttpRequest later = Http::GetBytes(s.Url("/car.png"));
+        Await(later);
+        EXPECT_TRUE(later->ok) << later->error;
+        Http::Shutdown();
+    }
+    {
+        rl::Context fresh;
+        Http::Prepare(true);
+        int calls = 0;
+        HttpRequest r = Http::GetBytes(s.Url("/car.png"));
+        r.OnDone([&](const HttpResponse&) { ++calls; });
+        Http::Shutdown();
+        EXPECT_EQ(r->error, "aborted");
+        EXPECT_EQ(Http::Pending(), 0);
+        EXPECT_EQ(calls, 0);
+    }
 }
 
 // ---- URL opener ----
