@@ -186,6 +186,7 @@ struct Window::Impl {
     // Whether the present really waits for the display (see PresentPacing); whenever it does not,
     // the window holds the frame rate at 60 itself.
     PresentPacing pacing;
+    bool padsLooked = false;
     Clock::time_point lastSwap{};
     Clock::duration slept{};  // the window's own wait after the last present
     std::string driver;       // vendor, renderer and version of the GL driver
@@ -421,7 +422,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
             return nullptr;
         }
     }
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // without pads the game still runs
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -469,6 +469,12 @@ Vec2 Window::size() const {
 }
 
 bool Window::PollEvents(Engine& engine) {
+    // The pads are looked for once the first frame is out (their scan is not the start's to wait
+    // for); the ones already plugged in then arrive as plugged in. Without pads the game still runs.
+    if (!impl_->padsLooked && impl_->frames > 0) {
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        impl_->padsLooked = true;
+    }
     InputMapper& in = impl_->Mapper(engine);
     in.SetScreenSize(impl_->Size());
     bool open = true;
