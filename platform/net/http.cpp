@@ -576,7 +576,7 @@ void Http::Poll() {
     if (e.inPoll) return;
     // The first frame's Poll comes before its present: loading curl beside it would hold up the
     // present (the loader serialises the libraries the frame loads itself), so it waits a frame.
-    if (e.background && ++e.polls > 1) e.StartSoon();
+    if (e.background && e.polls < 2 && ++e.polls == 2) e.StartSoon();
     e.inPoll = true;
     // What the frame spends on the network is the exchange with the transfer thread; the
     // completions below are the game's own work (the trace, the callbacks).
