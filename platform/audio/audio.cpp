@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,13 +11,13 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "platform/audio/device.h"
 #include "platform/core/context.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
+#include "platform/core/late_library.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 
@@ -52,17 +51,10 @@ const Mixer* LoadMixer(std::string& error) {
     static bool loaded = false;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            const char* why = dlerror();
-            failure = why ? why : "libSDL2_mixer-2.0.so.0 cannot be loaded";
-            return;
-        }
+        void* lib = OpenLateLibrary("libSDL2_mixer-2.0.so.0", failure);
+        if (!lib) return;
         std::string missing;
-        auto bind = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            if (!fn) missing += missing.empty() ? name : std::string(", ") + name;
-        };
+        auto bind = [&](auto& fn, const char* name) { BindLateFunction(lib, fn, name, missing); };
         bind(mixer.OpenAudioDevice, "Mix_OpenAudioDevice");
         bind(mixer.CloseAudio, "Mix_CloseAudio");
         bind(mixer.AllocateChannels, "Mix_AllocateChannels");

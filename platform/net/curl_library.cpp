@@ -7,37 +7,45 @@
 #include "platform/net/curl_library.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cstdarg>
 #include <mutex>
 #include <string>
 
+#include "platform/core/late_library.h"
+
 namespace rl::curl_library {
 namespace {
 
+// The curl functions the game calls, each named once: the table's fields, their types (curl's own
+// declarations) and their lookup follow from this list.
+#define REDLINE_CURL_FUNCTIONS(X) \
+    X(global_init)                \
+    X(global_cleanup)             \
+    X(easy_init)                  \
+    X(easy_cleanup)               \
+    X(easy_setopt)                \
+    X(easy_getinfo)               \
+    X(easy_strerror)              \
+    X(easy_escape)                \
+    X(free)                       \
+    X(url)                        \
+    X(url_cleanup)                \
+    X(url_set)                    \
+    X(url_get)                    \
+    X(multi_init)                 \
+    X(multi_cleanup)              \
+    X(multi_add_handle)           \
+    X(multi_remove_handle)        \
+    X(multi_perform)              \
+    X(multi_poll)                 \
+    X(multi_wakeup)               \
+    X(multi_info_read)
+
 struct Api {
-    CURLcode (*global_init)(long);
-    void (*global_cleanup)();
-    CURL* (*easy_init)();
-    void (*easy_cleanup)(CURL*);
-    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
-    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
-    const char* (*easy_strerror)(CURLcode);
-    char* (*easy_escape)(CURL*, const char*, int);
-    void (*free)(void*);
-    CURLU* (*url)();
-    void (*url_cleanup)(CURLU*);
-    CURLUcode (*url_set)(CURLU*, CURLUPart, const char*, unsigned int);
-    CURLUcode (*url_get)(CURLU*, CURLUPart, char**, unsigned int);
-    CURLM* (*multi_init)();
-    CURLMcode (*multi_cleanup)(CURLM*);
-    CURLMcode (*multi_add_handle)(CURLM*, CURL*);
-    CURLMcode (*multi_remove_handle)(CURLM*, CURL*);
-    CURLMcode (*multi_perform)(CURLM*, int*);
-    CURLMcode (*multi_poll)(CURLM*, struct curl_waitfd[], unsigned int, int, int*);
-    CURLMcode (*multi_wakeup)(CURLM*);
-    CURLMsg* (*multi_info_read)(CURLM*, int*);
+#define REDLINE_CURL_FIELD(name) decltype(&::curl_##name) name = nullptr;
+    REDLINE_CURL_FUNCTIONS(REDLINE_CURL_FIELD)
+#undef REDLINE_CURL_FIELD
 };
 
 struct Loaded {
@@ -52,39 +60,19 @@ Loaded& L() {
     return l;
 }
 
-template <class F>
-bool Find(void* lib, const char* name, F& out, std::string& error) {
-    out = reinterpret_cast<F>(dlsym(lib, name));
-    if (!out && error.empty()) error = std::string("libcurl has no ") + name;
-    return out != nullptr;
-}
-
 void LoadNow(Loaded& l) {
-    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    std::string why;
+    void* lib = OpenLateLibrary("libcurl.so.4", why);
     if (!lib) {
-        const char* e = dlerror();
-        l.error = std::string("libcurl cannot be loaded: ") + (e ? e : "not found");
+        l.error = "libcurl cannot be loaded: " + why;
         return;
     }
-    Api& a = l.api;
-    std::string& e = l.error;
-    const bool all =
-        Find(lib, "curl_global_init", a.global_init, e) &
-        Find(lib, "curl_global_cleanup", a.global_cleanup, e) & Find(lib, "curl_easy_init", a.easy_init, e) &
-        Find(lib, "curl_easy_cleanup", a.easy_cleanup, e) & Find(lib, "curl_easy_setopt", a.easy_setopt, e) &
-        Find(lib, "curl_easy_getinfo", a.easy_getinfo, e) &
-        Find(lib, "curl_easy_strerror", a.easy_strerror, e) &
-        Find(lib, "curl_easy_escape", a.easy_escape, e) & Find(lib, "curl_free", a.free, e) &
-        Find(lib, "curl_url", a.url, e) & Find(lib, "curl_url_cleanup", a.url_cleanup, e) &
-        Find(lib, "curl_url_set", a.url_set, e) & Find(lib, "curl_url_get", a.url_get, e) &
-        Find(lib, "curl_multi_init", a.multi_init, e) & Find(lib, "curl_multi_cleanup", a.multi_cleanup, e) &
-        Find(lib, "curl_multi_add_handle", a.multi_add_handle, e) &
-        Find(lib, "curl_multi_remove_handle", a.multi_remove_handle, e) &
-        Find(lib, "curl_multi_perform", a.multi_perform, e) & Find(lib, "curl_multi_poll", a.multi_poll, e) &
-        Find(lib, "curl_multi_wakeup", a.multi_wakeup, e) &
-        Find(lib, "curl_multi_info_read", a.multi_info_read, e);
-    if (!all) {
-        l.error += " (libcurl 7.80 or later is needed)";
+    std::string missing;
+#define REDLINE_CURL_BIND(name) BindLateFunction(lib, l.api.name, "curl_" #name, missing);
+    REDLINE_CURL_FUNCTIONS(REDLINE_CURL_BIND)
+#undef REDLINE_CURL_BIND
+    if (!missing.empty()) {
+        l.error = "libcurl has no " + missing + " (libcurl 7.80 or later is needed)";
         return;  // the library stays loaded: its set-up may not be undone safely
     }
     l.ok = true;

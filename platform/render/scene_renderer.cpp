@@ -201,8 +201,10 @@ struct SceneRenderer::Impl {
     }
 
     static std::string Head(int group, int taps, bool grade) {
-        const std::string has =
-            group == 0 ? "(p == 0 || p == 1 || p == 4 || p == 5)" : "(p == " + std::to_string(group) + ")";
+        std::string has = "(0";
+        for (int p = 0; p <= static_cast<int>(Pattern::Spokes); ++p)
+            if (group != 6 && Group(p, false) == group) has += " || p == " + std::to_string(p);
+        has += ")";
         return "#version 330 core\n#define HAS(p) " + has + "\n#define BLOB " + (group == 6 ? "1" : "0") +
                "\n#define SHADOW_TAPS " + std::to_string(taps) + "\n#define GRADE " + (grade ? "1" : "0") +
                "\n";

@@ -74,9 +74,23 @@ void UploadLevels(std::vector<std::uint8_t> rg, int w, int h, bool mipmaps) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
 }
 
+// A text texture: two channels, clamped, filtered alike whatever it shows.
+GLuint MakeTexture(std::vector<std::uint8_t> rg, int w, int h, bool mipmaps) {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    UploadLevels(std::move(rg), w, h, mipmaps);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    return tex;
+}
+
 }  // namespace
 
 TextCache::~TextCache() {
+    if (blank_) glDeleteTextures(1, &blank_);
     for (auto& [k, e] : entries_) glDeleteTextures(1, &e.tex.texture);
     for (auto& [k, f] : fonts_) TTF_CloseFont(static_cast<TTF_Font*>(f));
     if (ready_) TTF_Quit();
@@ -161,16 +175,17 @@ const TextTexture* TextCache::Get(const std::string& text, const TextStyle& styl
     SDL_FreeSurface(body);
     SDL_FreeSurface(edge);
 
-    GLuint tex = 0;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    UploadLevels(std::move(rg), w, h, st.mipmaps);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, st.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    e.tex = {tex, w, h};
+    e.tex = {MakeTexture(std::move(rg), w, h, st.mipmaps), w, h};
     return &e.tex;
+}
+
+unsigned TextCache::Blank() {
+    if (!blank_) {
+        const int side = PaddedSize(1);
+        blank_ = MakeTexture(std::vector<std::uint8_t>(static_cast<std::size_t>(side) * side * 2), side, side,
+                             false);
+    }
+    return blank_;
 }
 
 void TextCache::EndFrame() {

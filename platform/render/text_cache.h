@@ -40,6 +40,9 @@ public:
     int LineHeight(int pixelSize, bool bold);
     // Frees the textures that were not used for a while.
     void EndFrame();
+    // An empty texture made as every text texture is (format, filtering, a side that is not a power
+    // of two): bound under flat fills, so that they and the texts share the shader the driver builds.
+    unsigned Blank();
     // A text texture's side for n pixels of text: n or a little more, never a power of two. The
     // software renderer builds a shader afresh for every mix of power-of-two and other texture
     // sides it meets, so text textures are all of the other kind, and a text draws with the
@@ -63,6 +66,7 @@ private:
     std::map<std::tuple<int, bool, int>, void*> fonts_;
     std::map<Key, Entry> entries_;
     std::int64_t frame_ = 0;
+    unsigned blank_ = 0;
 };
 
 }  // namespace rl::gfx

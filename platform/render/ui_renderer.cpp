@@ -254,15 +254,12 @@ struct UiRenderer::Impl {
     };
     std::unordered_map<const Picture*, Tex> pictures;
     std::unordered_map<std::string, GLuint> files;  // named pictures read from content, 0: not found
-    // Bound for flat fills: made like a text's texture (two channels, one level, a size that is not
-    // a power of two), so that fills and texts share the shader the driver builds for them.
-    GLuint blank = 0;
+    GLuint blank = 0;                               // this frame's TextCache::Blank, bound under flat fills
 
     ~Impl() {
         for (auto& [k, t] : pictures) glDeleteTextures(1, &t.id);
         for (auto& [k, id] : files)
             if (id) glDeleteTextures(1, &id);
-        if (blank) glDeleteTextures(1, &blank);
         quad.Release();
         for (auto& [key, p] : programs)
             if (p) glDeleteProgram(p);
@@ -271,18 +268,6 @@ struct UiRenderer::Impl {
     bool Init(std::string& error) {
         (void)error;  // the programs are built on first use
         quad.Upload(BuildShape(MeshRenderer::Shape::Quad));
-        const int side = TextCache::PaddedSize(1);
-        const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(side) * side * 2);
-        glGenTextures(1, &blank);
-        glBindTexture(GL_TEXTURE_2D, blank);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, side, side, 0, GL_RG, GL_UNSIGNED_BYTE, zeros.data());
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         return true;
     }
 
@@ -489,6 +474,7 @@ struct UiRenderer::Impl {
         UiDrawList list = UiDrawList::Collect(size);
         ReleaseExpired();
         if (list.items.empty()) return;
+        blank = cache.Blank();
         Begin(size);
         for (const UiDrawItem& it : list.items) {
             if (it.kind == UiDrawItem::Kind::Text)
