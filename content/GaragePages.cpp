@@ -157,7 +157,8 @@ void UpgradeRow(GameObject* panel, GameManager& gm, const Row& r, float y) {
 }
 
 void UpgradePanel(GameObject* page, GameManager& gm) {
-    GameObject* panel = Ui(page, "UpgradePanel", {0, 0.5f}, {456, 380}, {258, 10});
+    // Under the name badge, at the left; its top keeps clear of the badge at every screen height.
+    GameObject* panel = Ui(page, "UpgradePanel", {0, 1}, {456, 380}, {258, -340});
     Img(panel, "UpgradePanelBack", {456, 380}, {}, kPanel, pic::kPanel);
     Txt(panel, "UpgradeTitle", {400, 44}, {0, 158}, 30, "UPGRADES", kGold);
     gm.upgradeVideo.assign(4, nullptr);  // entry 0 is not used

@@ -172,10 +172,12 @@ void Speedometer(GameObject* hud, GameManager& gm) {
 }
 
 // The gate: an H of three columns on the neutral channel, gears 1/3/5 at the top, 2/4 and N
-// at the bottom. Each slot end is the control that engages its gear.
+// at the bottom. Each slot end, with the gear's label beyond it, is the control that engages its
+// gear; the knob and the hint ring lie under the controls (whose faces are clear), so a press on
+// them is a press on the gear.
 void GearGate(GameObject* hud, GameManager& gm) {
-    GameObject* gate = Ui(hud, "GearGate", {1, 0}, {300, 260}, {-190, 150});
-    Img(gate, "GatePanel", kCentre, {300, 260}, {}, {0.06f, 0.08f, 0.13f, 0.85f}, pic::kPanel);
+    GameObject* gate = Ui(hud, "GearGate", {1, 0}, {300, 280}, {-190, 160});
+    Img(gate, "GatePanel", kCentre, {300, 280}, {}, {0.06f, 0.08f, 0.13f, 0.85f}, pic::kPanel);
     const Color slot{0.0f, 0.0f, 0.02f, 0.9f};
     Img(gate, "Channel", kCentre, {210, 22}, {}, slot, pic::kPill);
     for (int col = 0; col < 3; ++col)
@@ -183,11 +185,20 @@ void GearGate(GameObject* hud, GameManager& gm) {
             pic::kPill);
     const Vec2 ends[GameManager::kGears] = {{80, -80}, {-80, 80}, {-80, -80}, {0, 80}, {0, -80}, {80, 80}};
     const char* labels[GameManager::kGears] = {"N", "1", "2", "3", "4", "5"};
+    rl::Image* hand = Img(gate, "healphand", kCentre, {78, 78}, ends[1], {1, 0.85f, 0.2f, 0.9f}, pic::kRing);
+    hand->gameObject().SetActive(false);
+    gm.healphand = &hand->gameObject();
+    rl::Image* knob = Img(gate, "gearPoint", kCentre, {50, 50}, ends[0], {0.9f, 0.92f, 0.95f, 1}, pic::kKnob);
+    gm.gearPoint = &knob->gameObject();
     auto* lit = gate->AddComponent<GearLabels>();
     gm.gearContent.resize(GameManager::kGears);
     for (int k = 0; k < GameManager::kGears; ++k) {
         const Vec2 end = ends[k];
-        GameObject* control = Ui(gate, "ChangeGearTo" + std::to_string(k), kCentre, {70, 70}, end);
+        const float out = end.y > 0 ? 1.0f : -1.0f;  // the slot's end, away from the channel
+        // The control takes the slot's end and the gear's label beyond it; the knob rests at the
+        // slot's end.
+        GameObject* control =
+            Ui(gate, "ChangeGearTo" + std::to_string(k), kCentre, {70, 110}, {end.x, end.y + out * 20});
         auto* face = control->AddComponent<rl::Image>();
         face->color = {1, 1, 1, 0.001f};
         auto* button = control->AddComponent<rl::Button>();
@@ -195,33 +206,37 @@ void GearGate(GameObject* hud, GameManager& gm) {
         button->AddListener([ref, k] {
             if (GameManager* g = ref.get()) g->ChangeGearTo(k);
         });
-        const float labelY = end.y > 0 ? end.y + 34 : end.y - 34;  // clear of the knob in its slot
-        rl::Text* label = Txt(gate, std::string("GearLabel") + labels[k], kCentre, {40, 24}, {end.x, labelY},
+        rl::Text* label = Txt(control, std::string("GearLabel") + labels[k], kCentre, {40, 24}, {0, out * 37},
                               20, labels[k]);
+        label->raycastTarget = false;
         label->color = k == 0 ? lit->engaged : lit->idle;
         lit->labels.push_back(label);
+        GameObject* slotEnd = Ui(gate, "GearEnd" + std::to_string(k), kCentre, {1, 1}, end);
         GameObject* entry = Ui(gate, "GearEntry" + std::to_string(k), kCentre, {1, 1}, {end.x, 0});
-        gm.gearContent[static_cast<std::size_t>(k)] = {control, entry, control};
+        gm.gearContent[static_cast<std::size_t>(k)] = {slotEnd, entry, slotEnd};
     }
-    rl::Image* hand = Img(gate, "healphand", kCentre, {78, 78}, ends[1], {1, 0.85f, 0.2f, 0.9f}, pic::kRing);
-    hand->gameObject().SetActive(false);
-    gm.healphand = &hand->gameObject();
-    rl::Image* knob = Img(gate, "gearPoint", kCentre, {50, 50}, ends[0], {0.9f, 0.92f, 0.95f, 1}, pic::kKnob);
-    gm.gearPoint = &knob->gameObject();
 }
 
+// The start screen's page: a tap anywhere off its controls starts the race (Space and the pad's A
+// tap the middle of the screen), and so does the TAP TO PLAY button at the bottom in the middle,
+// clear of the upgrade panel and the garage buttons.
 void TapPage(GameObject* root, GameManager& gm) {
     GameObject* page = Ui(root, "taptoplaypage", kCentre, {0, 0}, {});
     page->GetComponent<rl::RectTransform>()->Stretch();
-    GameObject* tap = Ui(page, "TapToPlay", kCentre, {0, 0}, {});
-    tap->GetComponent<rl::RectTransform>()->Stretch();
-    tap->AddComponent<rl::Image>()->color = {0, 0, 0, 0.25f};
     rl::Ref<GameManager> ref(&gm);
-    tap->AddComponent<rl::Button>()->AddListener([ref] {
+    auto start = [ref] {
         if (GameManager* g = ref.get()) g->TapToPlay();
-    });
-    Img(page, "TapPanel", kCentre, {420, 90}, {0, -150}, kPanel, pic::kPill);
-    Txt(page, "TapText", kCentre, {420, 90}, {0, -150}, 40, "TAP TO PLAY");
+    };
+    GameObject* anywhere = Ui(page, "TapToPlayArea", kCentre, {0, 0}, {});
+    anywhere->GetComponent<rl::RectTransform>()->Stretch();
+    anywhere->AddComponent<rl::Image>()->color = {0, 0, 0, 0.25f};
+    anywhere->AddComponent<rl::Button>()->AddListener(start);
+    GameObject* tap = Ui(page, "TapToPlay", {0.5f, 0}, {420, 90}, {0, 105});
+    auto* face = tap->AddComponent<rl::Image>();
+    face->color = kPanel;
+    face->picture = rl::Picture::Named(pic::kPill);
+    tap->AddComponent<rl::Button>()->AddListener(start);
+    Txt(tap, "TapText", kCentre, {420, 90}, {}, 40, "TAP TO PLAY");
     page->SetActive(false);
     gm.taptoplaypage = page;
 }
@@ -255,7 +270,7 @@ void NamePage(GameObject* root, GameManager& gm) {
 void Hud(GameManager& gm, const RaceContent& content, const std::vector<DayReward>& days) {
     Menu* menu = BuildMenu();
     GameObject* root = GameObject::Create("Canvas");
-    root->AddComponent<rl::Canvas>();
+    root->AddComponent<rl::Canvas>()->fitReference = true;
     root->AddComponent<rl::RectTransform>()->Stretch();
     GameObject* hud = Ui(root, "RaceHud", kCentre, {0, 0}, {});
     hud->GetComponent<rl::RectTransform>()->Stretch();

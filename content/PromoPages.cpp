@@ -295,6 +295,7 @@ void BuildPromoPages(GameObject* framework) {
     GameObject* canvas = GameObject::Create("canvas_Ads", &framework->transform());
     auto* c = canvas->AddComponent<rl::Canvas>();
     c->sortingOrder = 100;  // in front of every scene's canvas
+    c->fitReference = true;
     canvas->AddComponent<rl::RectTransform>()->Stretch();
     c->SetEnabled(false);
     hub->canvas_Ads = c;

@@ -135,7 +135,7 @@ void BuildShellDemo() {
     cam->AddComponent<rl::Camera>();
 
     GameObject* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<rl::Canvas>();
+    canvas->AddComponent<rl::Canvas>()->fitReference = true;
     canvas->AddComponent<rl::RectTransform>()->Stretch();
     GameObject* backdrop = GameObject::Create("Backdrop", &canvas->transform());
     backdrop->AddComponent<rl::RectTransform>()->Stretch();
@@ -309,7 +309,7 @@ GameObject* BuildNamePage(rl::Transform* canvas) {
     GameObject* panel = Node("NamePanel", &page->transform(), kCentre, {640, 380}, {0, 0});
     Picture(panel, pictures::kPanel, kPanel);
     auto* slide = panel->AddComponent<rl::Animator>();
-    slide->outOffset = {0, -900};
+    slide->outOffset = {0, -2400};  // below the bottom edge of any screen the canvas fits
     slide->slideTime = 0.4f;
     slide->slideEase = rl::Ease::easeOutBack;
     rl::Transform* p = &panel->transform();

@@ -26,6 +26,7 @@ struct RunOptions {
     bool dumpStore = false;
     bool netwait = false;
     std::string screenshot;
+    int windowWidth = 1280, windowHeight = 720;  // the window's size when it opens
 };
 
 // Parses argc/argv into `options`, applies the HTTP limits and the options that modules added,

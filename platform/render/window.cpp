@@ -468,6 +468,16 @@ Vec2 Window::size() const {
     return impl_->Size();
 }
 
+std::optional<Rect> Window::OverlayRect() {
+    if (!FrameOverlay::shown()) return std::nullopt;
+    // Before its first figures the panel is as wide as it will be with them.
+    static const std::vector<std::string> kSample = {"60 fps \u00b7 p99 16.7 ms over 5 s",
+                                                     "quality medium \u00b7 scale 100%",
+                                                     "cpu 10.0 ms \u00b7 gpu not reported"};
+    const auto& lines = impl_->overlay.empty() ? kSample : impl_->overlay;
+    return gfx::UiRenderer::PanelRect(impl_->Size(), *impl_->text, lines);
+}
+
 bool Window::PollEvents(Engine& engine) {
     // The pads are looked for once the first frame is out (their scan is not the start's to wait
     // for); the ones already plugged in then arrive as plugged in. Without pads the game still runs.

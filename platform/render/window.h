@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/ui/rect_transform.h"
 
 namespace rl {
 
@@ -50,6 +51,9 @@ public:
 
     // Drawable size in pixels.
     Vec2 size() const;
+    // Where the frame-time overlay lies over the UI while it is shown (screen pixels, origin
+    // bottom-left); nullopt while it is hidden.
+    std::optional<Rect> OverlayRect();
 
 private:
     struct Impl;
