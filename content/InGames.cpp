@@ -16,6 +16,7 @@
 #include "content/ShellPages.h"
 #include "content/deploy.h"
 #include "game/garage/Menu.h"
+#include "game/race/AutoshiftOnOff.h"
 #include "game/race/CarData.h"
 #include "game/race/CarLabels.h"
 #include "game/race/GameManager.h"
@@ -169,6 +170,15 @@ void Speedometer(GameObject* hud, GameManager& gm) {
     fire2->gameObject().SetActive(false);
     gm.imageFire = &fire->gameObject();
     gm.imageFire2 = &fire2->gameObject();
+    // "AUTO" over the dial while autoshift shifts for the player.
+    constexpr Vec2 kBadgeAt{0, 188}, kBadge{120, 40};
+    rl::Image* plate =
+        Img(dial, "AutoshiftBack", kCentre, kBadge, kBadgeAt, {0.2f, 0.5f, 0.95f, 0.92f}, pic::kPill);
+    rl::Text* badge = Txt(dial, "autoshifttext", kCentre, kBadge, kBadgeAt, 22, "");
+    badge->raycastTarget = false;
+    badge->gameObject().SetActive(false);
+    plate->gameObject().AddComponent<TextBackdrop>()->text = badge;
+    dial->AddComponent<AutoshiftBadge>()->text = badge;
 }
 
 // The gate: an H of three columns on the neutral channel, gears 1/3/5 at the top, 2/4 and N
@@ -215,6 +225,16 @@ void GearGate(GameObject* hud, GameManager& gm) {
         GameObject* entry = Ui(gate, "GearEntry" + std::to_string(k), kCentre, {1, 1}, {end.x, 0});
         gm.gearContent[static_cast<std::size_t>(k)] = {slotEnd, entry, slotEnd};
     }
+    // What to do after a missed shift, over the gate on a plate of its own.
+    constexpr Vec2 kHintAt{0, 170}, kHint{300, 44};
+    rl::Image* plate =
+        Img(gate, "ShiftHintBack", kCentre, kHint, kHintAt, {0.55f, 0.08f, 0.06f, 0.92f}, pic::kPill);
+    rl::Text* hint = Txt(gate, "shifthint", kCentre, kHint, kHintAt, 21, "");
+    hint->color = {1, 0.9f, 0.5f, 1};
+    hint->raycastTarget = false;
+    hint->gameObject().SetActive(false);
+    plate->gameObject().AddComponent<TextBackdrop>()->text = hint;
+    gm.shifthint = hint;
 }
 
 // The start screen's page: a tap anywhere off its controls starts the race (Space and the pad's A
@@ -294,9 +314,20 @@ void Hud(GameManager& gm, const RaceContent& content, const std::vector<DayRewar
     BuildAiField(hud, gm);
     BuildRacePages(root, hud, gm);
     rl::Ref<Menu> ref(menu);
-    menu->settingspage = BuildSettingsPage(&root->transform(), [ref] {
-        if (Menu* m = ref.alive()) m->onclosesettings();
-    });
+    menu->settingspage = BuildSettingsPage(
+        &root->transform(),
+        [ref] {
+            if (Menu* m = ref.alive()) m->onclosesettings();
+        },
+        [](rl::Transform* panel, float y) {
+            rl::Button* b = SettingsToggleRow(panel, "AUTOSHIFT", "AutoshiftOnOff", y);
+            auto* toggle = b->gameObject().AddComponent<AutoshiftOnOff>();
+            SettingsToggleIcons(&b->gameObject(), toggle->onTexture, toggle->OffTexture);
+            rl::Ref<AutoshiftOnOff> t(toggle);
+            b->AddListener([t] {
+                if (AutoshiftOnOff* a = t.alive()) a->Switch();
+            });
+        });
     BuildStorePage(root, *menu);
     menu->currencybar = BuildCurrencyBar(&root->transform())->GetComponent<PageTween>();
     BuildMenuButtons(root, *menu);

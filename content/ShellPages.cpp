@@ -115,13 +115,9 @@ void Icons(Toggle* toggle, GameObject* button) {
 
 template <class Toggle>
 void ToggleRow(rl::Transform* panel, const std::string& caption, const std::string& buttonName, float y) {
-    GameObject* label = Node(buttonName + "Caption", panel, kCentre, {180, 56}, {-60, y});
-    Label(label, caption, 24, kBody, true, rl::TextAlign::MiddleLeft);
-    GameObject* button = Node(buttonName, panel, kCentre, {116, 50}, {92, y});
-    Picture(button, pictures::kPill, {0.05f, 0.05f, 0.07f, 0.9f});
-    auto* b = button->AddComponent<rl::Button>();
-    auto* toggle = button->AddComponent<Toggle>();
-    Icons(toggle, button);
+    rl::Button* b = SettingsToggleRow(panel, caption, buttonName, y);
+    auto* toggle = b->gameObject().AddComponent<Toggle>();
+    Icons(toggle, &b->gameObject());
     rl::Ref<Toggle> ref(toggle);
     b->AddListener([ref] {
         if (Toggle* t = ref.alive()) t->SwitchSound();
@@ -241,26 +237,50 @@ GameObject* BuildPopUp(rl::Transform* canvas) {
     return root;
 }
 
-GameObject* BuildSettingsPage(rl::Transform* canvas, std::function<void()> close) {
+rl::Button* SettingsToggleRow(rl::Transform* panel, const std::string& caption, const std::string& buttonName,
+                              float y) {
+    GameObject* label = Node(buttonName + "Caption", panel, kCentre, {180, 56}, {-60, y});
+    Label(label, caption, 24, kBody, true, rl::TextAlign::MiddleLeft);
+    GameObject* button = Node(buttonName, panel, kCentre, {116, 50}, {92, y});
+    Picture(button, pictures::kPill, {0.05f, 0.05f, 0.07f, 0.9f});
+    return button->AddComponent<rl::Button>();
+}
+
+void SettingsToggleIcons(GameObject* button, rl::Ref<GameObject>& onIcon, rl::Ref<GameObject>& offIcon) {
+    struct Pair {
+        rl::Ref<GameObject> onTexture, OffTexture;
+    } icons;
+    Icons(&icons, button);
+    onIcon = icons.onTexture;
+    offIcon = icons.OffTexture;
+}
+
+GameObject* BuildSettingsPage(rl::Transform* canvas, std::function<void()> close,
+                              std::function<void(rl::Transform* panel, float y)> extraRow) {
     GameObject* page = GameObject::Create("settingspage", canvas);
     page->AddComponent<rl::RectTransform>()->Stretch();
     // The shade keeps presses away from the start screen behind the page.
     page->AddComponent<rl::Image>()->color = kShade;
-    GameObject* panel = Node("SettingsPanel", &page->transform(), kCentre, {520, 430}, {0, 0});
+    // One more row makes the panel as much taller; the rows keep their spacing.
+    const float more = extraRow ? 66 : 0;
+    GameObject* panel = Node("SettingsPanel", &page->transform(), kCentre, {520, 430 + more}, {0, 0});
     Picture(panel, pictures::kPanel, kPanel);
     rl::Transform* p = &panel->transform();
-    Label(Node("SettingsTitle", p, kCentre, {460, 60}, {0, 168}), "SETTINGS", 40, kTitle, true);
-    ToggleRow<SoundOnOff>(p, "SOUND", "SoundOnOff", 88);
-    ToggleRow<VibrateOnOff>(p, "VIBRATION", "VibrateOnOff", 22);
-    AddGraphicsRow(p, -30);
+    const float top = more / 2;
+    Label(Node("SettingsTitle", p, kCentre, {460, 60}, {0, top + 168}), "SETTINGS", 40, kTitle, true);
+    ToggleRow<SoundOnOff>(p, "SOUND", "SoundOnOff", top + 88);
+    ToggleRow<VibrateOnOff>(p, "VIBRATION", "VibrateOnOff", top + 22);
+    if (extraRow) extraRow(p, top - 44);
+    AddGraphicsRow(p, top - 30 - more);
     // The channel subscription (judged by the facade when the player comes back), switched off once
     // the channel counts as subscribed.
-    rl::Button* subscribe = PillButton("SubscribeNow", p, {220, 64}, {-125, -165}, kRed, "SUBSCRIBE");
+    rl::Button* subscribe =
+        PillButton("SubscribeNow", p, {220, 64}, {-125, top - 165 - more}, kRed, "SUBSCRIBE");
     rl::Ref<rl::SubscribeButton> sub(subscribe->gameObject().AddComponent<rl::SubscribeButton>());
     subscribe->AddListener([sub] {
         if (rl::SubscribeButton* s = sub.alive()) s->SubscribeNow();
     });
-    rl::Button* done = PillButton("onclosesettings", p, {220, 64}, {125, -165}, kSlate, "CLOSE");
+    rl::Button* done = PillButton("onclosesettings", p, {220, 64}, {125, top - 165 - more}, kSlate, "CLOSE");
     rl::Ref<GameObject> self(page);
     done->AddListener(close ? std::move(close) : std::function<void()>([self] {
         if (GameObject* g = self.get()) g->SetActive(false);

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "ads/JAllCalls.h"
 #include "game/garage/Menu.h"
+#include "game/race/Autoshift.h"
+#include "game/race/AutoshiftOnOff.h"
 #include "game/race/LevelManiger.h"
 #include "game/race/RearWheelDrive.h"
 #include "game/race/VehicleCamera.h"
@@ -87,6 +90,14 @@ std::string GroupDigits(long long value) {
     return value < 0 ? "-" + out : out;
 }
 
+std::string RaceTimeText(double seconds) {
+    const long long hundredths = seconds > 0 ? static_cast<long long>(std::floor(seconds * 100 + 1e-6)) : 0;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%lld:%02lld.%02lld", hundredths / 6000, hundredths / 100 % 60,
+                  hundredths % 100);
+    return buf;
+}
+
 rl::WaitUntil ClockReaches(double due) {
     return rl::WaitUntil([due] { return rl::Time::time() >= due - 1e-6; });
 }
@@ -130,6 +141,8 @@ void GameManager::Start() {
         }
     };
     if (rl::ColorEffect* fx = camcolour.get()) sceneSaturation_ = fx->saturation;
+    // Autoshift as the player's setting has it, not as a console call or the A key left it.
+    Autoshift::SetEnabled(AutoshiftOnOff::Setting());
     if (levelno >= 1) GameData::SetLevel(levelno);
     Show(taptoplaypage, true);
     rl::JAllCalls::ShowAdvanceAd();
@@ -245,6 +258,7 @@ void GameManager::TapToPlay() {
     CloseCurrencyBar();
     Show(taptoplaypage, false);
     taptoplay = true;
+    ShowOpponents(true);
     for (auto& g : gamecontant) Show(g, true);
     allcars.push_back(playerCar);
     StartCoroutine(StartTheGame());
@@ -264,6 +278,7 @@ rl::Routine GameManager::StartTheGame() {
         rl::Text* t = textStartCounter.get();
         if (counter <= 0) {
             startGame = true;
+            goTime = rl::Time::time();
             if (t) t->SetText("");
             co_return;
         }
@@ -276,6 +291,11 @@ rl::Routine GameManager::StartTheGame() {
 void GameManager::Update() {
     if (!taptoplay) return;
     MoveKnob();
+    if (currentGear != 0)
+        if (rl::Text* t = shifthint.get(); t && t->gameObject().activeSelf()) {
+            t->SetText("");
+            t->gameObject().SetActive(false);
+        }
     if (currentGear >= healpgear) Show(healphand, false);
     if (!startGame) return;
     RearWheelDrive* car = currentCar.get();
@@ -338,6 +358,10 @@ void GameManager::Overspeed(float m) {
 }
 
 void GameManager::Speedometer(float m) {
+    if (currentGear == 0) {
+        NeutralSpeedometer(m);
+        return;
+    }
     if (currentGear < 1 || currentGear > 5 || static_cast<std::size_t>(currentGear) >= gearSpeed.size())
         return;
     const float max = static_cast<float>(gearSpeed[static_cast<std::size_t>(currentGear)]);
@@ -353,6 +377,20 @@ void GameManager::Speedometer(float m) {
     if (rl::GameObject* needle = meterneedle.get())
         needle->transform().localRotation = rl::Quat::Euler(0, 0, max > 0 ? -180 * v / max : 0);
     if (readout) readout->SetText(GroupDigits(std::lround(v)));
+}
+
+// In neutral no gear's scale applies: once the dial has read a speed (a missed shift, a continue),
+// it goes on reading the car's speed, the needle on the top gear's scale, the whole of the dial.
+void GameManager::NeutralSpeedometer(float m) {
+    rl::Text* readout = carspeedtext.get();
+    if (!readout || readout->text().empty()) return;  // standing at the start: nothing to read yet
+    reducedValue = 0;
+    const float v = m * 10;
+    readout->SetText(GroupDigits(std::lround(v)));
+    const float top = gearSpeed.size() > 5 ? static_cast<float>(gearSpeed[5]) : 0.0f;
+    if (rl::GameObject* needle = meterneedle.get())
+        needle->transform().localRotation =
+            rl::Quat::Euler(0, 0, top > 0 ? -180 * std::min(v, top) / top : 0);
 }
 
 void GameManager::showmeterneedle(float& reduced, float maxValue) {
@@ -395,7 +433,18 @@ void GameManager::ChangeGearTo(int gear) {
     if (gear > lastgear + 1) {  // more than one gear up at once: back to neutral
         ChangeGearTo(0);
         Handlevibrate();
+        ShowShiftHint();
     }
+}
+
+void GameManager::ShowShiftHint() {
+    if (rl::Text* t = shifthint.get()) {
+        t->SetText(kShiftHint);
+        t->gameObject().SetActive(true);
+    }
+    // The ring goes to gear 1 even where it has pointed there before.
+    healpgear = 0;
+    ShowHealp(1);
 }
 
 void GameManager::ChangeCarSpeed() {

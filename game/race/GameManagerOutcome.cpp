@@ -210,6 +210,7 @@ void GameManager::ResetRaceForRestart() {
     CancelInvoke();
     taptoplay = false;
     startGame = false;
+    goTime = -1;
     destroy = false;
     ispagethare = false;
     setscore = false;
@@ -221,6 +222,10 @@ void GameManager::ResetRaceForRestart() {
     overspeedtime = 0;
     if (currentGear != 0) ChangeGearTo(0);
     lastgear = 0;
+    if (rl::Text* hint = shifthint.get()) {
+        hint->SetText("");
+        hint->gameObject().SetActive(false);
+    }
     for (rl::Ref<rl::GameObject>* page : {&bostpage, &levelcompletpage, &saveme, &levelfailpage})
         Show(*page, false);
     for (auto& b : nextandclaimbtn) Show(b, false);
@@ -398,6 +403,7 @@ void GameManager::ContinueatSave() {
     ShowHud(true);
     FreezeAiCars(false);
     Setname();
+    ShowShiftHint();  // the car stands in neutral
     rl::Trace::Emit("continue", {});
 }
 

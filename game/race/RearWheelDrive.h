@@ -35,7 +35,8 @@ public:
     bool onbost = false;
     bool isai = false;
     bool finishpoint = false;
-    float speedval = 0;  // the player's power ramp, 0..5
+    double racetime = -1;  // seconds from GO to this car's finish line; below 0 until it is crossed
+    float speedval = 0;    // the player's power ramp, 0..5
 
     void Start() override;
     void Update() override;
