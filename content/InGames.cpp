@@ -94,7 +94,8 @@ constexpr Color kPanel{0.05f, 0.07f, 0.12f, 0.72f};
 
 // ---- HUD
 
-void TopBar(GameObject* root, GameObject* hud, GameManager& gm) {
+// Returns the banner's area, where the progress bars stand.
+GameObject* TopBar(GameObject* root, GameObject* hud, GameManager& gm) {
     const Vec2 topLeft{0, 1}, top{0.5f, 1}, topRight{1, 1};
     Img(root, "LevelPanel", topLeft, {190, 54}, {120, -44}, kPanel, pic::kPill);
     gm.levelnotext = Txt(root, "levelnotext", topLeft, {190, 54}, {120, -44}, 26, "");
@@ -110,8 +111,14 @@ void TopBar(GameObject* root, GameObject* hud, GameManager& gm) {
     gm.coinstext =
         Txt(root, "coinstext", topRight, {140, 54}, {-100, -44}, 26, "", rl::TextAlign::MiddleRight);
 
+    // The progress bars stand where the network banner comes: they move down under it while it
+    // shows.
+    GameObject* area = Ui(hud, "BannerArea", kCentre, {0, 0}, {});
+    area->GetComponent<rl::RectTransform>()->Stretch();
+    gm.listRectBannerArea.push_back(area->GetComponent<rl::RectTransform>());
+    gm.bannerOffset = -54;
     // The progress bar: its value runs from 0.1 at the start to 1 near the finish.
-    GameObject* bar = Ui(hud, "distancebvar", top, {420, 18}, {0, -44});
+    GameObject* bar = Ui(area, "distancebvar", top, {420, 18}, {0, -44});
     bar->AddComponent<rl::Image>()->color = {0.05f, 0.07f, 0.12f, 0.6f};
     bar->GetComponent<rl::Image>()->picture = rl::Picture::Named(pic::kPill);
     bar->GetComponent<rl::Image>()->raycastTarget = false;
@@ -127,8 +134,9 @@ void TopBar(GameObject* root, GameObject* hud, GameManager& gm) {
     slider->SetMaxValue(1);
     slider->SetValueWithoutNotify(0.1f);
     gm.distancebvar = slider;
-    Img(hud, "FinishFlag", top, {30, 30}, {226, -44}, {1, 1, 1, 1}, pic::kCircle);
-    Txt(hud, "FlagText", top, {30, 30}, {226, -44}, 16, "F");
+    Img(area, "FinishFlag", top, {30, 30}, {226, -44}, {1, 1, 1, 1}, pic::kCircle);
+    Txt(area, "FlagText", top, {30, 30}, {226, -44}, 16, "F");
+    return area;
 }
 
 void Speedometer(GameObject* hud, GameManager& gm) {
@@ -294,7 +302,7 @@ void Hud(GameManager& gm, const RaceContent& content, const std::vector<DayRewar
     root->AddComponent<rl::RectTransform>()->Stretch();
     GameObject* hud = Ui(root, "RaceHud", kCentre, {0, 0}, {});
     hud->GetComponent<rl::RectTransform>()->Stretch();
-    TopBar(root, hud, gm);
+    GameObject* bannerArea = TopBar(root, hud, gm);
     Speedometer(hud, gm);
     GearGate(hud, gm);
     hud->SetActive(false);
@@ -311,7 +319,7 @@ void Hud(GameManager& gm, const RaceContent& content, const std::vector<DayRewar
     TapPage(root, gm);
     BuildStartMenu(gm, content, days);
     BuildCarSelection(root, gm, *menu, content);
-    BuildAiField(hud, gm);
+    BuildAiField(bannerArea, gm);
     BuildRacePages(root, hud, gm);
     rl::Ref<Menu> ref(menu);
     menu->settingspage = BuildSettingsPage(

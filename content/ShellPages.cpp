@@ -206,6 +206,7 @@ GameObject* BuildPopUp(rl::Transform* canvas) {
     shade->AddComponent<rl::Image>()->color = kShade;
 
     GameObject* panel = Node("PopUpPanel", &root->transform(), kCentre, {840, 500}, {0, 0});
+    popUp->panel = panel;
     Picture(panel, pictures::kPanel, kDialog);
     rl::Transform* p = &panel->transform();
 
@@ -225,10 +226,18 @@ GameObject* BuildPopUp(rl::Transform* canvas) {
 
     popUp->retryBtn = PillButton("retryBtn", p, {250, 74}, {0, -175}, kAmber, "RETRY");
 
+    // The quit question's answers.
+    GameObject* quitGroup = Node("quitGroup", p, kCentre, {780, 90}, {0, -175});
+    popUp->quitGroup = quitGroup;
+    popUp->quitYes = PillButton("QuitYes", &quitGroup->transform(), {300, 74}, {-170, 0}, kRed, "QUIT");
+    popUp->quitNo = PillButton("QuitNo", &quitGroup->transform(), {300, 74}, {170, 0}, kGreen, "KEEP RACING");
+    quitGroup->SetActive(false);
+
     // The OK and no buttons close the dialog as part of the layout; SetMessage attaches only the
     // actions of the yes and retry buttons.
     Bind(popUp->okBtn.get(), self, &PopUpManager::OnClosePopUP);
     Bind(popUp->noBtn.get(), self, &PopUpManager::OnClosePopUP);
+    Bind(popUp->quitNo.get(), self, &PopUpManager::OnClosePopUP);
     // Every layout can be left: the retry button of "please wait" carries no action of its own.
     rl::Button* close = PillButton("closeBtn", p, {64, 64}, {380, 210}, kSlate, "X");
     Bind(close, self, &PopUpManager::OnClosePopUP);

@@ -289,6 +289,7 @@ rl::Routine GameManager::StartTheGame() {
 // ---- the race loop
 
 void GameManager::Update() {
+    FollowBanner();
     if (!taptoplay) return;
     MoveKnob();
     if (currentGear != 0)
@@ -501,14 +502,23 @@ rl::Routine GameManager::coinflash(std::string val) {
     if (rl::Image* f = coinsbarflash.get()) f->gameObject().SetActive(false);
 }
 
+// The banner's area makes room for the banner while one is on the screen: it comes a moment after
+// it is asked for (when its ad has loaded), or not at all.
 void GameManager::ShowBanner() {
     rl::JAllCalls::ShowBanner();
-    UpdateRectPos(true);
+    FollowBanner();
 }
 
 void GameManager::HideBanner() {
     rl::JAllCalls::HideBanner();
-    UpdateRectPos(false);
+    FollowBanner();
+}
+
+void GameManager::FollowBanner() {
+    const bool visible = rl::JAllCalls::BannerVisible();
+    if (visible == bannerRoom_) return;
+    bannerRoom_ = visible;
+    UpdateRectPos(visible);
 }
 
 void GameManager::UpdateRectPos(bool toVal) {

@@ -213,6 +213,9 @@ public:
     rl::Routine Savemefillbar();
     rl::Routine Savemecounter();
     void ButtonSaveMe();
+    // The save-me page's "NO THANKS": the wait ends at once and the level fails, as when the bar
+    // runs out.
+    void NoThanks();
     void ContinueatSave();
     void OnClickSaveme();
     void levelfail();
@@ -296,6 +299,7 @@ private:
     void ShowHud(bool on);
     void SetSaturationValue(float value);
     void ShowFailedPage();
+    void FailWreck();  // the save-me wait is over without a continue: the level fails
     void FreezeAiCars(bool frozen);
     void ResetRaceForRestart();
     void EmitResult(const char* page);
@@ -316,6 +320,8 @@ private:
     void NeutralSpeedometer(float m);
     void SetOverspeedShown(bool on);
     bool overspeedShown_ = false;
+    void FollowBanner();
+    bool bannerRoom_ = false;  // the banner's area stands lower: a banner is on the screen
 };
 
 // Positions on the gear gate: UI points are placed by their rect transforms.

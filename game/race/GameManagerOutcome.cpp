@@ -68,6 +68,7 @@ void GameManager::RegisterOutcomeMethods() {
     Method("Retry", &GameManager::Retry);
     Method("RetryOnPause", &GameManager::RetryOnPause);
     Method("ButtonSaveMe", &GameManager::ButtonSaveMe);
+    Method("NoThanks", &GameManager::NoThanks);
 }
 
 void GameManager::ShowHud(bool on) {
@@ -359,13 +360,22 @@ rl::Routine GameManager::Savemefillbar() {
         // A continue ends this wreck's bar; the next wreck drains a bar of its own.
         if (run != saveMeRun_) co_return;
         rl::Image* bar = savemefillbar.get();
-        if (bar && bar->fillAmount() <= 0 && !savepoint) {
-            Show(saveme, false);
-            if (rl::Text* t = faildbytext.get()) t->SetText("Your car crash");
-            levelfail();
-        }
+        if (bar && bar->fillAmount() <= 0 && !savepoint) FailWreck();
     }
     co_await rl::WaitForSeconds(0.1);
+}
+
+void GameManager::FailWreck() {
+    Show(saveme, false);
+    if (rl::Text* t = faildbytext.get()) t->SetText("Your car crash");
+    levelfail();
+}
+
+void GameManager::NoThanks() {
+    // Only while the page waits for the player's answer.
+    if (!destroy || savepoint || !Shown(saveme)) return;
+    saveMeRun_ += 1;  // the wait is over: this wreck's bar and counter stop
+    FailWreck();
 }
 
 void GameManager::ButtonSaveMe() {

@@ -1,5 +1,5 @@
 #pragma once
-// The layout check behind `call layout`: whether every control a player can reach on the screen is
+// The layout check behind `call layoutcheck`: whether every control a player can reach on the screen is
 // whole, in view and free. For each control a player could press now (controls.h) that lies on a
 // canvas and does not fill the whole screen (a tap-anywhere backdrop), as the UI draws at one screen
 // size:

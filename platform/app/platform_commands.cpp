@@ -72,8 +72,8 @@ Result ControlsCommand(const Args& args) {
     return std::nullopt;
 }
 
-// `layout [WIDTHxHEIGHT]`: the layout check of the UI as drawn on a screen of that size (by default
-// the window's, headless 1280x720), traced as `layout` {w, h, checked, problems}.
+// `layoutcheck [WIDTHxHEIGHT]`: the layout check of the UI as drawn on a screen of that size (by
+// default the window's, headless 1280x720), traced as `layoutcheck` {w, h, checked, problems}.
 Result LayoutCommand(const Args& args) {
     constexpr const char* kUsage = "takes nothing (the window's size) or WIDTHxHEIGHT in pixels";
     Vec2 size = layoutWindow ? layoutWindow->size() : Vec2{1280, 720};
@@ -107,10 +107,19 @@ Result LayoutCommand(const Args& args) {
         covers.emplace_back("the frame-time overlay", gfx::UiRenderer::PanelRect(size, text, kLines));
     }
     const LayoutReport report = CheckLayout(*engine, size, text, covers);
-    Trace::Emit("layout", {{"w", static_cast<int>(size.x)},
-                           {"h", static_cast<int>(size.y)},
-                           {"checked", report.checked},
-                           {"problems", report.problems}});
+    Trace::Emit("layoutcheck", {{"w", static_cast<int>(size.x)},
+                                {"h", static_cast<int>(size.y)},
+                                {"checked", report.checked},
+                                {"problems", report.problems}});
+    return std::nullopt;
+}
+
+// `fullscreen on|off|toggle`: the window's F11, for scripts.
+Result FullscreenCommand(const Args& args) {
+    if (args.size() != 1 || (args[0] != "on" && args[0] != "off" && args[0] != "toggle"))
+        return "takes on, off or toggle";
+    if (!layoutWindow) return "needs the window (the run is headless)";
+    layoutWindow->SetFullscreen(args[0] == "toggle" ? !layoutWindow->fullscreen() : args[0] == "on");
     return std::nullopt;
 }
 
@@ -121,7 +130,8 @@ void SetLayoutWindow(Window* window) {
 }
 
 void RegisterPlatformCommands() {
-    Console::Register("layout", "layout [WIDTHxHEIGHT]", LayoutCommand);
+    Console::Register("layoutcheck", "layoutcheck [WIDTHxHEIGHT]", LayoutCommand);
+    Console::Register("fullscreen", "fullscreen on|off|toggle", FullscreenCommand);
     Console::Register("controls", "controls", ControlsCommand);
     Console::Register("clock", "clock +SECONDS", ClockCommand);
     Console::Register("scene", "scene NAME", SceneCommand);

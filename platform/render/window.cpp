@@ -35,6 +35,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kFrameTime = std::chrono::microseconds(16667);
+constexpr const char* kFullscreenKey = "Fullscreen";
 
 std::optional<Key> KeyOf(SDL_Keycode k) {
     switch (k) {
@@ -276,6 +277,10 @@ struct Window::Impl {
                 in.TextInput(ev.text.text);
                 break;
             case SDL_KEYDOWN:
+                if (IsFullscreenKey(ev.key.keysym.sym, ev.key.keysym.mod)) {
+                    if (!ev.key.repeat) SetFullscreen(!fullscreen);
+                    break;
+                }
                 if (InputMapper::Typing()) {
                     // Keys type while a field has the focus; Enter and Escape end the typing.
                     const SDL_Keycode k = ev.key.keysym.sym;
@@ -305,6 +310,23 @@ struct Window::Impl {
             default:
                 break;
         }
+    }
+
+    bool fullscreen = false;
+    bool fullscreenLooked = false;  // the profile's choice taken up
+
+    void SetFullscreen(bool on) {
+        const bool ok = SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+        fullscreen = on;
+        PlayerPrefs::SetString(kFullscreenKey, on ? "On" : "Off");
+        Trace::Emit("fullscreen", {{"on", on}, {"ok", ok}});
+    }
+
+    // The profile is open from the first frame on (the window opens before it).
+    void LookAtFullscreen() {
+        if (fullscreenLooked || !Store::Current()) return;
+        fullscreenLooked = true;
+        if (PlayerPrefs::GetString(kFullscreenKey) == "On") SetFullscreen(true);
     }
 
     // The program binaries live beside the profile (none for a store in memory).
@@ -468,6 +490,19 @@ Vec2 Window::size() const {
     return impl_->Size();
 }
 
+void Window::SetFullscreen(bool on) {
+    impl_->SetFullscreen(on);
+}
+
+bool Window::fullscreen() const {
+    return impl_->fullscreen;
+}
+
+bool Window::IsFullscreenKey(int keycode, int modifiers) {
+    return keycode == SDLK_F11 ||
+           ((keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) && (modifiers & KMOD_ALT));
+}
+
 std::optional<Rect> Window::OverlayRect() {
     if (!FrameOverlay::shown()) return std::nullopt;
     // Before its first figures the panel is as wide as it will be with them.
@@ -496,6 +531,7 @@ bool Window::PollEvents(Engine& engine) {
 
 void Window::Render(Engine& engine) {
     if (impl_->frames == 0) impl_->firstDraw = Clock::now();
+    impl_->LookAtFullscreen();
     impl_->Draw(engine);
     impl_->text->EndFrame();
     const auto beforeSwap = Clock::now();

@@ -12,6 +12,7 @@
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/sdk/ads/ad_unit.h"
+#include "platform/sdk/ads/test_ad_view.h"
 
 namespace rl::sdk {
 
@@ -221,6 +222,7 @@ void AdSandbox::Install(Engine& engine) {
     s.initialized.clear();
     s.engine = &engine;
     s.system = engine.AddSystem(Phase::BeforeWaits, Tick);
+    TestAdView::Install(engine);
 }
 
 void AdSandbox::Configure(const AdSandboxConfig& config) {
@@ -244,6 +246,12 @@ std::optional<ShownAd> AdSandbox::Showing() {
     const auto& s = S();
     if (!s.screenHeld) return std::nullopt;
     return ShownAd{s.showingNetwork, s.showingKind};
+}
+
+double AdSandbox::ShowingLeft() {
+    const auto& s = S();
+    if (!s.screenHeld) return 0;
+    return std::max(0.0, s.showEnd - Time::realtimeSinceStartup());
 }
 
 bool AdSandbox::CloseShowing(bool watchedToEnd) {

@@ -4,8 +4,8 @@
 // seconds of the real clock and fills with probability `fill`, drawn from the game's seeded random
 // source; an SDK that has not been initialised fails every load. A shown full-screen ad takes the
 // screen: the game loses focus and its game clock stands still until the ad closes. Headless, an ad
-// closes itself after `duration` seconds, watched to the end or not as `complete` says; a window
-// presents it itself through `presenter` and reports the close with CloseShowing.
+// closes itself after `duration` seconds, watched to the end or not as `complete` says, unless the
+// player closes it first on its card (test_ad_view.h), in the window and headless alike.
 //
 // Every step is traced as `ad` {network, kind, op, ok}: op "load" (ok: the SDK took the request),
 // "loaded", "failed", "show" (ok: an ad is shown; false: nothing was ready or another ad has the
@@ -63,13 +63,17 @@ public:
 
     // The full-screen ad being shown, if any.
     static std::optional<ShownAd> Showing();
+    // Real seconds until the shown ad ends by itself (watched to its end, or not, as `complete`
+    // says); 0 when none is shown.
+    static double ShowingLeft();
     // Closes the shown ad now; false when none is shown.
     static bool CloseShowing(bool watchedToEnd);
     // Whether a network banner with an ad is on screen (a strip at the top).
     static bool BannerVisible();
 
-    // Set by a window that presents shown ads itself (a panel with a close button, a countdown for
-    // rewarded videos) and calls CloseShowing; while unset, shown ads close after `duration`.
+    // Set by a presenter that closes shown ads itself, by CloseShowing; while unset, a shown ad
+    // closes after `duration` (the test ad card, test_ad_view.h, counts that down, and its close
+    // button closes the ad before its end, not watched to it).
     static inline std::function<void(const ShownAd&)> presenter;
 };
 
