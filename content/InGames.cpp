@@ -194,8 +194,8 @@ void Speedometer(GameObject* hud, GameManager& gm) {
 // gear; the knob and the hint ring lie under the controls (whose faces are clear), so a press on
 // them is a press on the gear.
 void GearGate(GameObject* hud, GameManager& gm) {
-    GameObject* gate = Ui(hud, "GearGate", {1, 0}, {300, 280}, {-190, 160});
-    Img(gate, "GatePanel", kCentre, {300, 280}, {}, {0.06f, 0.08f, 0.13f, 0.85f}, pic::kPanel);
+    GameObject* gate = Ui(hud, "GearGate", {1, 0}, {300, 260}, {-190, 150});
+    Img(gate, "GatePanel", kCentre, {300, 260}, {}, {0.06f, 0.08f, 0.13f, 0.85f}, pic::kPanel);
     const Color slot{0.0f, 0.0f, 0.02f, 0.9f};
     Img(gate, "Channel", kCentre, {210, 22}, {}, slot, pic::kPill);
     for (int col = 0; col < 3; ++col)
@@ -216,7 +216,7 @@ void GearGate(GameObject* hud, GameManager& gm) {
         // The control takes the slot's end and the gear's label beyond it; the knob rests at the
         // slot's end.
         GameObject* control =
-            Ui(gate, "ChangeGearTo" + std::to_string(k), kCentre, {70, 110}, {end.x, end.y + out * 20});
+            Ui(gate, "ChangeGearTo" + std::to_string(k), kCentre, {70, 100}, {end.x, end.y + out * 15});
         auto* face = control->AddComponent<rl::Image>();
         face->color = {1, 1, 1, 0.001f};
         auto* button = control->AddComponent<rl::Button>();
@@ -224,7 +224,7 @@ void GearGate(GameObject* hud, GameManager& gm) {
         button->AddListener([ref, k] {
             if (GameManager* g = ref.get()) g->ChangeGearTo(k);
         });
-        rl::Text* label = Txt(control, std::string("GearLabel") + labels[k], kCentre, {40, 24}, {0, out * 37},
+        rl::Text* label = Txt(control, std::string("GearLabel") + labels[k], kCentre, {40, 24}, {0, out * 19},
                               20, labels[k]);
         label->raycastTarget = false;
         label->color = k == 0 ? lit->engaged : lit->idle;
@@ -234,7 +234,7 @@ void GearGate(GameObject* hud, GameManager& gm) {
         gm.gearContent[static_cast<std::size_t>(k)] = {slotEnd, entry, slotEnd};
     }
     // What to do after a missed shift, over the gate on a plate of its own.
-    constexpr Vec2 kHintAt{0, 170}, kHint{300, 44};
+    constexpr Vec2 kHintAt{0, 172}, kHint{300, 44};
     rl::Image* plate =
         Img(gate, "ShiftHintBack", kCentre, kHint, kHintAt, {0.55f, 0.08f, 0.06f, 0.92f}, pic::kPill);
     rl::Text* hint = Txt(gate, "shifthint", kCentre, kHint, kHintAt, 21, "");

@@ -153,7 +153,7 @@ void ExitPage(GameObject* canvas, JAdsHandler& hub, rl::JMoreGameList& catalogue
     hub.exitPageInfoContent = {&strip->gameObject(), &info->gameObject()};
     strip->gameObject().SetActive(false);
     info->gameObject().SetActive(false);
-    rl::Image* i = Img(panel, "OnShowInfoExitPage", {48, 48}, {236, 111}, kBlue, pic::kCircle);
+    rl::Image* i = Img(panel, "OnShowInfoExitPage", {48, 48}, {262, 185}, kBlue, pic::kCircle);
     i->raycastTarget = true;
     Txt(&i->gameObject(), "OnShowInfoExitPageLabel", {48, 48}, {}, 26, "i");
     Control(&i->gameObject(), &hub, &JAdsHandler::OnShowInfoExitPage);

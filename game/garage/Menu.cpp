@@ -117,13 +117,15 @@ void Menu::AskToQuit() {
 }
 
 // The question ends however it is answered: its own buttons, its X, the back key, or the exit
-// page's own button (keep playing), which closes the question with it.
+// page's own button (keep playing), which closes the question with it; and with a race started.
 void Menu::WatchQuit() {
     if (!quitting_) return;
     PopUpManager* popUp = PopUpManager::instance.alive();
+    const GameManager* gm = Race();
+    const bool raced = gm && gm->taptoplay;  // the race has started: the question is moot
     const bool open = popUp && popUp->shown();
     const bool exitGone = exitBeside_ && !rl::JAllCalls::ExitPageShown();
-    if (open && !exitGone) return;
+    if (open && !exitGone && !raced) return;
     if (open) popUp->OnClosePopUP();
     if (exitBeside_ && !exitGone) rl::JAllCalls::HideAll();
     quitting_ = false;

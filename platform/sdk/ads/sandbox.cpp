@@ -268,6 +268,7 @@ bool AdSandbox::CloseShowing(bool watchedToEnd) {
     const bool late = AdSandbox::Network(network).late;
     if (!late) ReportReward(network, kind, st, times);
     Emit(network, kind, "closed", watchedToEnd);
+    TestAdView::Refresh();
     if (st && st->owner) Call(st->owner->onClosed, watchedToEnd);
     if (late && times > 0) s.late.push_back({st, network, kind, times});
     return true;
@@ -329,6 +330,7 @@ bool AdUnit::Show() {
     s.showingKind = st.kind;
     s.showEnd = Time::realtimeSinceStartup() + s.config.duration;
     TakeScreen(true);
+    TestAdView::Refresh();
     Call(onOpened);
     if (AdSandbox::presenter) Call(AdSandbox::presenter, ShownAd{st.network, st.kind});
     return true;
@@ -366,7 +368,9 @@ void OnReset(std::function<void()> reset) {
     S().resets.push_back(std::move(reset));
 }
 void SetBannerVisible(bool visible) {
+    if (S().bannerVisible == visible) return;
     S().bannerVisible = visible;
+    TestAdView::Refresh();
 }
 }  // namespace detail
 

@@ -194,6 +194,10 @@ void Present() {
 
 }  // namespace
 
+void TestAdView::Refresh() {
+    if (S().engine) Present();
+}
+
 void TestAdView::Install(Engine& engine) {
     auto& s = S();
     if (s.engine == &engine && s.system) engine.RemoveSystem(s.system);

@@ -20,6 +20,9 @@ class TestAdView {
 public:
     // Starts presenting the sandbox's ads on `engine` (AdSandbox::Install does), afresh.
     static void Install(Engine& engine);
+    // The views brought in line with the sandbox at once: the sandbox calls it as an ad takes the
+    // screen or leaves it and as the banner comes or goes, so a view shows in the frame its ad does.
+    static void Refresh();
 };
 
 }  // namespace rl::sdk
