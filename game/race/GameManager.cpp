@@ -385,6 +385,7 @@ void GameManager::Speedometer(float m) {
 void GameManager::NeutralSpeedometer(float m) {
     rl::Text* readout = carspeedtext.get();
     if (!readout || readout->text().empty()) return;  // standing at the start: nothing to read yet
+    if (destroy || !readout->gameObject().activeInHierarchy()) return;  // a wreck, a page over the race
     reducedValue = 0;
     const float v = m * 10;
     readout->SetText(GroupDigits(std::lround(v)));
