@@ -421,9 +421,12 @@ void BuildStartMenu(GameManager& gm, const RaceContent& content, const std::vect
 void BuildCarSelection(GameObject* root, GameManager& gm, Menu& menu, const RaceContent& content) {
     GameObject* page = Ui(root, "carselectionpage", kCentre, {0, 0}, {});
     page->GetComponent<rl::RectTransform>()->Stretch();
-    Txt(page, "GarageTitle", {600, 60}, {0, -46}, 44, "GARAGE", kGold, rl::TextAlign::MiddleCenter,
-        {0.5f, 1});
-    Txt(page, "GarageHint", {700, 30}, {0, -86}, 20, "drag the car to turn it", kMuted,
+    // The top of the page stands lower under the network banner while it shows.
+    GameObject* top = Ui(page, "GarageBannerArea", kCentre, {0, 0}, {});
+    top->GetComponent<rl::RectTransform>()->Stretch();
+    gm.listRectBannerArea.push_back(top->GetComponent<rl::RectTransform>());
+    Txt(top, "GarageTitle", {600, 60}, {0, -46}, 44, "GARAGE", kGold, rl::TextAlign::MiddleCenter, {0.5f, 1});
+    Txt(top, "GarageHint", {700, 30}, {0, -86}, 20, "drag the car to turn it", kMuted,
         rl::TextAlign::MiddleCenter, {0.5f, 1});
     // The car buttons along the bottom edge.
     GameObject* strip = Ui(page, "CarButtons", {0.5f, 0}, {1000, 90}, {0, 70});
@@ -445,7 +448,7 @@ void BuildCarSelection(GameObject* root, GameManager& gm, Menu& menu, const Race
     menu.carcoispricestext =
         Txt(buy, "carcoispricestext", {170, 44}, {30, 18}, 34, "", kGold, rl::TextAlign::MiddleLeft);
     Control(buy, "BuyCar", "BUY", {220, 64}, {0, -50}, kGreen, On(menu, &Menu::BuyCar), kCentre, 30);
-    GameObject* lock = Ui(page, "buybuttons1", {0.5f, 1}, {260, 50}, {0, -130});
+    GameObject* lock = Ui(top, "buybuttons1", {0.5f, 1}, {260, 50}, {0, -130});
     Img(lock, "LockedBadge", {260, 50}, {}, {0.6f, 0.12f, 0.1f, 0.9f}, pic::kPill);
     Txt(lock, "LockedText", {260, 50}, {}, 24, "NOT YET YOURS", kBody);
     menu.buybuttons = {buy, lock};

@@ -290,7 +290,15 @@ rl::Routine GameManager::StartTheGame() {
 
 void GameManager::Update() {
     FollowBanner();
-    if (!taptoplay) return;
+    if (!taptoplay) {
+        // The opponents wait out of view; the parts their cars add as they start (the wheels)
+        // with them.
+        if (rl::Object::treeVersion() != opponentsHiddenAt_) {
+            ShowOpponents(false);
+            opponentsHiddenAt_ = rl::Object::treeVersion();
+        }
+        return;
+    }
     MoveKnob();
     if (currentGear != 0)
         if (rl::Text* t = shifthint.get(); t && t->gameObject().activeSelf()) {

@@ -250,6 +250,11 @@ struct AiField : OutcomeTest {
     void SetUp() override {
         OutcomeTest::SetUp();
         rl::Engine::RegisterTemplate("TestTrack", [] { return rl::GameObject::Create("TestTrack"); });
+        rl::Engine::RegisterTemplate("TestWheelShape", [] {
+            rl::GameObject* wheel = rl::GameObject::Create("TestWheelShape");
+            wheel->AddComponent<rl::MeshRenderer>();
+            return wheel;
+        });
         rl::Engine::RegisterTemplate("TestAi", [] {
             rl::GameObject* car = rl::GameObject::Create("TestAi");
             auto* drive = car->AddComponent<RearWheelDrive>();
@@ -260,6 +265,11 @@ struct AiField : OutcomeTest {
             rl::GameObject* wheel = rl::GameObject::Create("TestAiFrontWheel", &car->transform());
             wheel->transform().localPosition = {0.8f, 0, 1.4f};
             wheel->AddComponent<rl::WheelCollider>();
+            // Its visible wheel comes as the car starts, after the set-up placed it.
+            rl::GameObject* shape = rl::GameObject::Create("TestWheelShape");
+            shape->AddComponent<rl::MeshRenderer>();
+            shape->SetActive(false);
+            drive->wheelShape = shape;
             return car;
         });
         gm->levels = {nullptr, Hidden("TestTrack"), Hidden("TestTrack")};
@@ -326,6 +336,7 @@ TEST_F(AiField, OpponentsShowFromTheTapSteerByNoKeyAndKeepTheirLanePastTheLine) 
     gm->Setaicars();
     engine.Frame(kFrame);
     ASSERT_EQ(gm->currentaicar.size(), 2u);
+    engine.Frame(kFrame);  // the cars have started: their wheels are on
     auto drawn = [&] {
         std::vector<bool> out;
         for (auto& ai : gm->currentaicar)
@@ -333,9 +344,9 @@ TEST_F(AiField, OpponentsShowFromTheTapSteerByNoKeyAndKeepTheirLanePastTheLine) 
                 out.push_back(m->enabled());
         return out;
     };
-    EXPECT_EQ(drawn(), (std::vector<bool>{false, false})) << "the start screen";
+    EXPECT_EQ(drawn(), std::vector<bool>(4, false)) << "the start screen: bodies and wheels";
     gm->TapToPlay();
-    EXPECT_EQ(drawn(), (std::vector<bool>{true, true})) << "from the tap on";
+    EXPECT_EQ(drawn(), std::vector<bool>(4, true)) << "from the tap on";
 
     RearWheelDrive* own = Car("Pat");  // a car of the player's kind: the key reaches it
     rl::GameObject* ownWheel = rl::GameObject::Create("PatFrontWheel", &own->transform());
