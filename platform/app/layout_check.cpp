@@ -124,18 +124,19 @@ LayoutReport CheckLayout(const Engine& engine, Vec2 screen, gfx::TextCache& text
         for (const auto& [what, rect] : covers)
             if (Overlap(rect, r)) cover(what);
         for (const std::string& what : over) report.problems.push_back(name + "covered by " + what);
-        // A text under it is cut off by it (a text of its page, say, that it lies over), unless a
-        // backing drawn between them (the panel it stands on) hides that text anyway.
-        auto backed = [&](const Shown& under) {
+        // A text under it is cut off by it, or by the plate it stands on (a badge over a panel's
+        // title, say), unless a page's shade over the whole screen lies between them: the control
+        // is on a page over the screen the text belongs to.
+        auto paged = [&](const Shown& under) {
             for (const Shown& s : shown)
                 if (s.order > under.order && s.order < at->second && s.item->kind != UiDrawItem::Kind::Text &&
-                    s.item->color.a >= 0.5f && Inside(r, s.box))
+                    FillsScreen(s.box, screen))
                     return true;
             return false;
         };
         for (const Shown& s : shown)
             if (s.order < at->second && s.item->kind == UiDrawItem::Kind::Text && s.item->color.a >= kFaint &&
-                !IsPartOf(&control, *s.item->object) && Overlap(s.box, r) && !backed(s))
+                !IsPartOf(&control, *s.item->object) && Overlap(s.box, r) && !paged(s))
                 report.problems.push_back(name + "lies over the text \"" + s.text + "\"");
 
         for (const Shown& s : shown)

@@ -8,7 +8,8 @@
 //  - its rectangle lies on the screen;
 //  - a press anywhere within it reaches it, and nothing that is not part of it is drawn over it
 //    (a full-screen tint aside), the frame-time overlay and the other `covers` included;
-//  - it lies over no text drawn under it (a page's title, say), but for its own ancestors';
+//  - it lies over no text drawn under it (a panel's title, say), but for its own ancestors' and
+//    those under a page's shade over the whole screen (the page the control is on is over them);
 //  - the texts that belong to it (its caption) lie within it, as the renderer lays them out.
 // Each fault is one line: "NAME: what is wrong".
 #include <string>

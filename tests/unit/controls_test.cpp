@@ -187,11 +187,19 @@ TEST_F(LayoutTest, AControlAPlayerCanReachIsWholeInViewAndFree) {
         {"lying over a title of the page under its panel",
          [](LayoutTest& t) {
              Label("Title", t.canvas, {200, 40}, {0, 10}, "UPGRADES");
-             // The button on a faint panel drawn after the title: a faint panel hides nothing.
-             GameObject* faint = Box("Faint", t.canvas, {600, 300}, {}, 0.2f);
-             t.go->transform().SetParent(&faint->transform(), false);
+             // The button on a panel drawn after the title: the panel lies over it as well.
+             GameObject* badge = Box("Badge", t.canvas, {600, 300}, {}, 0.9f);
+             t.go->transform().SetParent(&badge->transform(), false);
          },
          {"Go: lies over the text \"UPGRADES\""}},
+        {"over a title under a page's shade",
+         [](LayoutTest& t) {
+             Label("Title", t.canvas, {200, 40}, {0, 10}, "UPGRADES");
+             GameObject* page = Box("Page", t.canvas, {0, 0}, {}, 0.6f);
+             page->GetComponent<RectTransform>()->Stretch();
+             t.panel->transform().SetParent(&page->transform(), false);
+         },
+         {}},
         {"the frame-time overlay over it", [](LayoutTest&) {}, {"Go: covered by the overlay"}},
         {"a page's shade over all of it (out of reach)",
          [](LayoutTest& t) {
