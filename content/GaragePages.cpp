@@ -233,8 +233,11 @@ void DailyPanel(GameObject* page, const RaceContent& content, const std::vector<
     timer->keys = {timer->dicKeyType};
     timer->useTextSystem = true;
     timer->text = "{0}";
-    timer->emptyText = "COME BACK TOMORROW FOR MORE";
+    timer->emptyText = "CLAIM TODAY'S REWARD";  // the panel's line while a claim is open
     auto* reward = holder->AddComponent<DailyReward>();
+    // On the start screen, outside the panel: the wait for the next reward.
+    reward->nextRewardText = Txt(holder, "nextrewardtext", {320, 30}, {-180, -100}, 20, "", kMuted,
+                                 rl::TextAlign::MiddleCenter, {1, 0.5f});
 
     GameObject* panel = Ui(holder, "panel", kCentre, {0, 0}, {});
     panel->GetComponent<rl::RectTransform>()->Stretch();

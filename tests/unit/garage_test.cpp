@@ -442,7 +442,7 @@ TEST(ProfileName, TheNoteFollowsTheRulesInTextUnits) {
         {"cut\xE2\x82", kNoteInvalid},          // a sequence cut short
         {"over\xC0\xAFlong", kNoteInvalid},     // an overlong slash
         {"sur\xED\xA0\x80gate", kNoteInvalid},  // a surrogate
-        {"tab\tname", kNoteInvalid},
+        {"tab\tname", kNoteSpaces},
         {"Driver", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(NameNote(c.name), c.note) << c.name;
@@ -450,6 +450,60 @@ TEST(ProfileName, TheNoteFollowsTheRulesInTextUnits) {
         EXPECT_EQ(NameNote("abc" + std::string(1, forbidden) + "def"), kNoteInvalid) << forbidden;
     for (char allowed : std::string("_,;:'\"{}/\\"))
         EXPECT_EQ(NameNote("abc" + std::string(1, allowed) + "def"), "") << allowed;
+}
+
+TEST(ProfileName, NamesHoldingOrMadeOfSpaceFormatOrControlCharactersAreRefused) {
+    struct Case {
+        const char* what;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"a zero-width space (Cf)", "Racer\u200B07"},
+        {"made of zero-width spaces", "\u200B\u200B\u200B\u200B\u200B\u200B"},
+        {"a byte-order mark (Cf)", "\uFEFFRacer07"},
+        {"a right-to-left override (Cf)", "Racer\u202E70"},
+        {"a soft hyphen (Cf)", "Rac\u00ADer07"},
+        {"a no-break space (Zs)", "Racer\u00A007"},
+        {"an ideographic space (Zs)", "Racer\u300007"},
+        {"an en quad (Zs)", "Racer\u200007"},
+        {"a line separator", "Racer\u202807"},
+        {"a paragraph separator", "Racer\u202907"},
+        {"a tab (Cc)", "Racer\t07"},
+        {"a C1 control (Cc)", "Racer\u008507"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NameNote(c.name), kNoteSpaces) << c.what;
+    EXPECT_EQ(NameNote("\u200B\u200B"), kNoteLength) << "too short as well: the length note";
+    EXPECT_EQ(NameNote("Racer\u00E907"), "") << "a letter outside ASCII is a letter";
+    EXPECT_EQ(NameNote("\u30EC\u30FC\u30B5\u30FC\u4E00"), "") << "so are Japanese ones";
+}
+
+struct StoredNameTest : racetest::RaceWorld {
+    void SetUp() override {
+        MakeGameManager();
+        gm->textyourname = rl::GameObject::Create("textyourname")->AddComponent<rl::Text>();
+        car = Car("Car1");
+        gm->playerCar = car;
+        GameData::SetNmeprofile("true");
+    }
+    RearWheelDrive* car = nullptr;
+};
+
+TEST_F(StoredNameTest, AStoredNameTheNamePageWouldRefuseReadsAsNone) {
+    struct Case {
+        std::string stored;
+        const char* shown;  // the car's name
+    };
+    const Case cases[] = {
+        {"Racer_07", "Racer_07"}, {std::string(300, 'a'), "You"},
+        {"Racer\u202E70", "You"}, {"\u200B\u200B\u200B\u200B\u200B", "You"},
+        {"Max Pow", "You"},
+    };
+    for (const Case& c : cases) {
+        GameData::SetYourname(c.stored);
+        gm->Setname();
+        EXPECT_EQ(car->gameObject().name, c.shown) << c.stored.size() << " bytes";
+    }
+    EXPECT_EQ(gm->textyourname->text(), "Racer_07") << "only a good name is shown";
 }
 
 // ---- the displayed car
