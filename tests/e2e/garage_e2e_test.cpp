@@ -157,7 +157,6 @@ std::vector<double> ClaimsOffered(const Result& r) {
 TEST(GarageE2E, AStoredEndAYearAheadIsClaimableWithinADayOfWaiting) {
     // A clock set back a year left the end a year ahead of the device's time.
     const std::string script =
-        "store str FirstTime true\n"
         "store str DailyReward 6/1/2027 10:00:00 AM\n"
         "call scene InGames\n"
         "wait 3\n"
@@ -194,7 +193,6 @@ TEST(GarageE2E, AChangeOfTheDevicesLanguageKeepsTheWait) {
 
 TEST(GarageE2E, AStampNoCultureReadsRestartsThePeriodAndPaysNothing) {
     const std::string script =
-        "store str FirstTime true\n"
         "store str DailyReward 32.13.2026 99:00\n"
         "call scene InGames\n"
         "wait 3\n"
