@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <string>
 
-#include "ads/JAllCalls.h"
 #include "game/garage/Menu.h"
 #include "game/race/GameManager.h"
 #include "game/shell/GameData.h"
 #include "game/shell/ImageColor.h"
 #include "game/shell/SoundEffects.h"
+#include "hub/JAllCalls.h"
 #include "platform/core/trace.h"
 #include "platform/store/store.h"
 #include "platform/ui/image.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "ads/JAdController.h"
-#include "ads/JAllCalls.h"
+#include "hub/JAllCalls.h"
 #include "platform/core/time.h"
 #include "platform/sdk/device.h"
 #include "redline_version.h"
