@@ -130,7 +130,8 @@ RaceRun Race(const RaceSetup& s) {
 
 std::vector<int> CarPrices() {
     std::vector<int> prices;
-    for (const CarLook& car : RaceContent::Load(rl::ContentDir().string())->cars) prices.push_back(car.price);
+    const auto content = RaceContent::Load(rl::ContentDir().string());
+    for (const CarLook& car : content->cars) prices.push_back(car.price);
     return prices;
 }
 

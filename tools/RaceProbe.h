@@ -45,11 +45,11 @@ RaceRun Race(const RaceSetup& setup);
 // again), a lost one is raced again. Coins go to the next car only, bought as soon as they reach
 // its price; nothing else is bought.
 struct Purchase {
-    int car = 0;           // the car bought
-    int race = 0;          // after this many races in all
-    int races = 0;         // races since the purchase before
-    int level = 0;         // the level the player is on then
-    long long coins = 0;   // coins left after the purchase
+    int car = 0;          // the car bought
+    int race = 0;         // after this many races in all
+    int races = 0;        // races since the purchase before
+    int level = 0;        // the level the player is on then
+    long long coins = 0;  // coins left after the purchase
 };
 // `prices` by car number (entry 0 unused); stops once the last car is bought or after `maxRaces`.
 std::vector<Purchase> FairPlay(const std::vector<int>& prices, int maxRaces = 100);

@@ -72,20 +72,21 @@ struct Economy {
                "The figures are measured by the garage's own run (stock levels): the speedometer's highest "
                "reading flat out, 0–100 on the dial with autoshift, and the km/h a full boost meter adds "
                "between the booster strip and the reward zones of level 1. The times are level 1's, from "
-               "the end of the countdown to the finish line, autoshift at 95%.\n\n"
+               "the end of the countdown to the finish line, autoshift at 95%; the zone and the coins are "
+               "level 1's at stock with 4 taps of the boost meter.\n\n"
                "| car | what it is | price | mass kg | drag 1/s | grip | torque | top km/h | 0–100 s | "
-               "boost km/h | level 1, stock | engine 3 | engine 6 |\n"
-               "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+               "boost km/h | level 1, stock | engine 3 | engine 6 | zone, 4 taps | coins, 4 taps |\n"
+               "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
         for (int c = 1; c <= cars; ++c) {
             const redline::CarPhysics& p = data->Car(c);
             const CarStats st = CarDyno::Measure(*data, c, 1, 1);
             out << "| " << c << " | " << (c < 7 ? kNames[c] : "") << " | " << Coins(content->Car(c).price)
-                << " | " << Fixed(p.mass, 0) << " | " << Fixed(p.drag, 3) << " | " << Fixed(p.grip, 2) << " | "
-                << Fixed(p.torque, 2) << " | " << Fixed(st.top, 0) << " | " << Fixed(st.zero100, 2) << " | +"
-                << Fixed(st.boost, 0);
-            for (int e : {1, 3, engines})
-                out << " | " << Fixed(Run(c, e, 1, 4, 1).finishTime, 2) << " s";
-            out << " |\n";
+                << " | " << Fixed(p.mass, 0) << " | " << Fixed(p.drag, 3) << " | " << Fixed(p.grip, 2)
+                << " | " << Fixed(p.torque, 2) << " | " << Fixed(st.top, 0) << " | " << Fixed(st.zero100, 2)
+                << " | +" << Fixed(st.boost, 0);
+            for (int e : {1, 3, engines}) out << " | " << Fixed(Run(c, e, 1, 4, 1).finishTime, 2) << " s";
+            const RaceRun stock = Run(c, 1, 1, 4, 1);
+            out << " | " << stock.lastZone << " | " << Paid(stock) << " |\n";
         }
         out << "\n";
     }
@@ -93,7 +94,8 @@ struct Economy {
     void CoinsPerLevel(std::ostream& out, bool full) const {
         out << "### " << (full ? "Fully upgraded" : "At stock") << " (engine " << (full ? engines : 1)
             << ", booster " << (full ? boosters : 1) << ", coin bonus level 1)\n\n"
-            << "Coins paid with no taps / with a full meter (5 taps); \"lost\": an opponent wins.\n\n| level |";
+            << "Coins paid with no taps / with a full meter (5 taps); \"lost\": an opponent wins.\n\n| level "
+               "|";
         for (int c = 1; c <= cars; ++c) out << " car " << c << " |";
         out << "\n|---:|";
         for (int c = 1; c <= cars; ++c) out << "---:|";
@@ -132,16 +134,19 @@ struct Economy {
         for (int c : {1, cars}) {
             for (int e = 1; e <= engines; ++e) {
                 const CarStats st = CarDyno::Measure(*data, c, e, 1);
-                out << "| " << c << " | " << (e == 1 ? "stock" : std::to_string(e - 1) + " → " + std::to_string(e))
-                    << " | " << (e == 1 ? "" : Coins(data->EnginePrice(c, e - 1))) << " | " << Fixed(st.top, 0)
-                    << " | " << Fixed(st.zero100, 2) << " | " << Fixed(Run(c, e, 1, 4, 1).finishTime, 2) << " s |\n";
+                out << "| " << c << " | "
+                    << (e == 1 ? "stock" : std::to_string(e - 1) + " → " + std::to_string(e)) << " | "
+                    << (e == 1 ? "" : Coins(data->EnginePrice(c, e - 1))) << " | " << Fixed(st.top, 0)
+                    << " | " << Fixed(st.zero100, 2) << " | " << Fixed(Run(c, e, 1, 4, 1).finishTime, 2)
+                    << " s |\n";
             }
         }
         out << "\n### Booster (car 1, level 1)\n\n"
                "The last reward zone reached (the reward multiplier × 10) by boost-meter taps; the boost "
                "pushes the car's body (the tyres' grip does not cap it), and the zones brake by the part "
                "of the meter left empty, whatever the booster.\n\n"
-               "| booster | price | boost km/h | 0 taps | 1 | 2 | 3 | 4 | 5 |\n|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+               "| booster | price | boost km/h | 0 taps | 1 | 2 | 3 | 4 | 5 "
+               "|\n|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
         for (int b = 1; b <= boosters; ++b) {
             out << "| " << b << " | " << (b == 1 ? "" : Coins(data->BoosterPrice(1, b - 1))) << " | +"
                 << Fixed(CarDyno::Measure(*data, 1, 1, b).boost, 0) << " |";

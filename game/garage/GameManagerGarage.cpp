@@ -157,6 +157,7 @@ void GameManager::CheckUpgrade() {
         TintRow(r.images, r.max || r.shortOf);
     }
     SetUpgradesToCar();
+    statsShown_ = false;  // each refresh traces the figures it shows
     ShowCarStats();
 }
 
@@ -288,6 +289,18 @@ void EmitStats(int car, const CarStats& s) {
 
 }  // namespace
 
+const CarStats* GameManager::Figures(int car, int engine, int booster) {
+    CarFigures* figures = carfigures.get();
+    if (!figures) return nullptr;
+    if (const CarStats* known = figures->Find(car, engine, booster)) return known;
+    if (measuresLeft_ <= 0) {
+        figuresPending_ = true;
+        return nullptr;
+    }
+    measuresLeft_ -= 1;
+    return &figures->Get(car, engine, booster);
+}
+
 void GameManager::ShowCarStats() {
     CarFigures* figures = carfigures.get();
     if (!figures) return;
@@ -295,24 +308,24 @@ void GameManager::ShowCarStats() {
     const int B = GameData::GetBoosterupgrade(car);
     const int E = GameData::Getengineupgrade(car);
     const int N = GameData::GeteBonusupgrade();
-    const CarStats now = figures->Get(car, E, B);
-    SetText(carstatstext, StatsLine(now));
-    EmitStats(car, now);
+    const CarStats* now = Figures(car, E, B);
+    if (!now) return;
+    SetText(carstatstext, StatsLine(*now));
+    if (!statsShown_) EmitStats(car, *now);
+    statsShown_ = true;
     const CarData& data = figures->data();
-    if (data.ValidEngine(E + 1) > E) {
-        const CarStats next = figures->Get(car, E + 1, B);
-        SetText(enginenext, "top speed " + Figure(now.top, 0) + " \u2192 " + Figure(next.top, 0) +
-                                ", 0\u2013100 " + Figure(now.zero100, 2) + " \u2192 " +
-                                Figure(next.zero100, 2) + " s");
-    } else {
+    if (data.ValidEngine(E + 1) <= E) {
         SetText(enginenext, "fully upgraded");
+    } else if (const CarStats* next = Figures(car, E + 1, B)) {
+        SetText(enginenext, "top speed " + Figure(now->top, 0) + " \u2192 " + Figure(next->top, 0) +
+                                ", 0\u2013100 " + Figure(now->zero100, 2) + " \u2192 " +
+                                Figure(next->zero100, 2) + " s");
     }
-    if (data.ValidBooster(B + 1) > B) {
-        const CarStats next = figures->Get(car, E, B + 1);
-        SetText(boosternext,
-                "boost +" + Figure(now.boost, 0) + " \u2192 +" + Figure(next.boost, 0) + " km/h");
-    } else {
+    if (data.ValidBooster(B + 1) <= B) {
         SetText(boosternext, "fully upgraded");
+    } else if (const CarStats* next = Figures(car, E, B + 1)) {
+        SetText(boosternext,
+                "boost +" + Figure(now->boost, 0) + " \u2192 +" + Figure(next->boost, 0) + " km/h");
     }
     if (N < kBonusMax)
         SetText(bonusnext, "coins \u00d7" + Figure(static_cast<float>(BonusMultiplier(N)), 2) +
@@ -322,11 +335,12 @@ void GameManager::ShowCarStats() {
 }
 
 void GameManager::ShowSelectedCarStats(int car) {
-    CarFigures* figures = carfigures.get();
-    if (!figures || car < 1 || (!cars.empty() && static_cast<std::size_t>(car) >= cars.size())) return;
-    const CarStats s = figures->Get(car, GameData::Getengineupgrade(car), GameData::GetBoosterupgrade(car));
-    SetText(selectedcarstats, StatsLine(s));
-    EmitStats(car, s);
+    if (!carfigures || car < 1 || (!cars.empty() && static_cast<std::size_t>(car) >= cars.size())) return;
+    const CarStats* s = Figures(car, GameData::Getengineupgrade(car), GameData::GetBoosterupgrade(car));
+    selectedShown_ = s ? 0 : car;
+    if (!s) return;
+    SetText(selectedcarstats, StatsLine(*s));
+    EmitStats(car, *s);
 }
 
 void GameManager::OnClaimDailyReward() {

@@ -134,6 +134,12 @@ CarStats CarDyno::Measure(const CarData& data, int car, int engine, int booster,
     return stats;
 }
 
+const CarStats* CarFigures::Find(int car, int engine, int booster) const {
+    auto found =
+        measured_.find(std::make_tuple(car, data_->ValidEngine(engine), data_->ValidBooster(booster)));
+    return found == measured_.end() ? nullptr : &found->second;
+}
+
 const CarStats& CarFigures::Get(int car, int engine, int booster) {
     const auto key = std::make_tuple(car, data_->ValidEngine(engine), data_->ValidBooster(booster));
     auto found = measured_.find(key);

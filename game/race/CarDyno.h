@@ -41,8 +41,10 @@ class CarFigures {
 public:
     CarFigures(std::shared_ptr<const CarData> data, RunOut runOut)
         : data_(std::move(data)), runOut_(runOut) {}
-    // The car's figures at its levels (the nearest valid ones).
+    // The car's figures at its levels (the nearest valid ones), measured now if they have not been.
     const CarStats& Get(int car, int engine, int booster);
+    // The same if they have been measured, else nullptr.
+    const CarStats* Find(int car, int engine, int booster) const;
     const CarData& data() const { return *data_; }
 
 private:

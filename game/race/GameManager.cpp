@@ -278,6 +278,13 @@ rl::Routine GameManager::StartTheGame() {
 // ---- the race loop
 
 void GameManager::Update() {
+    // The garage's figures wait for their measurements one frame each (none during a race).
+    measuresLeft_ = 1;
+    if (figuresPending_ && !taptoplay) {
+        figuresPending_ = false;
+        ShowCarStats();
+        if (selectedShown_ > 0) ShowSelectedCarStats(selectedShown_);
+    }
     if (!taptoplay) return;
     MoveKnob();
     if (currentGear >= healpgear) Show(healphand, false);

@@ -182,6 +182,10 @@ public:
     rl::Ref<rl::Text> carstatstext;  // the current car's figures, on the upgrade panel
     rl::Ref<rl::Text> boosternext, enginenext, bonusnext;
     rl::Ref<rl::Text> selectedcarstats;  // the figures of the car shown in the car selection
+    bool figuresPending_ = false;        // figures not shown yet for want of a measurement
+    int measuresLeft_ = 1;               // measurements this frame may still make
+    bool statsShown_ = false;            // the current car's figures are traced for this refresh
+    int selectedShown_ = 0;              // the car whose figures the car selection waits for
 
     // The profile name and the rate prompt (GameManagerProfile.cpp).
     rl::Ref<PageTween> namenpage;
@@ -281,6 +285,10 @@ public:
     void ShowCarStats();
     // The figures of `car` at its stored levels, in the car selection.
     void ShowSelectedCarStats(int car);
+    // A car's figures at its levels if they are known, or measured now while this frame has not
+    // measured any yet (one measurement costs a few milliseconds); else nullptr, and they are
+    // shown a frame later.
+    const CarStats* Figures(int car, int engine, int booster);
 
     // Profile name and rate prompt (GameManagerProfile.cpp).
     void ShowNameopoup();

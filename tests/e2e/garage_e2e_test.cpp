@@ -176,8 +176,8 @@ TEST(GarageE2E, AStoredEndAYearAheadIsClaimableWithinADayOfWaiting) {
 
 TEST(GarageE2E, AChangeOfTheDevicesLanguageKeepsTheWait) {
     const std::string dir = TempDir("daily-lang").string();
-    Result claimed = PlayText(dir, "wait 1.2\ntap claimButton1\nframes 30\nquit\n", "2026-06-01 10:00:00",
-                              "en_US.UTF-8");
+    Result claimed =
+        PlayText(dir, "wait 1.2\ntap claimButton1\nframes 30\nquit\n", "2026-06-01 10:00:00", "en_US.UTF-8");
     ASSERT_EQ(claimed.code, 0) << claimed.err;
     ASSERT_EQ(ClaimsOffered(claimed).size(), 1u);
     EXPECT_EQ(Stored(claimed, "DailyRewardCulture"), "en-US");
@@ -202,8 +202,9 @@ TEST(GarageE2E, AStampNoCultureReadsRestartsThePeriodAndPaysNothing) {
     EXPECT_TRUE(ClaimsOffered(r).empty());
     EXPECT_EQ(Stored(r, "DailyReward"), "02.06.2026 10:00:00") << "a day from now, in the device's culture";
     EXPECT_EQ(Stored(r, "DailyRewardCulture"), "de-DE");
-    EXPECT_FALSE(r.Events("log", {{"msg", "SubTimer: the end time under \"DailyReward\" (\"32.13.2026 99:00\") "
-                                          "is no date; a new period starts"}})
+    EXPECT_FALSE(r.Events("log", {{"msg",
+                                   "SubTimer: the end time under \"DailyReward\" (\"32.13.2026 99:00\") "
+                                   "is no date; a new period starts"}})
                      .empty());
 }
 
@@ -244,7 +245,8 @@ TEST(GarageE2E, TheGarageShowsTheCarsMeasuredFiguresAndWhatTheNextStepChanges) {
     EXPECT_LT(shown["zero100"].get<double>(), upgraded["zero100"].get<double>());
     auto line = r.Events("text", {{"obj", "selectedcarstats"}});
     ASSERT_FALSE(line.empty());
-    EXPECT_EQ(line.back()["text"].get<std::string>().rfind("TOP " + std::to_string(shown["top"].get<int>()) + " km/h", 0),
+    EXPECT_EQ(line.back()["text"].get<std::string>().rfind(
+                  "TOP " + std::to_string(shown["top"].get<int>()) + " km/h", 0),
               0u)
         << line.back()["text"];
 }

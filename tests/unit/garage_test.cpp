@@ -148,15 +148,17 @@ TEST_F(UpgradeTest, ARowIsGreyExactlyWhileItCannotBeBoughtAndGetsItsColoursBack)
 }
 
 TEST_F(UpgradeTest, EveryRowOnEveryCarChargesThePriceItShowsAndNothingWhenShort) {
-    using Op = void (GameManager::*)();
     struct RowCase {
         const char* row;
-        Op buy;
-        rl::Ref<rl::Text> GameManager::*price;
+        void (*buy)(GameManager&);
+        rl::Text* (*price)(GameManager&);
     };
-    const RowCase rows[] = {{"booster", &GameManager::UpgradeBoost, &GameManager::carboosterprices},
-                            {"engine", &GameManager::Upgradeengine, &GameManager::carengineprices},
-                            {"bonus", &GameManager::UpgradeBonus, &GameManager::bonusprice}};
+    const RowCase rows[] = {{"booster", [](GameManager& g) { g.UpgradeBoost(); },
+                             [](GameManager& g) { return g.carboosterprices.get(); }},
+                            {"engine", [](GameManager& g) { g.Upgradeengine(); },
+                             [](GameManager& g) { return g.carengineprices.get(); }},
+                            {"bonus", [](GameManager& g) { g.UpgradeBonus(); },
+                             [](GameManager& g) { return g.bonusprice.get(); }}};
     for (int car = 1; car <= 6; ++car) {
         for (const RowCase& r : rows) {
             rl::PlayerPrefs::SetInt("car", car);
@@ -166,13 +168,13 @@ TEST_F(UpgradeTest, EveryRowOnEveryCarChargesThePriceItShowsAndNothingWhenShort)
             for (int shortBy : {1, 0}) {
                 rl::PlayerPrefs::SetInt("Coins", 0);
                 gm->CheckUpgrade();
-                const int shown = std::stoi(Text(gm->*r.price));
+                const int shown = std::stoi(r.price(*gm)->text());
                 rl::PlayerPrefs::SetInt("Coins", shown - shortBy);
                 gm->CheckUpgrade();
                 const std::string levelsBefore = std::to_string(GameData::GetBoosterupgrade(car)) +
                                                  std::to_string(GameData::Getengineupgrade(car)) +
                                                  std::to_string(GameData::GeteBonusupgrade());
-                (gm->*r.buy)();
+                r.buy(*gm);
                 const std::string levelsAfter = std::to_string(GameData::GetBoosterupgrade(car)) +
                                                 std::to_string(GameData::Getengineupgrade(car)) +
                                                 std::to_string(GameData::GeteBonusupgrade());

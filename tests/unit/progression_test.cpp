@@ -65,7 +65,8 @@ TEST(Progression, EachDearerCarIsFasterAtEqualLevelsAndNeverPaysLessAtTheSameFil
         int engine, booster;
     };
     for (const Levels lv : {Levels{1, 1}, Levels{3, 2}, Levels{6, 6}}) {
-        const std::string at = " at engine " + std::to_string(lv.engine) + ", booster " + std::to_string(lv.booster);
+        const std::string at =
+            " at engine " + std::to_string(lv.engine) + ", booster " + std::to_string(lv.booster);
         double before = 0;
         std::vector<int> paidBefore;
         for (int car = 1; car <= kCars; ++car) {
