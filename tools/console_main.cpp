@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         std::signal(SIGPIPE, SIG_IGN);
 
         auto& http = app.http();
-        const int bound = port == 0 ? http.bind_to_any_port(bind) : (http.bind_to_port(bind, port) ? port : -1);
+        const int bound = app.Bind(bind, port);
         if (bound <= 0) {
             std::cerr << "redline-console: cannot listen on " << bind << ":" << port << "\n";
             return 1;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,13 @@ ConsoleApp::ConsoleApp(ConsoleSettings settings)
     // Keep-alive connections each hold a worker for as long as they stay open.
     http_.new_task_queue = [] { return new httplib::ThreadPool(64); };
     http_.set_keep_alive_max_count(1000);
+    // SO_REUSEADDR alone: a second server must not share the port (the library's default would
+    // let it, with SO_REUSEPORT).
+    http_.set_socket_options([this](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenFd_ = sock;
+    });
     http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
         std::string why = "internal error";
         try {
@@ -37,6 +45,14 @@ void ConsoleApp::RegisterAll() {
     RegisterConfigApi(*this);
     RegisterPage(*this);
     RegisterGameRoutes(*this);
+}
+
+int ConsoleApp::Bind(const std::string& host, int port) {
+    const int bound = port == 0 ? http_.bind_to_any_port(host) : (http_.bind_to_port(host, port) ? port : -1);
+    // The library listens with a backlog of 5, which a burst of connections overflows (their
+    // requests then fail); listening again only raises it.
+    if (bound > 0 && listenFd_ >= 0) ::listen(listenFd_, SOMAXCONN);
+    return bound;
 }
 
 bool ConsoleApp::Authorized(const httplib::Request& req, httplib::Response& res) const {

@@ -42,6 +42,9 @@ public:
 
     // Registers every part's routes; call once before listening.
     void RegisterAll();
+    // Binds to `host` and `port` (0: a free one) with room for many connections at once; the port,
+    // or -1. Then http().listen_after_bind() serves.
+    int Bind(const std::string& host, int port);
 
     // ---- for the parts' handlers
 
@@ -61,6 +64,7 @@ private:
     ConsoleDb db_;
     VersionStore versions_;
     httplib::Server http_;
+    int listenFd_ = -1;
 };
 
 void RegisterConfigApi(ConsoleApp& app);

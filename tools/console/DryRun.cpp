@@ -196,8 +196,8 @@ DryRunResult DryRun(const std::string& text, const DryRunRequest& request) {
         sdk::Device::ResetOperatingSystem();
     }
 
-    bool acted = false, paged = false, configured = false;
-    std::string shown, kind;
+    bool acted = false, paged = false, configured = false, chained = false;
+    std::string shown, kind, code;
     for (const auto& e : events) {
         // Before the parse the run only fetches its text (from a placeholder address, by design).
         configured = configured || e.ev == "config";
@@ -212,7 +212,9 @@ DryRunResult DryRun(const std::string& text, const DryRunRequest& request) {
         if (e.ev == "page") {
             paged = true;
             acted = acted || Text(e, "acted") == "true";
+            code = Text(e, "code");
         }
+        chained = chained || e.ev == "chain";
         if (e.ev == "chain" && Text(e, "shown") != "null") {
             shown = Text(e, "shown");
             kind = Text(e, "kind");
@@ -234,6 +236,8 @@ DryRunResult DryRun(const std::string& text, const DryRunRequest& request) {
                           " s to go";
     else if (!acted)
         result.decision = "no ad: the page's code names no action, or the action does not act";
+    else if (!chained && code == "0")
+        result.decision = "no ad: the page's code \"0\" shows nothing";
     else if (!shown.empty())
         result.decision = kind + " from " + shown;
     else if (!adsEnabled)
