@@ -57,7 +57,7 @@ J FieldsJson(const TraceEvent& e) {
 // One step as the maker reads it; empty for events that say nothing about the decision.
 std::string Describe(const TraceEvent& e) {
     if (e.ev == "config") return "the configuration is parsed";
-    if (e.ev == "log") return "log: " + Text(e, "msg");
+    if (e.ev == "log") return "the game logs \"" + Text(e, "msg") + "\"";
     if (e.ev == "page") {
         const std::string code = Text(e, "code");
         return "page " + Text(e, "at") + ": code \"" + code + "\" " +

@@ -73,6 +73,7 @@ const RL = (() => {
 
   async function start() {
     const tokenField = document.getElementById("token");
+    document.getElementById("session").addEventListener("submit", e => e.preventDefault());
     // The token lives for this tab only; it is never put in a cookie.
     tokenField.value = sessionStorage.getItem("rl.token") || "";
     tokenField.addEventListener("input", () => sessionStorage.setItem("rl.token", tokenField.value.trim()));

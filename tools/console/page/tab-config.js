@@ -63,7 +63,7 @@
     return el("div", { class: "field", "data-field": f.id },
       el("label", { for: id }, f.label === null ? "" : el("span", { class: "itemlabel" }, f.label + ":"), titleOf(f)),
       input,
-      el("div", { class: "warnings", "data-for": f.id, style: "grid-column: 1 / -1" }));
+      el("div", { class: "warnings", "data-for": f.id }));
   }
 
   function renumber(s) {

@@ -39,7 +39,7 @@
       el("tbody", {}, versions.map(v => el("tr", { "data-version": v.version },
         el("td", {}, String(v.version), v.version === newest ? el("span", { class: "ok" }, " current") : ""),
         el("td", {}, v.at), el("td", {}, v.note), el("td", { class: "mono" }, v.etag),
-        el("td", {}, v.version === newest ? "" : el("button", { class: "small", type: "button", "data-rollback": v.version, onclick: () => rollback(v) }, "roll back to this"))))))));
+        el("td", {}, v.version === newest ? "" : el("button", { class: "small", type: "button", "data-rollback": v.version, onclick: () => rollback(v) }, "roll back to this")))))));
     ui.a.replaceChildren(...versions.map((v, i) => option(v, i === 1)));
     ui.b.replaceChildren(...versions.map((v, i) => option(v, i === 0)));
   }
