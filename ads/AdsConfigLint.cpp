@@ -123,11 +123,11 @@ public:
         }
         if (count < kSectionCount)
             Warn("", "the text has " + std::to_string(count) + " of the " + std::to_string(kSectionCount) +
-                 " sections; sections " + std::to_string(count) + " to " + std::to_string(kSectionCount - 1) +
-                 " are missing and parse as empty");
+                         " sections; sections " + std::to_string(count) + " to " +
+                         std::to_string(kSectionCount - 1) + " are missing and parse as empty");
         if (count > kSectionCount)
             Warn("", "the text has " + std::to_string(count) + " sections; sections from " +
-                 std::to_string(kSectionCount) + " on are ignored");
+                         std::to_string(kSectionCount) + " on are ignored");
         if (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
             Warn("", "the text ends with a line break, which becomes part of the last section's value");
         return std::move(warnings_);
@@ -169,8 +169,8 @@ private:
                 Pieces records(value, kRecordSeparator);
                 std::string_view record;
                 for (std::size_t i = 0; records.Next(record); ++i)
-                    CheckGame("moreGameList." + std::to_string(i), Where(section) + " record " + std::to_string(i),
-                              record);
+                    CheckGame("moreGameList." + std::to_string(i),
+                              Where(section) + " record " + std::to_string(i), record);
                 break;
             }
             case kRate:
@@ -192,12 +192,12 @@ private:
         }
     }
 
-    void CheckTooMany(const std::string& field, const std::string& where, std::string_view value, char separator,
-                      std::size_t known) {
+    void CheckTooMany(const std::string& field, const std::string& where, std::string_view value,
+                      char separator, std::size_t known) {
         const auto count = CountPieces(value, separator);
         if (count > known)
             Warn(field, where + ": " + std::to_string(count) + " items; items from " + std::to_string(known) +
-                 " on are ignored");
+                            " on are ignored");
     }
 
     void CheckPages(std::string_view value) {
@@ -208,8 +208,8 @@ private:
         CheckTooMany("adsPages", where, value, kItemSeparator, kPageItemCount);
         const auto count = CountPieces(value, kItemSeparator);
         if (count < kPageItemCount)
-            Warn("adsPages", where + ": only " + std::to_string(count) + " of " + std::to_string(kPageItemCount) +
-                 " items; the later pages keep their value");
+            Warn("adsPages", where + ": only " + std::to_string(count) + " of " +
+                                 std::to_string(kPageItemCount) + " items; the later pages keep their value");
         Pieces items(value, kItemSeparator);
         std::string_view item;
         for (std::size_t i = 0; i < kPageItemCount && items.Next(item); ++i) {
@@ -222,7 +222,7 @@ private:
                        std::find(kActionCodes.begin(), kActionCodes.end(), code) == kActionCodes.end()) {
                 // An empty code does nothing too, as "0" does, and is left alone.
                 Warn(field, page + ": " + Quoted(code) + " is no action code; the page shows nothing" +
-                     DidYouMean(MeantAs(code, kActionCodes, false)));
+                                DidYouMean(MeantAs(code, kActionCodes, false)));
             }
         }
     }
@@ -248,10 +248,10 @@ private:
             const auto field = "adsTiming." + std::string(kFields[i]);
             if (!ParseInteger(ValueOf(item), n))
                 Warn(field, at + ": " + Quoted(ValueOf(item)) + " is not an integer; the interval becomes " +
-                     std::to_string(kNotAnIntervalValue));
+                                std::to_string(kNotAnIntervalValue));
             else if (n <= 0)
                 Warn(field, at + ": " + Quoted(ValueOf(item)) +
-                     " is not above 0 seconds; every request passes the interval test");
+                                " is not above 0 seconds; every request passes the interval test");
         }
     }
 
@@ -261,8 +261,9 @@ private:
         std::string_view entry;
         for (std::size_t i = 0; entries.Next(entry); ++i)
             if (HasBlanks(entry))
-                Warn("versionToDisable." + std::to_string(i), where + " entry " + std::to_string(i) + ": " + Quoted(entry) +
-                     " has blanks, so it equals no build's version name");
+                Warn("versionToDisable." + std::to_string(i),
+                     where + " entry " + std::to_string(i) + ": " + Quoted(entry) +
+                         " has blanks, so it equals no build's version name");
     }
 
     void CheckPriorities(std::string_view value) {
@@ -277,9 +278,10 @@ private:
         for (std::size_t i = 0; i < kPriorityItemCount && items.Next(key); ++i)
             if (!key.empty() &&
                 std::find(kNetworkKeys.begin(), kNetworkKeys.end(), key) == kNetworkKeys.end())
-                Warn(std::string(kFields[i]), where + " " + std::string(kChains[i]) + ": " + Quoted(key) +
-                     " is no network key; the chain runs in the default order Google, Unity, Facebook" +
-                     DidYouMean(MeantAs(key, kNetworkKeys, true)));
+                Warn(std::string(kFields[i]),
+                     where + " " + std::string(kChains[i]) + ": " + Quoted(key) +
+                         " is no network key; the chain runs in the default order Google, Unity, Facebook" +
+                         DidYouMean(MeantAs(key, kNetworkKeys, true)));
     }
 
     void CheckGame(const std::string& field, const std::string& where, std::string_view value) {
@@ -311,7 +313,7 @@ private:
         const bool schemeLabel = std::find(kSchemes.begin(), kSchemes.end(), label) != kSchemes.end();
         if (schemeLabel || value.substr(0, 2) == "//")
             Warn(field, where + ": the link " + Quoted(raw) + " has no label and reads as " + Quoted(value) +
-                 "; write a label in front of it");
+                            "; write a label in front of it");
     }
 
     std::vector<LintWarning> warnings_;

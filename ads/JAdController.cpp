@@ -226,7 +226,8 @@ Routine JAdController::StartUp() {
     // The client's time limits end a request that never gets an answer, so this wait ends too.
     HttpRequest request = Http::PostForm(JAds::xmlUrlAndroid, {{"appid", JAds::appId}}, std::move(headers));
     while (!request.Done()) co_await NextFrame{};
-    if (const HttpResponse& reply = request.Response(); reply.status == 304 && cached && !cached->etag.empty()) {
+    if (const HttpResponse& reply = request.Response();
+        reply.status == 304 && cached && !cached->etag.empty()) {
         text = cached->text;
         source = "cache";
         etag = cached->etag;

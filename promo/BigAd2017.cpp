@@ -11,7 +11,8 @@ PictureUrl BigAd2017::BigPictureUrl(const std::string& base, const JMoreGameClas
     return BigPictureUrlFor(base, g, playMod);
 }
 
-PictureUrl BigAd2017::BigPictureUrlFor(const std::string& base, const JMoreGameClass& g, std::string_view playMod) {
+PictureUrl BigAd2017::BigPictureUrlFor(const std::string& base, const JMoreGameClass& g,
+                                       std::string_view playMod) {
     return MakePictureUrl(base, {g.gameId, "BigAdV1", playMod}, ".jpg");
 }
 

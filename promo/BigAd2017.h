@@ -40,7 +40,8 @@ public:
 
     // The big picture of a game: base + gameId + "BigAdV1" + playMod + ".jpg", then base + gameId + ".jpg".
     PictureUrl BigPictureUrl(const std::string& base, const JMoreGameClass& g) const;
-    static PictureUrl BigPictureUrlFor(const std::string& base, const JMoreGameClass& g, std::string_view playMod);
+    static PictureUrl BigPictureUrlFor(const std::string& base, const JMoreGameClass& g,
+                                       std::string_view playMod);
     static PictureUrl SecondPictureUrl(const std::string& base, const JMoreGameClass& g);
 
 private:

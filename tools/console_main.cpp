@@ -27,15 +27,19 @@ namespace fs = std::filesystem;
 using namespace rl::console;
 
 int main(int argc, char** argv) {
-    CLI::App cli{"Redline's console for the game's maker: the ad configuration edited, checked, versioned and served",
-                 "redline-console"};
+    CLI::App cli{
+        "Redline's console for the game's maker: the ad configuration edited, checked, versioned and served",
+        "redline-console"};
     std::string data, bind = "127.0.0.1", tokenFile, out, listen = "80";
     int port = 8080;
     cli.add_option("--data", data, "folder of console.db, token and images/ (made if missing)")->required();
-    cli.add_option("--port", port, "port to listen on; 0 picks a free one")->capture_default_str()->check(CLI::Range(0, 65535));
+    cli.add_option("--port", port, "port to listen on; 0 picks a free one")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 65535));
     cli.add_option("--bind", bind, "address to listen on")->capture_default_str();
     cli.add_option("--token-file", tokenFile, "file of the edit token (default DIR/token; made if missing)");
-    auto* exportCmd = cli.add_subcommand("export", "write the current configurations, the pictures and an nginx configuration to OUT");
+    auto* exportCmd = cli.add_subcommand(
+        "export", "write the current configurations, the pictures and an nginx configuration to OUT");
     exportCmd->add_option("OUT", out, "folder to write")->required();
     exportCmd->add_option("--listen", listen, "nginx's listen address")->capture_default_str();
     CLI11_PARSE(cli, argc, argv);

@@ -43,7 +43,7 @@ struct Transfer {
     StatePtr state;
     std::string method;
     std::string url;
-    std::string postBody;  // curl reads the form from here while the transfer runs
+    std::string postBody;                     // curl reads the form from here while the transfer runs
     std::vector<std::string> requestHeaders;  // "Name: value"
     curl_slist* headerList = nullptr;         // curl reads them from here while the transfer runs
     std::string body;
@@ -587,8 +587,7 @@ void CancelTransfer(const HttpRequest::State* s) {
 
 std::string HttpResponse::Header(std::string_view name) const {
     for (const auto& [k, v] : headers)
-        if (k.size() == name.size() &&
-            std::equal(k.begin(), k.end(), name.begin(), [](char a, char b) {
+        if (k.size() == name.size() && std::equal(k.begin(), k.end(), name.begin(), [](char a, char b) {
                 return a == std::tolower(static_cast<unsigned char>(b));
             }))
             return v;

@@ -44,17 +44,26 @@ std::string Token(const fs::path& data) {
 // pictures at base + "/"), with the profile in `profile`.
 Result Play(const std::string& base, const fs::path& profile, std::vector<std::string> more = {},
             const std::string& script = "wait-for config 20\nframes 3\n") {
-    std::vector<std::string> args{"--headless", "--data-dir", profile.string(), "--scene", "Empty", "--script", "-",
-                                  "--set-deploy", "xmlUrlAndroid=" + base + "/config", "--set-deploy",
+    std::vector<std::string> args{"--headless",
+                                  "--data-dir",
+                                  profile.string(),
+                                  "--scene",
+                                  "Empty",
+                                  "--script",
+                                  "-",
+                                  "--set-deploy",
+                                  "xmlUrlAndroid=" + base + "/config",
+                                  "--set-deploy",
                                   "imagePathUrl=" + base + "/"};
     args.insert(args.end(), more.begin(), more.end());
     return RunGame(args, kLoopback, &script);
 }
 
-json Publish(const ConsoleProcess& console, const std::string& token, const std::string& text, const std::string& note) {
+json Publish(const ConsoleProcess& console, const std::string& token, const std::string& text,
+             const std::string& note) {
     httplib::Client c("127.0.0.1", console.port());
-    auto r = c.Post("/api/publish", {{"Authorization", "Bearer " + token}}, json{{"text", text}, {"note", note}}.dump(),
-                    "application/json");
+    auto r = c.Post("/api/publish", {{"Authorization", "Bearer " + token}},
+                    json{{"text", text}, {"note", note}}.dump(), "application/json");
     if (!r || r->status != 200) return {};
     return json::parse(r->body);
 }
@@ -108,7 +117,8 @@ TEST(ConsoleE2E, TheGameFetchesThenRevalidatesAndPlaysOnItsKeptConfiguration) {
 TEST(ConsoleE2E, NginxServesTheExportAsTheConsoleDoes) {
     const fs::path data = TempDir("console"), out = TempDir("export"), profile = TempDir("profile");
     fs::create_directories(data / "images");
-    fs::copy_file(fs::path(REDLINE_SOURCE_DIR) / "tests/data/pictures/seed.jpg", data / "images/nitrobike1.jpg");
+    fs::copy_file(fs::path(REDLINE_SOURCE_DIR) / "tests/data/pictures/seed.jpg",
+                  data / "images/nitrobike1.jpg");
     ConsoleProcess console;
     ASSERT_TRUE(console.Start(data)) << console.output();
     const json v2 = Publish(console, Token(data), Changed(), "Unity first");
@@ -117,10 +127,11 @@ TEST(ConsoleE2E, NginxServesTheExportAsTheConsoleDoes) {
 
     const int port = testsupport::ClosedPort();
     std::string report;
-    ASSERT_EQ(testsupport::RunProgram({testsupport::ToolBinary("redline-console").string(), "--data", data.string(),
-                                       "export", out.string(), "--listen", "127.0.0.1:" + std::to_string(port)},
-                                      report),
-              0)
+    ASSERT_EQ(
+        testsupport::RunProgram({testsupport::ToolBinary("redline-console").string(), "--data", data.string(),
+                                 "export", out.string(), "--listen", "127.0.0.1:" + std::to_string(port)},
+                                report),
+        0)
         << report;
     EXPECT_EQ(Slurp(out / "configs/redline.txt"), Changed());
     NginxProcess nginx;
@@ -128,10 +139,12 @@ TEST(ConsoleE2E, NginxServesTheExportAsTheConsoleDoes) {
     ASSERT_TRUE(nginx.Start(out, port, TempDir("nginx"), error)) << error;
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
 
-    Result first = Play(base, profile, {}, "wait-for config 20\nwait-for download url=" + base + "/nitrobike1.jpg 20\n");
+    Result first =
+        Play(base, profile, {}, "wait-for config 20\nwait-for download url=" + base + "/nitrobike1.jpg 20\n");
     ASSERT_EQ(first.code, 0) << first.err;
     EXPECT_EQ(first.Events("config", {{"source", "server"}, {"etag", v2["etag"]}}).size(), 1u);
-    EXPECT_EQ(first.Events("download", {{"url", base + "/nitrobike1.jpg"}, {"ok", true}}).size(), 1u) << first.err;
+    EXPECT_EQ(first.Events("download", {{"url", base + "/nitrobike1.jpg"}, {"ok", true}}).size(), 1u)
+        << first.err;
     Result second = Play(base, profile);
     EXPECT_EQ(second.Events("http", {{"url", base + "/config"}, {"status", 304}}).size(), 1u);
     EXPECT_EQ(second.Events("config", {{"source", "cache"}, {"etag", v2["etag"]}}).size(), 1u);

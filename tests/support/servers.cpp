@@ -73,7 +73,8 @@ fs::path ToolBinary(const std::string& name) {
 }
 
 bool ConsoleProcess::Start(const fs::path& data, std::vector<std::string> extra) {
-    std::vector<std::string> args{ToolBinary("redline-console").string(), "--data", data.string(), "--port", "0"};
+    std::vector<std::string> args{ToolBinary("redline-console").string(), "--data", data.string(), "--port",
+                                  "0"};
     args.insert(args.end(), extra.begin(), extra.end());
     int out = -1;
     pid_ = SpawnPiped(args, out, false);
@@ -117,7 +118,6 @@ bool NginxProcess::Start(const fs::path& exportDir, int port, const fs::path& ru
              << "error_log " << run << "/error.log;\npid " << run << "/nginx.pid;\n"
              << "events { worker_connections 1024; }\n"
              << "http {\n    access_log off;\n    sendfile on;\n    tcp_nopush on;\n"
-             << "    keepalive_requests 100000;\n"
              << "    client_body_temp_path " << run << "/body;\n    proxy_temp_path " << run << "/proxy;\n"
              << "    fastcgi_temp_path " << run << "/fastcgi;\n    uwsgi_temp_path " << run << "/uwsgi;\n"
              << "    scgi_temp_path " << run << "/scgi;\n"
@@ -183,7 +183,12 @@ bool PinToCpu(pid_t pid, int cpu) {
     cpu_set_t set;
     CPU_ZERO(&set);
     CPU_SET(cpu, &set);
-    return sched_setaffinity(pid, sizeof set, &set) == 0;
+    // Every thread of the process: each has its own affinity, taken from the one that made it.
+    bool ok = sched_setaffinity(pid, sizeof set, &set) == 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec))
+        ok = sched_setaffinity(std::atoi(task.path().filename().c_str()), sizeof set, &set) == 0 && ok;
+    return ok;
 }
 
 }  // namespace testsupport

@@ -61,7 +61,7 @@ std::filesystem::path ToolBinary(const std::string& name);  // build folder's bi
 int RunProgram(const std::vector<std::string>& args, std::string& out);
 // Whether something accepts connections on the loopback port.
 bool Accepts(int port);
-// Pins a process to one processor.
+// Pins a process (every thread it has now) to one processor.
 bool PinToCpu(pid_t pid, int cpu);
 
 }  // namespace testsupport

@@ -335,7 +335,8 @@ TEST(AdController, AnUnreachableServerLeavesTheKeptConfigurationElseTheShippedOn
         const auto config = world.Events("config");
         ASSERT_EQ(config.size(), 1u);
         EXPECT_EQ(TestWorld::Field(config[0], "source"), c.source);
-        EXPECT_EQ(TestWorld::Field(config[0], "etag"), std::string(c.source) == "cache" ? "\"kept\"" : "null");
+        EXPECT_EQ(TestWorld::Field(config[0], "etag"),
+                  std::string(c.source) == "cache" ? "\"kept\"" : "null");
         EXPECT_EQ(AdsDataHelperComponent::instance->config.adsPages.menu, c.menuCode);
     }
 }

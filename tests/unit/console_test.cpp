@@ -98,10 +98,16 @@ TEST(ConsoleForm, CutsATextIntoNamedFieldsAndJoinsThemBackByteForByte) {
     std::string example;
     serve::ReadFile(fs::path(REDLINE_SOURCE_DIR) / "tests/data/adconfig/worked_example.txt", example);
     const std::vector<std::string> texts = {
-        Shipped(), example, "", "#", "a#b#c", "no labels at all#x|y#z!w",
-        Shipped() + "#twenty#twenty-one:x", Replace(Shipped(), "#extra:#", "##"),
-        "sno:1#c#a#u:store:x:y#pages:menu:ad|||#timing#exit:|||||extra|more#f#b#more:!!#" + std::string(10, '#') +
-            "disable:1.0;;2.0#priority:;Unity;Facebook;Google"};
+        Shipped(),
+        example,
+        "",
+        "#",
+        "a#b#c",
+        "no labels at all#x|y#z!w",
+        Shipped() + "#twenty#twenty-one:x",
+        Replace(Shipped(), "#extra:#", "##"),
+        "sno:1#c#a#u:store:x:y#pages:menu:ad|||#timing#exit:|||||extra|more#f#b#more:!!#" +
+            std::string(10, '#') + "disable:1.0;;2.0#priority:;Unity;Facebook;Google"};
     for (const auto& text : texts) {
         SCOPED_TRACE(text);
         EXPECT_EQ(TextOf(FormOf(text)), text);
@@ -128,7 +134,8 @@ TEST(ConsoleForm, EveryLintFindingLandsAtAFieldOfTheForm) {
     text = Replace(text, "int:120", "int:0");
     text = Replace(text, "vid:30", "vid:x");
     text = Replace(text, "img:1|show:No#feature", "img:1|show:YES#feature");
-    text = Replace(text, "url:https://store.invalid/app/dev.redline.towtruck|img:1|show:No", "https://x|img:1|show:No|sixth");
+    text = Replace(text, "url:https://store.invalid/app/dev.redline.towtruck|img:1|show:No",
+                   "https://x|img:1|show:No|sixth");
     text = Replace(text, "banner:Yes", "banner:true");
     text = Replace(text, "disable:", "disable:1. 0");
     text = Replace(text, "Google;Unity;Facebook", "Gogle;Unity;Facebook;Unity");
@@ -144,9 +151,9 @@ TEST(ConsoleForm, EveryLintFindingLandsAtAFieldOfTheForm) {
     for (const auto& w : warnings) EXPECT_TRUE(places.count(w.field)) << w.field << ": " << w.message;
     std::set<std::string> warned;
     for (const auto& w : warnings) warned.insert(w.field);
-    for (const char* f : {"adsPages.levelCom", "adsPages.loading", "adsTiming.interstitial", "adsTiming.video",
-                          "exitGame.showAds", "featureGame", "showBanner", "versionToDisable.0",
-                          "adsTiming.priorityInt", "priorities", "sno", ""})
+    for (const char* f : {"adsPages.levelCom", "adsPages.loading", "adsTiming.interstitial",
+                          "adsTiming.video", "exitGame.showAds", "featureGame", "showBanner",
+                          "versionToDisable.0", "adsTiming.priorityInt", "priorities", "sno", ""})
         EXPECT_TRUE(warned.count(f)) << f;
     // The lines are the command-line tool's, word for word.
     const auto lines = LintAdsConfig(text);
@@ -172,9 +179,17 @@ TEST(ConsoleApi, RefusedCallsChangeNothing) {
         {"a configuration of over 1 MiB", "/api/publish",
          json{{"text", Shipped() + std::string(kMaxBody, 'x')}}.dump(), Running::Auth(), 413},
         {"no token", "/api/publish", config, {}, 401},
-        {"a wrong token", "/api/publish", config, {{"Authorization", "Bearer 0123456789abcdef0123456789abcdeX"}}, 401},
+        {"a wrong token",
+         "/api/publish",
+         config,
+         {{"Authorization", "Bearer 0123456789abcdef0123456789abcdeX"}},
+         401},
         {"a token without its scheme", "/api/publish", config, {{"Authorization", Running::kToken}}, 401},
-        {"the token as a cookie", "/api/publish", config, {{"Cookie", std::string("token=") + Running::kToken}}, 401},
+        {"the token as a cookie",
+         "/api/publish",
+         config,
+         {{"Cookie", std::string("token=") + Running::kToken}},
+         401},
         {"rollback without a token", "/api/rollback", json{{"version", 1}}.dump(), {}, 401},
         {"not JSON", "/api/publish", "text=" + Shipped(), Running::Auth(), 400},
         {"no text", "/api/publish", json{{"note", "n"}}.dump(), Running::Auth(), 400},
@@ -204,7 +219,8 @@ TEST(ConsoleApi, RefusedCallsChangeNothing) {
 TEST(ConsoleApi, TheGameRouteAnswersWithAStrongETagAnd304WhenItIsCurrent) {
     Running console("etag");
     auto post = [&](const std::string& appid, const httplib::Headers& headers = {}) {
-        return console.Client().Post("/config", headers, "appid=" + appid, "application/x-www-form-urlencoded");
+        return console.Client().Post("/config", headers, "appid=" + appid,
+                                     "application/x-www-form-urlencoded");
     };
     auto r = post("redline");
     ASSERT_TRUE(r);
@@ -249,11 +265,14 @@ TEST(ConsoleApi, ConcurrentPublishesAreNumberedStrictlyAndNoneIsLost) {
         threads.emplace_back([&, i] {
             const std::string text = Replace(Shipped(), "sno:1", "sno:" + std::to_string(1000 + i));
             auto r = console.Client().Post("/api/publish", Running::Auth(),
-                                           json{{"text", text}, {"note", std::to_string(i)}}.dump(), "application/json");
+                                           json{{"text", text}, {"note", std::to_string(i)}}.dump(),
+                                           "application/json");
             if (r && r->status == 200)
                 numbers[i] = json::parse(r->body)["version"].get<long long>();
             else
-                ADD_FAILURE() << "publish " << i << ": " << (r ? std::to_string(r->status) + " " + r->body : httplib::to_string(r.error()));
+                ADD_FAILURE() << "publish " << i << ": "
+                              << (r ? std::to_string(r->status) + " " + r->body
+                                    : httplib::to_string(r.error()));
         });
     for (auto& t : threads) t.join();
     std::set<long long> distinct(numbers.begin(), numbers.end());
@@ -265,7 +284,8 @@ TEST(ConsoleApi, ConcurrentPublishesAreNumberedStrictlyAndNoneIsLost) {
     for (int i = 0; i < kPublishes; ++i) {
         const json v = console.Get("/api/version?version=" + std::to_string(numbers[i]));
         EXPECT_EQ(v["note"], std::to_string(i));
-        EXPECT_NE(v["text"].get<std::string>().find("sno:" + std::to_string(1000 + i) + "#"), std::string::npos);
+        EXPECT_NE(v["text"].get<std::string>().find("sno:" + std::to_string(1000 + i) + "#"),
+                  std::string::npos);
         EXPECT_EQ(v["etag"], ETagOf(v["text"].get<std::string>()));
     }
     // The game gets the last one.
@@ -283,7 +303,8 @@ TEST(ConsoleApi, DiffShowsTheChangedFieldsAndRollbackPublishesTheOldTextAgain) {
     EXPECT_EQ(console.Get("/api/config")["text"], Shipped());
     EXPECT_EQ(console.Get("/api/versions")[0]["note"], "rollback to version 1");
     EXPECT_EQ(console.Get("/api/diff?a=1&b=3"), json::array());
-    EXPECT_EQ(console.Get("/api/diff?a=3&b=2"), json::parse(R"([{"field":"adsTiming.priorityInt","a":"Google","b":"Unity"}])"));
+    EXPECT_EQ(console.Get("/api/diff?a=3&b=2"),
+              json::parse(R"([{"field":"adsTiming.priorityInt","a":"Google","b":"Unity"}])"));
     // A field only one text has.
     const json more = console.Get("/api/diff?a=1&b=1");
     EXPECT_TRUE(more.empty());
@@ -293,10 +314,12 @@ TEST(ConsoleApi, DiffShowsTheChangedFieldsAndRollbackPublishesTheOldTextAgain) {
 
 TEST(ConsoleApi, ValidateAnswersTheLintersFindingsByField) {
     Running console("validate");
-    const json r = console.Post("/api/validate", {{"text", Replace(Shipped(), "Google;Unity", "Gogle;Unity")}});
+    const json r =
+        console.Post("/api/validate", {{"text", Replace(Shipped(), "Google;Unity", "Gogle;Unity")}});
     ASSERT_EQ(r["warnings"].size(), 1u);
     EXPECT_EQ(r["warnings"][0]["field"], "adsTiming.priorityInt");
-    EXPECT_NE(r["warnings"][0]["message"].get<std::string>().find("did you mean \"Google\"?"), std::string::npos);
+    EXPECT_NE(r["warnings"][0]["message"].get<std::string>().find("did you mean \"Google\"?"),
+              std::string::npos);
     EXPECT_EQ(console.Post("/api/validate", {{"text", Shipped()}})["warnings"], json::array());
     EXPECT_TRUE(console.Post("/api/validate", {{"text", "a#b"}}).contains("error"));
 }
@@ -311,25 +334,40 @@ TEST(ConsoleDryRun, TellsThePlacementControllersDecisionAndWhy) {
     };
     const std::string android10 = "Android OS 10 / API-29 (QP1A)";
     const std::vector<Case> cases = {
-        {"the first request past the interval", Shipped(),
-         {{"page", "levelCom"}, {"appVersion", "0.1.0"}, {"platform", android10}}, "interstitial from Google"},
-        {"Google has nothing: the chain goes on to Unity", Shipped(),
+        {"the first request past the interval",
+         Shipped(),
+         {{"page", "levelCom"}, {"appVersion", "0.1.0"}, {"platform", android10}},
+         "interstitial from Google"},
+        {"Google has nothing: the chain goes on to Unity",
+         Shipped(),
          {{"page", "levelCom"}, {"appVersion", "0.1.0"}, {"platform", android10}, {"fills", {{"google", 0}}}},
          "interstitial from Unity"},
         {"Unity heads the interstitial chain of the cycle",
          Replace(Replace(Shipped(), "priority:Google;", "priority:Unity;"), "levelCom:ad", "levelCom:ivr"),
-         {{"page", "levelCom"}, {"appVersion", "0.1.0"}, {"platform", android10}}, "interstitial from Unity"},
-        {"a page whose code is 0", Shipped(), {{"page", "paused"}, {"appVersion", "0.1.0"}, {"platform", android10}},
+         {{"page", "levelCom"}, {"appVersion", "0.1.0"}, {"platform", android10}},
+         "interstitial from Unity"},
+        {"a page whose code is 0",
+         Shipped(),
+         {{"page", "paused"}, {"appVersion", "0.1.0"}, {"platform", android10}},
          "no ad: the page's code \"0\" shows nothing"},
-        {"before the interval has passed", Shipped(),
-         {{"page", "menu"}, {"appVersion", "0.1.0"}, {"platform", android10}, {"at", 60}}, "no ad: the interval has 60 s to go"},
-        {"a version the configuration switches off", Replace(Shipped(), "disable:", "disable:0.9;1.0"),
+        {"before the interval has passed",
+         Shipped(),
+         {{"page", "menu"}, {"appVersion", "0.1.0"}, {"platform", android10}, {"at", 60}},
+         "no ad: the interval has 60 s to go"},
+        {"a version the configuration switches off",
+         Replace(Shipped(), "disable:", "disable:0.9;1.0"),
          {{"page", "menu"}, {"appVersion", "1.0"}, {"platform", android10}},
          "no ad: the configuration switches off every ad of version 1.0"},
-        {"an Android 5.0 device", Shipped(),
-         {{"page", "menu"}, {"appVersion", "0.1.0"}, {"platform", "Android OS 5.0.2 / API-21"}}, "no ad: the device rule"},
-        {"Google absent ends the chain", Shipped(),
-         {{"page", "menu"}, {"appVersion", "0.1.0"}, {"platform", android10}, {"fills", {{"google", "absent"}}}},
+        {"an Android 5.0 device",
+         Shipped(),
+         {{"page", "menu"}, {"appVersion", "0.1.0"}, {"platform", "Android OS 5.0.2 / API-21"}},
+         "no ad: the device rule"},
+        {"Google absent ends the chain",
+         Shipped(),
+         {{"page", "menu"},
+          {"appVersion", "0.1.0"},
+          {"platform", android10},
+          {"fills", {{"google", "absent"}}}},
          "no ad: no network of the chain had one ready"},
     };
     for (const auto& c : cases) {
@@ -340,14 +378,16 @@ TEST(ConsoleDryRun, TellsThePlacementControllersDecisionAndWhy) {
         EXPECT_EQ(r["decision"].get<std::string>().substr(0, c.decision.size()), c.decision) << r.dump(1);
         EXPECT_FALSE(r["steps"].empty());
     }
-    const json steps = console.Post("/api/dryrun", {{"page", "levelCom"}, {"appVersion", "0.1.0"}, {"platform", android10}})["steps"];
+    const json steps = console.Post(
+        "/api/dryrun", {{"page", "levelCom"}, {"appVersion", "0.1.0"}, {"platform", android10}})["steps"];
     std::vector<std::string> evs;
     for (const auto& s : steps) evs.push_back(s["ev"]);
     EXPECT_EQ(evs.front(), "config");
     EXPECT_NE(std::find(evs.begin(), evs.end(), "page"), evs.end());
     EXPECT_EQ(evs.back(), "chain");
-    for (const json& bad : {json{{"page", "nowhere"}}, json{{"page", "menu"}, {"fills", {{"google", 2}}}},
-                            json{{"page", "menu"}, {"at", -1}}, json{{"page", "menu"}, {"fills", {{"admob", 1}}}}})
+    for (const json& bad :
+         {json{{"page", "nowhere"}}, json{{"page", "menu"}, {"fills", {{"google", 2}}}},
+          json{{"page", "menu"}, {"at", -1}}, json{{"page", "menu"}, {"fills", {{"admob", 1}}}}})
         console.Post("/api/dryrun", bad, 400);
 }
 
@@ -385,7 +425,7 @@ TEST(ConsoleToken, IsMadeOnceWithMode0600AndReadBack) {
     const std::string token = LoadOrMakeToken(dir / "token", made);
     EXPECT_TRUE(made);
     EXPECT_EQ(token.size(), 48u);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat((dir / "token").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(LoadOrMakeToken(dir / "token", made), token);

@@ -16,11 +16,11 @@
 
 #include "ads/AdsConfigLint.h"
 #include "ads/AdsConfigText.h"
+#include "redline_version.h"
 #include "tools/console/ConfigForm.h"
 #include "tools/console/ConsoleApp.h"
 #include "tools/console/DryRun.h"
 #include "tools/console/Preview.h"
-#include "redline_version.h"
 
 namespace rl::console {
 
@@ -39,7 +39,8 @@ std::optional<long long> Number(const std::string& text) {
 
 J WarningsJson(std::string_view text) {
     J out = J::array();
-    for (const auto& w : LintAdsConfigFields(text)) out.push_back({{"field", w.field}, {"message", w.message}});
+    for (const auto& w : LintAdsConfigFields(text))
+        out.push_back({{"field", w.field}, {"message", w.message}});
     return out;
 }
 
@@ -47,7 +48,8 @@ J WarningsJson(std::string_view text) {
 std::optional<std::string> NotAConfiguration(const std::string& text) {
     if (adsconfig::HasConfigurationShape(text)) return std::nullopt;
     const auto sections = adsconfig::CountPieces(text, adsconfig::kSectionSeparator);
-    return "not a configuration: the text has " + std::to_string(sections) + " \"#\"-separated sections, the game takes a reply with at least " +
+    return "not a configuration: the text has " + std::to_string(sections) +
+           " \"#\"-separated sections, the game takes a reply with at least " +
            std::to_string(static_cast<int>(adsconfig::kSectionCount));
 }
 
@@ -61,7 +63,8 @@ J VersionJson(const Version& v, bool withText) {
 }
 
 // A string field of the body; answers 400 for a missing or mistyped one.
-std::optional<std::string> Field(const nlohmann::json& body, const char* key, Res& res, bool required = true) {
+std::optional<std::string> Field(const nlohmann::json& body, const char* key, Res& res,
+                                 bool required = true) {
     if (!body.contains(key)) {
         if (required) ConsoleApp::Fail(res, 400, std::string("the body needs the field ") + key);
         return required ? std::nullopt : std::optional<std::string>("");
@@ -150,7 +153,8 @@ void RegisterConfigApi(ConsoleApp& app) {
         if (!va || !vb) return ConsoleApp::Fail(res, 404, "no version " + std::to_string(va ? *b : *a));
         J out = J::array();
         for (const auto& c : Diff(va->text, vb->text))
-            out.push_back({{"field", c.field}, {"a", c.a ? J(*c.a) : J(nullptr)}, {"b", c.b ? J(*c.b) : J(nullptr)}});
+            out.push_back(
+                {{"field", c.field}, {"a", c.a ? J(*c.a) : J(nullptr)}, {"b", c.b ? J(*c.b) : J(nullptr)}});
         ConsoleApp::Reply(res, out);
     });
 
@@ -167,8 +171,9 @@ void RegisterConfigApi(ConsoleApp& app) {
         if (!old) return ConsoleApp::Fail(res, 404, "no version " + std::to_string(n));
         const auto note = Field(*body, "note", res, false);
         if (!note) return;
-        Published(res, app.versions().Publish(*appid, old->text,
-                                              note->empty() ? "rollback to version " + std::to_string(n) : *note));
+        Published(res,
+                  app.versions().Publish(*appid, old->text,
+                                         note->empty() ? "rollback to version " + std::to_string(n) : *note));
     });
 
     s.Post("/api/dryrun", [&app](const Req& req, Res& res) {

@@ -12,8 +12,8 @@ using namespace adsconfig;
 namespace {
 
 constexpr std::array<std::string_view, kPageItemCount> kPageNames{
-    "menu", "settings", "levelSel", "upgrade", "store", "loading", "modeSel", "levelCom", "levelFail",
-    "gameWin", "paused", "other"};
+    "menu",    "settings", "levelSel",  "upgrade", "store",  "loading",
+    "modeSel", "levelCom", "levelFail", "gameWin", "paused", "other"};
 constexpr std::array<std::string_view, kTimingItemCount> kTimingNames{"interstitial", "video"};
 constexpr std::array<std::string_view, kGameItemCount> kGameNames{"comId", "appId", "url", "extraImageName",
                                                                   "showAds"};
@@ -40,7 +40,8 @@ void Items(FormSection& s, std::string_view value, char sep, bool whole, Name na
     Pieces items(value, sep);
     std::string_view item;
     for (std::size_t i = 0; items.Next(item); ++i)
-        s.fields.push_back(whole ? FormField{name(i), std::nullopt, std::string(item)} : Labelled(name(i), item));
+        s.fields.push_back(whole ? FormField{name(i), std::nullopt, std::string(item)}
+                                 : Labelled(name(i), item));
 }
 
 FormSection SectionOf(int index, std::string_view raw) {
@@ -57,7 +58,8 @@ FormSection SectionOf(int index, std::string_view raw) {
         case kPages:
             s.kind = "items";
             s.sep = "|";
-            Items(s, value, kItemSeparator, false, [](std::size_t i) { return "adsPages." + NameAt(kPageNames, i); });
+            Items(s, value, kItemSeparator, false,
+                  [](std::size_t i) { return "adsPages." + NameAt(kPageNames, i); });
             break;
         case kTiming:
             s.kind = "items";
@@ -87,14 +89,16 @@ FormSection SectionOf(int index, std::string_view raw) {
         case kVersionList:
             s.kind = "list";
             s.sep = ";";
-            Items(s, value, kListSeparator, true, [](std::size_t i) { return "versionToDisable." + std::to_string(i); });
+            Items(s, value, kListSeparator, true,
+                  [](std::size_t i) { return "versionToDisable." + std::to_string(i); });
             break;
         case kPriorities:
             s.kind = "list";
             s.sep = ";";
-            Items(s, value, kListSeparator, true,
-                  [](std::size_t i) { return i < kPriorityItemCount ? "adsTiming." + NameAt(kPriorityNames, i)
-                                                                    : "priorities." + std::to_string(i); });
+            Items(s, value, kListSeparator, true, [](std::size_t i) {
+                return i < kPriorityItemCount ? "adsTiming." + NameAt(kPriorityNames, i)
+                                              : "priorities." + std::to_string(i);
+            });
             break;
         default:
             plain();
@@ -162,7 +166,8 @@ nlohmann::ordered_json FormJson(const ConfigForm& form) {
     for (const auto& s : form.sections) {
         J fields = J::array();
         for (const auto& f : s.fields)
-            fields.push_back({{"id", f.id}, {"label", f.label ? J(*f.label) : J(nullptr)}, {"value", f.value}});
+            fields.push_back(
+                {{"id", f.id}, {"label", f.label ? J(*f.label) : J(nullptr)}, {"value", f.value}});
         J j{{"index", s.index},
             {"name", s.name},
             {"kind", s.kind},

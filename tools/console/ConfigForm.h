@@ -23,9 +23,9 @@ struct FormField {
 
 struct FormSection {
     int index = 0;
-    std::string name;   // the parsed field it fills: "adsPages", "moreGameList", ...
-    std::string kind;   // "value", "items" (one separator), "records" (games cut at "!"), "list"
-    std::string sep;    // the items' separator ("" for a plain value)
+    std::string name;  // the parsed field it fills: "adsPages", "moreGameList", ...
+    std::string kind;  // "value", "items" (one separator), "records" (games cut at "!"), "list"
+    std::string sep;   // the items' separator ("" for a plain value)
     std::optional<std::string> label;  // the section's label
     std::vector<FormField> fields;     // for "records": every record's fields, in order
     int records = 0;                   // for "records": how many

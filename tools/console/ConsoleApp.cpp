@@ -1,6 +1,8 @@
 #include "tools/console/ConsoleApp.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 #include <sys/socket.h>
@@ -27,6 +29,9 @@ ConsoleApp::ConsoleApp(ConsoleSettings settings)
     http_.set_socket_options([this](socket_t sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        // The library writes an answer's head and body apart; without this the body waits for the
+        // client's delayed acknowledgement (40 ms). Accepted connections inherit it.
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         listenFd_ = sock;
     });
     http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
@@ -64,7 +69,8 @@ bool ConsoleApp::Authorized(const httplib::Request& req, httplib::Response& res)
             : std::string_view();
     const std::string& token = settings_.token;
     // Compared in constant time, so the answer's timing tells nothing of the token.
-    if (!token.empty() && given.size() == token.size() && CRYPTO_memcmp(given.data(), token.data(), token.size()) == 0)
+    if (!token.empty() && given.size() == token.size() &&
+        CRYPTO_memcmp(given.data(), token.data(), token.size()) == 0)
         return true;
     res.set_header("WWW-Authenticate", "Bearer");
     Fail(res, 401, header.empty() ? "this call needs the header Authorization: Bearer TOKEN" : "wrong token");
@@ -115,10 +121,12 @@ std::string LoadOrMakeToken(const fs::path& file, bool& made) {
     std::error_code ec;
     if (fs::exists(file, ec)) {
         std::string token;
-        if (!serve::ReadFile(file, token)) throw std::runtime_error("cannot read the token file " + file.string());
+        if (!serve::ReadFile(file, token))
+            throw std::runtime_error("cannot read the token file " + file.string());
         while (!token.empty() && (token.back() == '\n' || token.back() == '\r' || token.back() == ' '))
             token.pop_back();
-        if (token.size() < 16) throw std::runtime_error("the token in " + file.string() + " is shorter than 16 characters");
+        if (token.size() < 16)
+            throw std::runtime_error("the token in " + file.string() + " is shorter than 16 characters");
         return token;
     }
     unsigned char bytes[24];
@@ -131,9 +139,11 @@ std::string LoadOrMakeToken(const fs::path& file, bool& made) {
     }
     // Made with its final mode, never readable by others, and never over an existing file.
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) throw std::runtime_error("cannot make the token file " + file.string() + ": " + std::strerror(errno));
+    if (fd < 0)
+        throw std::runtime_error("cannot make the token file " + file.string() + ": " + std::strerror(errno));
     const std::string line = token + "\n";
-    const bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;
+    const bool ok =
+        ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;
     ::close(fd);
     if (!ok) throw std::runtime_error("cannot write the token file " + file.string());
     made = true;

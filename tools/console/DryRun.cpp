@@ -65,13 +65,14 @@ std::string Describe(const TraceEvent& e) {
     }
     if (e.ev == "chain") {
         const std::string shown = Text(e, "shown");
-        return Text(e, "kind") + " chain headed by \"" + Text(e, "key") + "\": " +
-               (shown == "null" ? "no network showed an ad" : shown + " showed an ad");
+        return Text(e, "kind") + " chain headed by \"" + Text(e, "key") +
+               "\": " + (shown == "null" ? "no network showed an ad" : shown + " showed an ad");
     }
     if (e.ev == "ad") {
         const std::string op = Text(e, "op");
         if (op != "show" && op != "failed") return {};
-        return Text(e, "network") + " " + Text(e, "kind") + ": " + op + (Text(e, "ok") == "true" ? "" : " (nothing)");
+        return Text(e, "network") + " " + Text(e, "kind") + ": " + op +
+               (Text(e, "ok") == "true" ? "" : " (nothing)");
     }
     return {};
 }
@@ -86,7 +87,8 @@ std::optional<std::string> ReadDryRunRequest(const nlohmann::json& body, DryRunR
         to = body[key].get<std::string>();
         return std::nullopt;
     };
-    for (auto [key, to] : {std::pair{"page", &out.page}, {"appVersion", &out.appVersion}, {"platform", &out.platform}})
+    for (auto [key, to] :
+         {std::pair{"page", &out.page}, {"appVersion", &out.appVersion}, {"platform", &out.platform}})
         if (auto err = text(key, *to)) return err;
     const auto& pages = kJAdsPageNames;
     if (out.page != "Null" && std::find(pages.begin(), pages.end(), out.page) == pages.end())
@@ -95,8 +97,10 @@ std::optional<std::string> ReadDryRunRequest(const nlohmann::json& body, DryRunR
         const auto& fills = body["fills"];
         if (!fills.is_object()) return "fills takes an object: {google, unity, facebook}";
         for (const auto& [key, value] : fills.items()) {
-            const auto* n = std::find_if(std::begin(kNetworks), std::end(kNetworks), [&](const char* k) { return key == k; });
-            if (n == std::end(kNetworks)) return "fills names google, unity and facebook, not \"" + key + "\"";
+            const auto* n = std::find_if(std::begin(kNetworks), std::end(kNetworks),
+                                         [&](const char* k) { return key == k; });
+            if (n == std::end(kNetworks))
+                return "fills names google, unity and facebook, not \"" + key + "\"";
             auto& slot = out.fill[n - std::begin(kNetworks)];
             if (value.is_string() && value.get<std::string>() == "absent")
                 slot.reset();
@@ -107,8 +111,8 @@ std::optional<std::string> ReadDryRunRequest(const nlohmann::json& body, DryRunR
         }
     }
     if (body.contains("at") && !body["at"].is_null()) {
-        if (!body["at"].is_number() || !std::isfinite(body["at"].get<double>()) || body["at"].get<double>() < 0 ||
-            body["at"].get<double>() > kMaxDryRunWait)
+        if (!body["at"].is_number() || !std::isfinite(body["at"].get<double>()) ||
+            body["at"].get<double>() < 0 || body["at"].get<double>() > kMaxDryRunWait)
             return "at takes seconds from 0 to " + std::to_string(static_cast<int>(kMaxDryRunWait));
         out.at = body["at"].get<double>();
     }
@@ -159,7 +163,8 @@ DryRunResult DryRun(const std::string& text, const DryRunRequest& request) {
                                 .facebook = sandbox.facebook.present});
             if (JAdController* c = JAdController::instance.alive()) c->appVersion = request.appVersion;
             auto configured = [&events] {
-                return std::any_of(events.begin(), events.end(), [](const TraceEvent& e) { return e.ev == "config"; });
+                return std::any_of(events.begin(), events.end(),
+                                   [](const TraceEvent& e) { return e.ev == "config"; });
             };
             engine.Frame(kFrame);
             for (int i = 0; i < 20 && !configured(); ++i) engine.Frame(0);
@@ -168,7 +173,8 @@ DryRunResult DryRun(const std::string& text, const DryRunRequest& request) {
             if (wait < 0) {
                 wait = 2;  // the networks' first loads
                 if (AdsDataHelperComponent* h = AdsDataHelperComponent::instance.alive())
-                    wait = std::max<double>(wait, std::max(h->config.adsTiming.interstitial, h->config.adsTiming.video) + 1);
+                    wait = std::max<double>(
+                        wait, std::max(h->config.adsTiming.interstitial, h->config.adsTiming.video) + 1);
                 wait = std::min(wait, kMaxDryRunWait);
             }
             const std::size_t beforeWait = events.size();
@@ -203,10 +209,11 @@ DryRunResult DryRun(const std::string& text, const DryRunRequest& request) {
         configured = configured || e.ev == "config";
         if (!configured) continue;
         if (e.ev == "wait") {
-            result.steps.push_back({{"ev", "wait"},
-                                    {"t", e.time},
-                                    {"text", "play goes on for " + std::to_string(static_cast<long long>(std::lround(e.time))) +
-                                                 " s after the configuration arrived"}});
+            result.steps.push_back(
+                {{"ev", "wait"},
+                 {"t", e.time},
+                 {"text", "play goes on for " + std::to_string(static_cast<long long>(std::lround(e.time))) +
+                              " s after the configuration arrived"}});
             continue;
         }
         if (e.ev == "page") {
@@ -232,8 +239,8 @@ DryRunResult DryRun(const std::string& text, const DryRunRequest& request) {
     else if (!paged)
         result.decision = "no ad: the page's request does nothing";
     else if (!acted && remaining > 0)
-        result.decision = "no ad: the interval has " + std::to_string(static_cast<long long>(std::ceil(remaining))) +
-                          " s to go";
+        result.decision = "no ad: the interval has " +
+                          std::to_string(static_cast<long long>(std::ceil(remaining))) + " s to go";
     else if (!acted)
         result.decision = "no ad: the page's code names no action, or the action does not act";
     else if (!chained && code == "0")

@@ -45,15 +45,16 @@ void WriteFile(const fs::path& file, const std::string& bytes) {
 std::string Quoted(const fs::path& p) {
     const std::string s = p.string();
     if (s.find_first_of("\"\\$;{}\n\r'") != std::string::npos)
-        throw std::runtime_error("the export folder's path " + s + " holds a character nginx reads specially");
+        throw std::runtime_error("the export folder's path " + s +
+                                 " holds a character nginx reads specially");
     return "\"" + s + "\"";
 }
 
 bool IsListen(const std::string& listen) {
     if (listen.empty() || listen.size() > 64) return false;
     for (char c : listen)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == ':' ||
-              c == '[' || c == ']' || c == '-'))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
+              c == ':' || c == '[' || c == ']' || c == '-'))
             return false;
     return true;
 }
@@ -117,7 +118,8 @@ std::string NginxConf(const fs::path& out, const std::string& listen,
 }  // namespace
 
 std::string Export(ConsoleApp& app, const fs::path& outDir, const std::string& listen) {
-    if (!IsListen(listen)) throw std::runtime_error("--listen takes an nginx listen address such as 8080 or 127.0.0.1:8080");
+    if (!IsListen(listen))
+        throw std::runtime_error("--listen takes an nginx listen address such as 8080 or 127.0.0.1:8080");
     const fs::path out = fs::absolute(outDir).lexically_normal();
     fs::create_directories(out / "configs");
     fs::create_directories(out / "images");
@@ -141,7 +143,8 @@ std::string Export(ConsoleApp& app, const fs::path& outDir, const std::string& l
     std::size_t pictures = 0;
     for (const auto& entry : fs::directory_iterator(app.images(), ec)) {
         if (!entry.is_regular_file()) continue;
-        fs::copy_file(entry.path(), out / "images" / entry.path().filename(), fs::copy_options::overwrite_existing);
+        fs::copy_file(entry.path(), out / "images" / entry.path().filename(),
+                      fs::copy_options::overwrite_existing);
         ++pictures;
     }
     report << "images/: " << pictures << " picture(s)\n";

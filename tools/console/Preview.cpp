@@ -55,12 +55,12 @@ J Picture(const PictureUrl& url, const char* role, const fs::path& images) {
         return p;
     }
     std::string error;
-    const auto info = ReadPictureInfo(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), &error);
+    const auto info =
+        ReadPictureInfo(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), &error);
     if (!info) {
-        p["problem"] = error == "too large" ? "too large: more than " + std::to_string(kMaxPictureSide) +
-                                                  " pixels a side"
-                                            : error;
+        p["problem"] = error == "too large"
+                           ? "too large: more than " + std::to_string(kMaxPictureSide) + " pixels a side"
+                           : error;
         return p;
     }
     p["width"] = info->w;
@@ -91,20 +91,23 @@ J Preview(std::string_view text, const fs::path& images, std::string_view playMo
     J out = J::array();
     auto game = [](const MoreGameDetail& d) { return JMoreGameClass::From(d); };
     const auto feature = game(config.featureGame), exit = game(config.exitGame), big = game(config.bigAdGame);
-    out.push_back(Record("featureGame", config.featureGame,
-                         {Picture(JMoreGameList::FeatureUrl(base, feature), "feature", images),
-                          Picture(JMoreGameList::IconUrl(base, feature), "feature (second choice)", images)}));
+    out.push_back(
+        Record("featureGame", config.featureGame,
+               {Picture(JMoreGameList::FeatureUrl(base, feature), "feature", images),
+                Picture(JMoreGameList::IconUrl(base, feature), "feature (second choice)", images)}));
     out.push_back(Record("exitGame", config.exitGame,
                          {Picture(JMoreGameList::ExitUrl(base, exit), "exit", images),
                           Picture(JMoreGameList::IconUrl(base, exit), "exit (second choice)", images)}));
-    out.push_back(Record("bigAdGame", config.bigAdGame,
-                         {Picture(BigAd2017::BigPictureUrlFor(base, big, playMod), "big ad", images),
-                          Picture(BigAd2017::SecondPictureUrl(base, big), "big ad (second choice)", images)}));
+    out.push_back(
+        Record("bigAdGame", config.bigAdGame,
+               {Picture(BigAd2017::BigPictureUrlFor(base, big, playMod), "big ad", images),
+                Picture(BigAd2017::SecondPictureUrl(base, big), "big ad (second choice)", images)}));
     // The first record of the list is the more-games page's switch, not a game.
     for (std::size_t i = 1; i < config.moreGameList.size(); ++i) {
         const std::string name = "moreGameList." + std::to_string(i);
-        out.push_back(Record(name.c_str(), config.moreGameList[i],
-                             {Picture(JMoreGameList::IconUrl(base, game(config.moreGameList[i])), "icon", images)}));
+        out.push_back(
+            Record(name.c_str(), config.moreGameList[i],
+                   {Picture(JMoreGameList::IconUrl(base, game(config.moreGameList[i])), "icon", images)}));
     }
     return out;
 }

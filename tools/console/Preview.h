@@ -10,6 +10,7 @@
 namespace rl::console {
 
 // `playMod` is the big ad's set-up value that its picture's name holds.
-nlohmann::ordered_json Preview(std::string_view text, const std::filesystem::path& images, std::string_view playMod);
+nlohmann::ordered_json Preview(std::string_view text, const std::filesystem::path& images,
+                               std::string_view playMod);
 
 }  // namespace rl::console

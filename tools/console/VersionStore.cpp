@@ -76,8 +76,14 @@ Version VersionStore::Publish(const std::string& appid, const std::string& text,
             next.Bind(1, appid);
             next.Step();
             v.version = next.Int(0);
-            Statement insert(c, "INSERT INTO versions (appid, version, at, note, etag, text) VALUES (?,?,?,?,?,?)");
-            insert.Bind(1, appid).Bind(2, v.version).Bind(3, v.at).Bind(4, note).Bind(5, v.etag).Bind(6, text);
+            Statement insert(
+                c, "INSERT INTO versions (appid, version, at, note, etag, text) VALUES (?,?,?,?,?,?)");
+            insert.Bind(1, appid)
+                .Bind(2, v.version)
+                .Bind(3, v.at)
+                .Bind(4, note)
+                .Bind(5, v.etag)
+                .Bind(6, text);
             insert.Step();
             ConsoleDb::Exec(c, "COMMIT");
         } catch (...) {
