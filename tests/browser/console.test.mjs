@@ -6,7 +6,7 @@
 //
 //   node tests/browser/console.test.mjs   (REDLINE_BINARY_DIR: the build folder with redline, redline-console)
 import { spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, mkdirSync, existsSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, mkdirSync, existsSync, copyFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -76,6 +76,8 @@ const args = ["--headless", "--disable-gpu", "--disable-background-networking", 
 let browser;
 try {
   const data = join(work, "console");
+  mkdirSync(join(data, "images"), { recursive: true });
+  copyFileSync(join(source, "tests/data/pictures/seed.jpg"), join(data, "images/nitrobike1.jpg"));
   const { child, port } = await startConsole(data);
   cleanups.push(() => child.kill("SIGTERM"));
   const base = "http://127.0.0.1:" + port;
@@ -175,10 +177,14 @@ try {
     await page.screenshot({ path: join(shots, "dryrun.png") });
   });
 
-  await step("the promotion preview flags the missing pictures", async () => {
+  await step("the promotion preview shows the pictures the game fetches and flags the missing ones", async () => {
     await page.click("#tab-promo");
-    await page.locator('[data-record="moreGameList.1"] .picture').first().waitFor();
-    assert.match(await page.textContent('[data-record="moreGameList.1"] .picture'), /nitrobike1\.jpg[\s\S]*missing/);
+    await page.locator('[data-record="moreGameList.2"] .picture').first().waitFor();
+    assert.match(await page.textContent('[data-record="moreGameList.2"] .picture'), /towtruck1\.jpg[\s\S]*missing/);
+    const icon = page.locator('[data-record="moreGameList.1"] .picture img');
+    await icon.waitFor();
+    assert.ok(await icon.evaluate(img => img.complete && img.naturalWidth > 0));
+    assert.match(await page.textContent('[data-record="moreGameList.1"] .picture'), /nitrobike1\.jpg[\s\S]*jpeg \d+\u00d7\d+/);
     await page.screenshot({ path: join(shots, "promo.png"), fullPage: true });
   });
 
