@@ -9,8 +9,6 @@
 #include "ads/AdsConfigText.h"
 #include "ads/ConfigCache.h"
 #include "ads/JAds.h"
-#include "ads/JAdsHandler.h"
-#include "ads/JAllCalls.h"
 #include "ads/JFacebookAds.h"
 #include "ads/JGoogleAds.h"
 #include "ads/JUnityAds.h"
@@ -23,8 +21,6 @@
 #include "platform/net/http.h"
 #include "platform/sdk/device.h"
 #include "platform/store/store.h"
-#include "promo/BigAd2017.h"
-#include "promo/JMoreGameList.h"
 #include "redline_version.h"
 
 namespace rl {
@@ -188,7 +184,18 @@ std::optional<double> ReadDecimal(std::string_view s) {
     return v;
 }
 
+// Calls a listener of the layer above, if one is set (a copy: the listener may replace itself).
+void Tell(const std::function<void()>& listener) {
+    if (!listener) return;
+    auto fn = listener;
+    fn();
+}
+
 }  // namespace
+
+void JAdController::RewardEarned() {
+    Tell(onRewardEarned);
+}
 
 void JAdController::ResetRunState() {
     IsAdsdisable = false;
@@ -266,30 +273,14 @@ Routine JAdController::StartUp() {
             Trace::Emit("config", {{"source", source}, {"etag", etag}});
     }
 
-    // The promotion components start from the parsed configuration, through the hub's references.
-    if (JAdsHandler* hub = JAdsHandler::instance.alive()) {
-        if (BigAd2017* big = hub->_bigAd2017.alive()) big->Initialize();
-        if (JMoreGameList* catalogue = hub->_moreGame2017.alive()) catalogue->FetchData();
-    }
+    // The promotion components start from the parsed configuration.
+    Tell(onConfiguration);
 
     if (!ShouldEnableAds(sdk::Device::OperatingSystem(), lowestAndroidVersion)) co_return;
     shouldEnableAds = true;
     // The ads root holds the network adapters, and the services come up with the ads: they become
     // present only now.
-    if (JAdsHandler* hub = JAdsHandler::instance.alive()) {
-        auto on = [](const Ref<GameObject>& part) {
-            GameObject* g = part.alive();
-            if (g) g->SetActive(true);
-            return g;
-        };
-        on(hub->adsParent);
-        on(hub->gameServices);
-        GameObject* notification = on(hub->notifcation);
-        on(hub->firebaseManager);
-        if (notification) notification->SendMessage("InitializeNotification");
-        on(hub->reviewManager);
-        on(hub->jFacebook);
-    }
+    Tell(onAdsEnabled);
     StartCoroutine(DelayedCreateBanner());
     InitializeAds();
 }
@@ -461,7 +452,7 @@ bool JAdController::ShowDirectAds() {
 
 void JAdController::ShowRewardedVideo() {
     if (!configurationPresent() || !adsHelper->config.showRewardedVideo) return;
-    if (!JAllCalls::instance.alive() || !AdsDataHelperComponent::instance.alive()) return;
+    if (!onRewardEarned || !AdsDataHelperComponent::instance.alive()) return;
     ShowRewardedVideoWithPriority(adsHelper->config.adsTiming.priorityReward);
 }
 

@@ -9,6 +9,11 @@
 // Traced: `config` {source: "server" | "cache" | "fallback", etag} when the text is parsed (etag: the
 // server's ETag of the text, or the kept one's; null when there is none); `page` {at, code, acted}
 // for every page request past the gate; `chain` {kind, key, shown} at the end of every chain walk.
+//
+// The controller and the adapters know nothing of the layer above them (the hub with the promotion
+// pages, the facade): they tell it what happened through the listeners below, which that layer sets
+// when its components are loaded and clears when they go.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +49,16 @@ public:
     double previousTimeInterestitial = 0;
     double previousTimeSkipVideo = 0;
     double previousTimeRewardedOrIVR = 0;
+
+    // The configuration has been parsed: the promotion components start from it.
+    static inline std::function<void()> onConfiguration;
+    // The device rule has passed: the ads root with the network adapters, and the services, switch on.
+    static inline std::function<void()> onAdsEnabled;
+    // A network has reported an earned rewarded video (the facade's hand-off to the game). While
+    // nobody listens, no rewarded video is asked for.
+    static inline std::function<void()> onRewardEarned;
+    // What every adapter calls when its network reports an earned reward.
+    static void RewardEarned();
 
     // Forgets the run's static flags; the framework calls it when it is made.
     static void ResetRunState();

@@ -8,7 +8,6 @@
 #include <iterator>
 #include <string>
 
-#include "ads/JAllCalls.h"
 #include "content/CarBuilder.h"
 #include "content/SceneParts.h"
 #include "game/garage/DailyReward.h"
@@ -19,6 +18,7 @@
 #include "game/race/VehicleCamera.h"
 #include "game/shell/GameData.h"
 #include "game/shell/SubTimer.h"
+#include "hub/JAllCalls.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"

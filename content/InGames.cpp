@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "ads/JAllCalls.h"
 #include "content/AiField.h"
 #include "content/GaragePages.h"
 #include "content/RacePages.h"
@@ -24,6 +23,7 @@
 #include "game/race/RearWheelDrive.h"
 #include "game/race/VehicleCamera.h"
 #include "game/shell/PageTween.h"
+#include "hub/JAllCalls.h"
 #include "platform/console/console.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"

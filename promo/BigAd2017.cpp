@@ -2,7 +2,6 @@
 
 #include "ads/AdsDataHelperComponent.h"
 #include "ads/JAdController.h"
-#include "ads/JAdsHandler.h"
 #include "promo/JMoreGameList.h"
 
 namespace rl {
@@ -71,11 +70,10 @@ void BigAd2017::AddImages() {
     canShow = picture != nullptr;
 }
 
-void BigAd2017::ShowBigAd() {
+std::string BigAd2017::ShowBigAd() {
     if (Image* big = bigAdPic.alive()) big->gameObject().SetActive(true);
     currentUrlNo = 0;
-    if (JAdsHandler* hub = JAdsHandler::instance.alive())
-        hub->closeUrl = _UnInstalledList.empty() ? std::string() : _UnInstalledList.front().marketUrl;
+    return _UnInstalledList.empty() ? std::string() : _UnInstalledList.front().marketUrl;
 }
 
 void BigAd2017::CallBackFinishWork() {

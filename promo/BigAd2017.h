@@ -32,8 +32,9 @@ public:
     // Keeps the object across scene changes and fetches the big-ad game.
     void Initialize();
     void FetchData();
-    // The hub shows the big-ad page: the picture on, and the hub's close link set.
-    void ShowBigAd();
+    // The hub shows the big-ad page: the picture on; returns the link its first close opens (the
+    // big-ad game's store link).
+    std::string ShowBigAd();
     // Switches the big ad to the first catalogue game.
     void CallBackFinishWork();
     void OpenUrl(const std::string& url) { OpenPromoUrl(url); }

@@ -1,12 +1,12 @@
 // The race controller's garage side: the upgrade panel with its buy and watch-video buttons, the
 // upgrade cases of the rewarded-video callback, the start screen's car button and the coin refresh
 // after a daily reward.
-#include "ads/JAllCalls.h"
 #include "game/garage/Menu.h"
 #include "game/race/GameManager.h"
 #include "game/shell/GameData.h"
 #include "game/shell/ImageColor.h"
 #include "game/shell/SoundEffects.h"
+#include "hub/JAllCalls.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ads/JAllCalls.h"
 #include "game/garage/Menu.h"
 #include "game/race/LevelManiger.h"
 #include "game/race/RearWheelDrive.h"
@@ -12,6 +11,7 @@
 #include "game/shell/ImageColor.h"
 #include "game/shell/PageTween.h"
 #include "game/shell/SoundEffects.h"
+#include "hub/JAllCalls.h"
 #include "platform/audio/vibration.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -108,7 +108,6 @@ void GameManager::OnDestroy() {
         instance.reset();
         rl::JAllCalls::onVideoReward = nullptr;
         rl::JAllCalls::onErrorLoadingRate = nullptr;
-        rl::JAllCalls::onCoinsPaid = nullptr;
     }
 }
 
@@ -122,12 +121,6 @@ void GameManager::Start() {
     };
     rl::JAllCalls::onErrorLoadingRate = [] {
         if (GameManager* gm = instance.alive()) gm->ErrorLoadingRate();
-    };
-    rl::JAllCalls::onCoinsPaid = [] {
-        if (GameManager* gm = instance.alive()) {
-            gm->coinsval = "+";
-            gm->UpgradeCurrency();
-        }
     };
     if (rl::ColorEffect* fx = camcolour.get()) sceneSaturation_ = fx->saturation;
     if (levelno >= 1) GameData::SetLevel(levelno);

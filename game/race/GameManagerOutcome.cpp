@@ -5,7 +5,6 @@
 #include <limits>
 #include <utility>
 
-#include "ads/JAllCalls.h"
 #include "game/race/CarAiController.h"
 #include "game/race/CheckBost.h"
 #include "game/race/GameManager.h"
@@ -13,6 +12,7 @@
 #include "game/race/VehicleCamera.h"
 #include "game/shell/GameData.h"
 #include "game/shell/SoundEffects.h"
+#include "hub/JAllCalls.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"

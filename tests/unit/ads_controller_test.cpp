@@ -8,7 +8,7 @@
 #include "ads/ConfigCache.h"
 #include "ads/JAdController.h"
 #include "ads/JAds.h"
-#include "ads/JAllCalls.h"
+#include "hub/JAllCalls.h"
 #include "platform/core/time.h"
 #include "platform/sdk/device.h"
 #include "redline_version.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "ads/AdsDataHelperComponent.h"
-#include "ads/AdsFramework.h"
 #include "ads/JAdController.h"
 #include "ads/eJAdsPage.h"
+#include "hub/AdsFramework.h"
 #include "platform/core/context.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
