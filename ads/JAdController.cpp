@@ -7,9 +7,8 @@
 #include <cmath>
 
 #include "ads/AdsConfigText.h"
+#include "ads/ConfigCache.h"
 #include "ads/JAds.h"
-#include "ads/JAdsHandler.h"
-#include "ads/JAllCalls.h"
 #include "ads/JFacebookAds.h"
 #include "ads/JGoogleAds.h"
 #include "ads/JUnityAds.h"
@@ -22,8 +21,6 @@
 #include "platform/net/http.h"
 #include "platform/sdk/device.h"
 #include "platform/store/store.h"
-#include "promo/BigAd2017.h"
-#include "promo/JMoreGameList.h"
 #include "redline_version.h"
 
 namespace rl {
@@ -187,7 +184,18 @@ std::optional<double> ReadDecimal(std::string_view s) {
     return v;
 }
 
+// Calls a listener of the layer above, if one is set (a copy: the listener may replace itself).
+void Tell(const std::function<void()>& listener) {
+    if (!listener) return;
+    auto fn = listener;
+    fn();
+}
+
 }  // namespace
+
+void JAdController::RewardEarned() {
+    Tell(onRewardEarned);
+}
 
 void JAdController::ResetRunState() {
     IsAdsdisable = false;
@@ -214,11 +222,23 @@ Routine JAdController::StartUp() {
     // Locals that live across a wait stay at the routine's top level (GCC 12 mishandles block-scoped
     // ones in coroutines).
     std::string text;
-    bool fromServer = false;
+    const char* source = "fallback";
+    std::string etag;
+    // The last good configuration, when the deployment keeps one: the server is asked whether it is
+    // still current, and it stands in when the server cannot be reached.
+    const std::optional<CachedConfig> cached =
+        JAds::configCache ? ConfigCache::Load(JAds::appId) : std::nullopt;
+    Http::Fields headers;
+    if (cached && !cached->etag.empty()) headers.emplace_back("If-None-Match", cached->etag);
     // The client's time limits end a request that never gets an answer, so this wait ends too.
-    HttpRequest request = Http::PostForm(JAds::xmlUrlAndroid, {{"appid", JAds::appId}});
+    HttpRequest request = Http::PostForm(JAds::xmlUrlAndroid, {{"appid", JAds::appId}}, std::move(headers));
     while (!request.Done()) co_await NextFrame{};
-    if (const HttpResponse& reply = request.Response(); !reply.ok) {
+    if (const HttpResponse& reply = request.Response();
+        reply.status == 304 && cached && !cached->etag.empty()) {
+        text = cached->text;
+        source = "cache";
+        etag = cached->etag;
+    } else if (!reply.ok) {
         Debug::Log((reply.error.empty() ? "HTTP error " + std::to_string(reply.status) : reply.error) + ": " +
                    JAds::xmlUrlAndroid);
     } else if (!adsconfig::HasConfigurationShape(reply.body)) {
@@ -228,9 +248,16 @@ Routine JAdController::StartUp() {
                    " bytes");
     } else {
         text = reply.body;
-        fromServer = true;
+        source = "server";
+        etag = reply.Header("ETag");
+        if (JAds::configCache) ConfigCache::Save(JAds::appId, text, etag);
     }
-    if (!fromServer) {
+    if (std::string_view(source) == "fallback" && cached) {
+        Debug::Log("using the kept configuration");
+        text = cached->text;
+        source = "cache";
+        etag = cached->etag;
+    } else if (std::string_view(source) == "fallback") {
         Debug::Log("using the shipped configuration");
         text = defaultServerData;
     }
@@ -238,34 +265,22 @@ Routine JAdController::StartUp() {
     previousTimeInterestitial = Time::time();
     adsHelper = AdsDataHelperComponent::instance;
     if (AdsDataHelperComponent* helper = adsHelper.alive()) {
-        helper->config.Initialize(text, REDLINE_VERSION, IsAdsdisable);
-        Trace::Emit("config", {{"source", fromServer ? "server" : "fallback"}});
+        helper->config.Initialize(text, appVersion.empty() ? std::string_view(REDLINE_VERSION) : appVersion,
+                                  IsAdsdisable);
+        if (etag.empty())
+            Trace::Emit("config", {{"source", source}, {"etag", nullptr}});
+        else
+            Trace::Emit("config", {{"source", source}, {"etag", etag}});
     }
 
-    // The promotion components start from the parsed configuration, through the hub's references.
-    if (JAdsHandler* hub = JAdsHandler::instance.alive()) {
-        if (BigAd2017* big = hub->_bigAd2017.alive()) big->Initialize();
-        if (JMoreGameList* catalogue = hub->_moreGame2017.alive()) catalogue->FetchData();
-    }
+    // The promotion components start from the parsed configuration.
+    Tell(onConfiguration);
 
     if (!ShouldEnableAds(sdk::Device::OperatingSystem(), lowestAndroidVersion)) co_return;
     shouldEnableAds = true;
     // The ads root holds the network adapters, and the services come up with the ads: they become
     // present only now.
-    if (JAdsHandler* hub = JAdsHandler::instance.alive()) {
-        auto on = [](const Ref<GameObject>& part) {
-            GameObject* g = part.alive();
-            if (g) g->SetActive(true);
-            return g;
-        };
-        on(hub->adsParent);
-        on(hub->gameServices);
-        GameObject* notification = on(hub->notifcation);
-        on(hub->firebaseManager);
-        if (notification) notification->SendMessage("InitializeNotification");
-        on(hub->reviewManager);
-        on(hub->jFacebook);
-    }
+    Tell(onAdsEnabled);
     StartCoroutine(DelayedCreateBanner());
     InitializeAds();
 }
@@ -437,7 +452,7 @@ bool JAdController::ShowDirectAds() {
 
 void JAdController::ShowRewardedVideo() {
     if (!configurationPresent() || !adsHelper->config.showRewardedVideo) return;
-    if (!JAllCalls::instance.alive() || !AdsDataHelperComponent::instance.alive()) return;
+    if (!onRewardEarned || !AdsDataHelperComponent::instance.alive()) return;
     ShowRewardedVideoWithPriority(adsHelper->config.adsTiming.priorityReward);
 }
 

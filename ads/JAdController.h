@@ -6,8 +6,14 @@
 // page's action code from the configuration, applies its interval test and walks a priority chain of
 // networks until one shows an ad. Lives for the whole run on the kept framework object.
 //
-// Traced: `config` {source: "server" | "fallback"} when the text is parsed; `page` {at, code, acted}
+// Traced: `config` {source: "server" | "cache" | "fallback", etag} when the text is parsed (etag: the
+// server's ETag of the text, or the kept one's; null when there is none); `page` {at, code, acted}
 // for every page request past the gate; `chain` {kind, key, shown} at the end of every chain walk.
+//
+// The controller and the adapters know nothing of the layer above them (the hub with the promotion
+// pages, the facade): they tell it what happened through the listeners below, which that layer sets
+// when its components are loaded and clears when they go.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +38,8 @@ public:
     Ref<AdsDataHelperComponent> adsHelper;
     std::string imagePathUrl;
     std::string defaultServerData;  // the shipped fallback configuration text
+    // The version name compared with the configuration's switch-off list; empty: this build's.
+    std::string appVersion;
     // True once the device rule has passed at start-up.
     static inline bool shouldEnableAds = false;
     float lowestAndroidVersion = 5;
@@ -41,6 +49,16 @@ public:
     double previousTimeInterestitial = 0;
     double previousTimeSkipVideo = 0;
     double previousTimeRewardedOrIVR = 0;
+
+    // The configuration has been parsed: the promotion components start from it.
+    static inline std::function<void()> onConfiguration;
+    // The device rule has passed: the ads root with the network adapters, and the services, switch on.
+    static inline std::function<void()> onAdsEnabled;
+    // A network has reported an earned rewarded video (the facade's hand-off to the game). While
+    // nobody listens, no rewarded video is asked for.
+    static inline std::function<void()> onRewardEarned;
+    // What every adapter calls when its network reports an earned reward.
+    static void RewardEarned();
 
     // Forgets the run's static flags; the framework calls it when it is made.
     static void ResetRunState();

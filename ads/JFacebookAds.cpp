@@ -2,8 +2,9 @@
 
 #include <utility>
 
+#include "ads/JAdController.h"
 #include "ads/JAds.h"
-#include "ads/JAllCalls.h"
+#include "ads/UserAge.h"
 #include "platform/core/log.h"
 
 namespace rl {
@@ -17,14 +18,14 @@ JFacebookAds::JFacebookAds() {
 void JFacebookAds::InitializeAll() {
     if (isInitialize) return;
     isInitialize = true;
-    if (JAllCalls::GetAge() <= 13) return;
+    if (StoredUserAge() <= 13) return;
     AudienceNetwork::Initialize();
     LoadInterstitial();
     LoadRewardedVideo();
 }
 
 bool JFacebookAds::MayLoad() const {
-    return isInitialize && JAllCalls::GetAge() > 13;
+    return isInitialize && StoredUserAge() > 13;
 }
 
 // ---- interstitial
@@ -106,7 +107,7 @@ void JFacebookAds::LoadRewardedVideo() {
         JFacebookAds* f = self.alive();
         // One reward (and one reload) per shown video, however often the SDK reports it complete.
         if (!f || !std::exchange(f->isRewardDue, false)) return;
-        JAllCalls::CallBackVideo();
+        JAdController::RewardEarned();
         if (JFacebookAds* again = self.alive()) again->Invoke("LoadRewardedVideo", 2);
     };
     rewardedVideoAd->rewardedVideoAdDidSucceed = [] { Debug::Log("Rewarded video ad validated by server"); };

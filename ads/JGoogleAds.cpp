@@ -3,8 +3,9 @@
 #include <exception>
 #include <utility>
 
+#include "ads/JAdController.h"
 #include "ads/JAds.h"
-#include "ads/JAllCalls.h"
+#include "ads/UserAge.h"
 #include "platform/core/log.h"
 
 namespace rl {
@@ -12,7 +13,7 @@ namespace rl {
 using namespace sdk::google;
 
 AdRequest JGoogleAds::Request() {
-    return AdRequest{.tagForChildDirectedTreatment = JAllCalls::GetAge() <= 13};
+    return AdRequest{.tagForChildDirectedTreatment = StoredUserAge() <= 13};
 }
 
 void JGoogleAds::InitializeAll() {
@@ -104,7 +105,7 @@ void JGoogleAds::LoadRewardedVideo() {
         // One reward per shown video, however often the SDK reports it.
         rewardBasedVideo->onRewarded = [adapter] {
             JGoogleAds* g = adapter();
-            if (g && std::exchange(g->isRewardDue, false)) JAllCalls::CallBackVideo();
+            if (g && std::exchange(g->isRewardDue, false)) JAdController::RewardEarned();
         };
     }
     rewardedUnitId = JAds::googleAndroidRewardedVideoId;

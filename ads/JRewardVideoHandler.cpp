@@ -1,6 +1,6 @@
 #include "ads/JRewardVideoHandler.h"
 
-#include "ads/JAllCalls.h"
+#include "ads/JAdController.h"
 #include "platform/sdk/ads/applovin.h"
 
 namespace rl {
@@ -32,7 +32,7 @@ bool JRewardVideoHandler::onAppLovinEventReceived(const std::string& ev) {
     }
     if (isVideoRewarded) return false;
     isVideoRewarded = true;
-    JAllCalls::CallBackVideo();
+    JAdController::RewardEarned();
     return true;
 }
 

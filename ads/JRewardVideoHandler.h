@@ -18,7 +18,7 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    // Returns whether the event granted a reward (JAllCalls.CallBackVideo was called).
+    // Returns whether the event granted a reward (the reward was handed on).
     bool onAppLovinEventReceived(const std::string& ev);
 };
 

@@ -5,7 +5,7 @@
 
 #include "ads/JAdController.h"
 #include "ads/JAds.h"
-#include "ads/JAllCalls.h"
+#include "ads/UserAge.h"
 #include "platform/sdk/ads/unity.h"
 #include "platform/store/store.h"
 
@@ -22,7 +22,7 @@ void JUnityAds::Initialize() {
     // Attempted once per run, even when it stops at the next test.
     isInitialized = true;
     if (!JAdController::shouldEnableAds) return;
-    gameId = JAllCalls::GetAge() <= 13 ? JAds::unityAndroidIdKids : JAds::unityAndroidId;
+    gameId = StoredUserAge() <= 13 ? JAds::unityAndroidIdKids : JAds::unityAndroidId;
     if (Advertisement::IsSupported()) Advertisement::Initialize(gameId, false);
 }
 
@@ -51,7 +51,7 @@ bool JUnityAds::ShowRewardedVideo() {
     auto due = std::make_shared<bool>(true);
     return Advertisement::Show(zoneId, {.resultCallback = [due](ShowResult result) {
                                    if (result == ShowResult::Finished && std::exchange(*due, false))
-                                       JAllCalls::CallBackVideo();
+                                       JAdController::RewardEarned();
                                }});
 }
 

@@ -15,12 +15,12 @@
 
 #include "ads/AdsDataHelperComponent.h"
 #include "ads/JAds.h"
-#include "ads/JAllCalls.h"
 #include "bench/turns.h"
 #include "content/Boot.h"
 #include "content/deploy.h"
 #include "game/garage/Menu.h"
 #include "game/garage/RotateCar.h"
+#include "hub/JAllCalls.h"
 #include "platform/core/context.h"
 #include "platform/core/datetime.h"
 #include "platform/core/engine.h"

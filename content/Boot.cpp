@@ -1,6 +1,7 @@
 #include "content/Boot.h"
 
-#include "ads/AdsFramework.h"
+#include <memory>
+
 #include "content/GraphicsSettings.h"
 #include "content/InGames.h"
 #include "content/RenderDemo.h"
@@ -8,7 +9,9 @@
 #include "content/Splash.h"
 #include "content/deploy.h"
 #include "game/race/Autoshift.h"
+#include "game/race/GameWallet.h"
 #include "game/shell/PrefSetUpManager.h"
+#include "hub/AdsFramework.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "services/Services.h"
@@ -29,6 +32,8 @@ void RegisterContent() {
 }
 
 void Boot() {
+    // The services' rewards are paid into the profile.
+    rl::Wallet::Register(std::make_unique<GameWallet>());
     // The effect clips, and the sound device (SDL's dummy driver when headless).
     rl::Audio::Start();
     rl::GameObject* setup = rl::GameObject::Create("PrefSetUpManager");

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "ads/JAdsHandler.h"
-#include "ads/JAllCalls.h"
 #include "content/SceneParts.h"
+#include "hub/JAdsHandler.h"
+#include "hub/JAllCalls.h"
 #include "platform/core/gameobject.h"
 #include "platform/render/ui_pictures.h"
 #include "platform/ui/button.h"

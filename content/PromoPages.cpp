@@ -6,9 +6,9 @@
 #include <string>
 #include <tuple>
 
-#include "ads/JAdsHandler.h"
-#include "ads/JRandomAnimator.h"
 #include "content/SceneParts.h"
+#include "hub/JAdsHandler.h"
+#include "hub/JRandomAnimator.h"
 #include "platform/core/gameobject.h"
 #include "platform/render/camera.h"
 #include "platform/render/ui_pictures.h"

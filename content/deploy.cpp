@@ -4,11 +4,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "ads/AdsFramework.h"
 #include "ads/JAds.h"
-#include "ads/JAdsHandler.h"
 #include "content/FreeCreditContent.h"
 #include "content/PromoPages.h"
+#include "hub/AdsFramework.h"
+#include "hub/JAdsHandler.h"
 #include "platform/console/console.h"
 #include "platform/console/options.h"
 #include "platform/core/content_dir.h"

@@ -2,12 +2,16 @@
 
 #include "ads/AdsDataHelperComponent.h"
 #include "ads/JAdController.h"
-#include "ads/JAdsHandler.h"
 #include "promo/JMoreGameList.h"
 
 namespace rl {
 
 PictureUrl BigAd2017::BigPictureUrl(const std::string& base, const JMoreGameClass& g) const {
+    return BigPictureUrlFor(base, g, playMod);
+}
+
+PictureUrl BigAd2017::BigPictureUrlFor(const std::string& base, const JMoreGameClass& g,
+                                       std::string_view playMod) {
     return MakePictureUrl(base, {g.gameId, "BigAdV1", playMod}, ".jpg");
 }
 
@@ -66,11 +70,10 @@ void BigAd2017::AddImages() {
     canShow = picture != nullptr;
 }
 
-void BigAd2017::ShowBigAd() {
+std::string BigAd2017::ShowBigAd() {
     if (Image* big = bigAdPic.alive()) big->gameObject().SetActive(true);
     currentUrlNo = 0;
-    if (JAdsHandler* hub = JAdsHandler::instance.alive())
-        hub->closeUrl = _UnInstalledList.empty() ? std::string() : _UnInstalledList.front().marketUrl;
+    return _UnInstalledList.empty() ? std::string() : _UnInstalledList.front().marketUrl;
 }
 
 void BigAd2017::CallBackFinishWork() {

@@ -3,6 +3,7 @@
 // the big-ad page and on the news page, and wires their buttons to the game's store link. The ads
 // hub decides when the pages are shown and reads `canShow` and `canclickable`.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -31,14 +32,17 @@ public:
     // Keeps the object across scene changes and fetches the big-ad game.
     void Initialize();
     void FetchData();
-    // The hub shows the big-ad page: the picture on, and the hub's close link set.
-    void ShowBigAd();
+    // The hub shows the big-ad page: the picture on; returns the link its first close opens (the
+    // big-ad game's store link).
+    std::string ShowBigAd();
     // Switches the big ad to the first catalogue game.
     void CallBackFinishWork();
     void OpenUrl(const std::string& url) { OpenPromoUrl(url); }
 
     // The big picture of a game: base + gameId + "BigAdV1" + playMod + ".jpg", then base + gameId + ".jpg".
     PictureUrl BigPictureUrl(const std::string& base, const JMoreGameClass& g) const;
+    static PictureUrl BigPictureUrlFor(const std::string& base, const JMoreGameClass& g,
+                                       std::string_view playMod);
     static PictureUrl SecondPictureUrl(const std::string& base, const JMoreGameClass& g);
 
 private:

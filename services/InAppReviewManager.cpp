@@ -1,6 +1,6 @@
 #include "services/InAppReviewManager.h"
 
-#include "ads/JAllCalls.h"
+#include "hub/JAllCalls.h"
 #include "platform/core/log.h"
 #include "platform/sdk/services/review.h"
 

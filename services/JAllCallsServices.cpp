@@ -2,7 +2,7 @@
 // Each does nothing (or returns false or nothing) when its component is missing; the social SDK's
 // login and friends entries are empty, as the game has no social login.
 #include "ads/JAds.h"
-#include "ads/JAllCalls.h"
+#include "hub/JAllCalls.h"
 #include "platform/core/trace.h"
 #include "platform/net/url_opener.h"
 #include "platform/sdk/services/game_services.h"

@@ -3,17 +3,17 @@
 // the game for another app, so its reward is judged when the game regains focus, against a minimum
 // time away on the frame clock (real seconds since the start of the run, whatever the time scale).
 #include "ads/JAds.h"
-#include "ads/JAdsHandler.h"
-#include "ads/JAllCalls.h"
 #include "ads/Stub.h"
+#include "hub/JAdsHandler.h"
+#include "hub/JAllCalls.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/net/url_opener.h"
 #include "platform/store/store.h"
-#include "services/Coins.h"
 #include "services/JFacebook.h"
 #include "services/JFreeCredit.h"
 #include "services/JNotification.h"
+#include "services/Wallet.h"
 
 namespace rl {
 namespace {

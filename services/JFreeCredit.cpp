@@ -1,9 +1,9 @@
 #include "services/JFreeCredit.h"
 
-#include "services/Coins.h"
+#include "services/Wallet.h"
 
 #include "ads/JAds.h"
-#include "ads/JAllCalls.h"
+#include "hub/JAllCalls.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"

@@ -1,8 +1,7 @@
 #include "services/JGameServices.h"
 
 #include "ads/JAds.h"
-#include "ads/JAllCalls.h"
-#include "game/shell/SignInPage.h"
+#include "hub/JAllCalls.h"
 #include "platform/core/log.h"
 #include "platform/sdk/services/game_services.h"
 #include "services/JFirebaseManager.h"
@@ -13,6 +12,13 @@ namespace games = sdk::games;
 
 void JGameServices::OnDestroy() {
     if (instance.get() == this) instance.reset();
+}
+
+bool JGameServices::StartSignIn() {
+    JGameServices* g = instance.alive();
+    if (!g || g->isInitialize) return false;
+    JAllCalls::SignInGoogle();
+    return true;
 }
 
 bool JGameServices::Authenticated() {
@@ -30,7 +36,10 @@ void JGameServices::SignIn() {
 
 void JGameServices::ProcessAuthentication(bool success) {
     // The consent scene, when it asked, goes on whatever the outcome.
-    if (redline::SignInPage* page = redline::SignInPage::instance.alive()) page->OnCallBackSignWithGoogle();
+    if (onSignInResult) {
+        auto fn = onSignInResult;
+        fn(success);
+    }
     if (!success) {
         Debug::Log("Failed to authenticate");
         return;

@@ -8,9 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "ads/FacadeCommand.h"
-#include "ads/JAllCalls.h"
-#include "game/shell/SignInPage.h"
+#include "hub/FacadeCommand.h"
+#include "hub/JAllCalls.h"
 #include "platform/console/console.h"
 #include "platform/core/gameobject.h"
 #include "platform/sdk/services/notifications.h"
@@ -33,14 +32,6 @@ GameObject* Part(GameObject* root, const char* name) {
 
 ServicesObjects CreateServices(GameObject* root, const ServicesComponentsSetUp& setUp) {
     JAllCalls::onFocusReturn = &JAllCalls::SocialFocusReturn;
-    // The consent scene's sign-in button: a sign-in only while the game services are on and none
-    // was started in this run; otherwise the scene goes on as a guest.
-    redline::SignInPage::startSignIn = [] {
-        JGameServices* g = JGameServices::instance.alive();
-        if (!g || g->isInitialize) return false;
-        JAllCalls::SignInGoogle();
-        return true;
-    };
     ServicesObjects o;
     GameObject* notification = Part(root, "JNotification");
     notification->AddComponent<JNotification>()->manager = &sdk::notifications::Manager::Get();

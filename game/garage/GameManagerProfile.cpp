@@ -2,13 +2,13 @@
 // the typed name checked and saved, the saved name on the car, in the rank rows and on the start
 // screen; the review asked for after level 3, and the game's own five-star dialog when the
 // platform's review cannot show.
-#include "ads/JAllCalls.h"
 #include "game/garage/ProfileName.h"
 #include "game/race/GameManager.h"
 #include "game/race/RearWheelDrive.h"
 #include "game/shell/GameData.h"
 #include "game/shell/ImageColor.h"
 #include "game/shell/PageTween.h"
+#include "hub/JAllCalls.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
@@ -58,7 +58,9 @@ void GameManager::Setname() {
     const std::string name = GameData::GetYourname();
     const int units = Utf16Length(name).value_or(0);
     RearWheelDrive* car = playerCar.get();
-    if (GameData::IsNameSet() && units > 4) {
+    // A stored name that the name page would refuse (edited by hand, or saved before the page
+    // knew better: invisible, reversed, far too long) is no name.
+    if (GameData::IsNameSet() && units > 4 && NameNote(name).empty()) {
         username = name;
         if (car) car->SetName(username);
         if (rl::Text* t = textyourname.get()) t->SetText(username);

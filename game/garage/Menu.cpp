@@ -1,12 +1,12 @@
 #include "game/garage/Menu.h"
 
-#include "ads/JAllCalls.h"
 #include "game/race/GameManager.h"
 #include "game/race/RearWheelDrive.h"
 #include "game/shell/GameData.h"
 #include "game/shell/PageTween.h"
 #include "game/shell/PopUpManager.h"
 #include "game/shell/SoundEffects.h"
+#include "hub/JAllCalls.h"
 #include "platform/core/application.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -164,6 +164,7 @@ void Menu::Carselect(int carno) {
     if (static_cast<std::size_t>(selectedcar) < cars.size())
         Show(cars[static_cast<std::size_t>(selectedcar)], true);
     CheckCarAtSelection();
+    if (GameManager* gm = GameManager::instance.alive()) gm->ShowSelectedCarStats(selectedcar);
 }
 
 void Menu::CheckCarAtSelection() {

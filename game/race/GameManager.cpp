@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ads/JAllCalls.h"
 #include "game/garage/Menu.h"
 #include "game/race/Autoshift.h"
 #include "game/race/AutoshiftOnOff.h"
@@ -15,6 +14,7 @@
 #include "game/shell/ImageColor.h"
 #include "game/shell/PageTween.h"
 #include "game/shell/SoundEffects.h"
+#include "hub/JAllCalls.h"
 #include "platform/audio/vibration.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -119,7 +119,6 @@ void GameManager::OnDestroy() {
         instance.reset();
         rl::JAllCalls::onVideoReward = nullptr;
         rl::JAllCalls::onErrorLoadingRate = nullptr;
-        rl::JAllCalls::onCoinsPaid = nullptr;
     }
 }
 
@@ -133,12 +132,6 @@ void GameManager::Start() {
     };
     rl::JAllCalls::onErrorLoadingRate = [] {
         if (GameManager* gm = instance.alive()) gm->ErrorLoadingRate();
-    };
-    rl::JAllCalls::onCoinsPaid = [] {
-        if (GameManager* gm = instance.alive()) {
-            gm->coinsval = "+";
-            gm->UpgradeCurrency();
-        }
     };
     if (rl::ColorEffect* fx = camcolour.get()) sceneSaturation_ = fx->saturation;
     // Autoshift as the player's setting has it, not as a console call or the A key left it.
@@ -206,6 +199,8 @@ void GameManager::Setcar() {
     RearWheelDrive* drive = copy->GetComponent<RearWheelDrive>();
     currentCar = drive;
     playerCar = drive;
+    // The car's own body and drive; its levels tune the gears and the booster (SetUpgradesToCar).
+    if (drive && CarsData) drive->ApplyPhysics(CarsData->Car(car));
     ChangeCarSpeed();  // the engaged gear's torque: a new car in neutral does not drive off
     CheckUpgrade();
     if (VehicleCamera* cam = camecontroller.get()) {
@@ -230,21 +225,30 @@ void GameManager::SetUpgradesToCar() {
         return;
     }
     const int car = ValidCar(GameData::Getcar());
-    const EnginePower& engine = CarsData->Engine(GameData::Getengineupgrade(car));
-    const BosterPower& booster = CarsData->Booster(GameData::GetBoosterupgrade(car));
-    for (std::size_t k = 0; k < gearSpeed.size(); ++k) {
-        const int g = k < engine.garespeed.size() ? engine.garespeed[k] : 0;
-        gearSpeed[k] = k >= 2 && car >= 2 ? g + 10 * car : g;
-    }
-    for (std::size_t k = 0; k + 1 < fireValue.size() && k < gearSpeed.size(); ++k)
-        fireValue[k] = static_cast<float>(gearSpeed[k]) / 100.0f * 10.0f;
-    maxboosterval = static_cast<float>(booster.bosterPower * car);
+    const CarTuning tuning =
+        CarsData->Tune(car, GameData::Getengineupgrade(car), GameData::GetBoosterupgrade(car),
+                       static_cast<int>(gearSpeed.size()));
+    gearSpeed = tuning.gearSpeed;
+    // The top gear has no overspeed: its entry keeps the scene's value.
+    for (std::size_t k = 0; k + 1 < fireValue.size() && k < tuning.fireValue.size(); ++k)
+        fireValue[k] = tuning.fireValue[k];
+    maxboosterval = tuning.maxboosterval;
+    zonedrag = tuning.zoneDrag;
     rl::Trace::Emit("tuning", {{"car", car},
-                               {"engine", GameData::Getengineupgrade(car)},
-                               {"booster", GameData::GetBoosterupgrade(car)},
+                               {"engine", tuning.engine},
+                               {"booster", tuning.booster},
                                {"gearSpeed", NumbersText(gearSpeed)},
                                {"fireValue", NumbersText(fireValue)},
-                               {"maxboosterval", maxboosterval}});
+                               {"maxboosterval", maxboosterval},
+                               {"mass", tuning.physics.mass},
+                               {"drag", tuning.physics.drag},
+                               {"grip", tuning.physics.grip},
+                               {"torque", tuning.physics.torque}});
+}
+
+float GameManager::ZoneDrag() const {
+    const float d = zonedrag * (1 - std::clamp(bostmeter, 0.0f, 1.0f));
+    return d == 0 ? 1.0f : d;
 }
 
 void GameManager::CloseCurrencyBar() {
@@ -290,6 +294,13 @@ rl::Routine GameManager::StartTheGame() {
 
 void GameManager::Update() {
     FollowBanner();
+    // The garage's figures wait for their measurements one frame each (none during a race).
+    measuresLeft_ = 1;
+    if (figuresPending_ && !taptoplay) {
+        figuresPending_ = false;
+        ShowCarStats();
+        if (selectedShown_ > 0) ShowSelectedCarStats(selectedShown_);
+    }
     if (!taptoplay) {
         // The opponents wait out of view; the parts their cars add as they start (the wheels)
         // with them.
@@ -314,10 +325,7 @@ void GameManager::Update() {
             bar->SetValue(car->curentdis > 0 ? totaldist / car->curentdis / 10 : bar->maxValue());
     if (currentGear == 0) ShowHealp(1);
     setAiSlider();
-    if (car) {
-        car->pushSpeed = car->pushSpeed < 1 ? car->pushSpeed + 0.1f : 1.0f;
-        car->speedval = car->speedval < 5 ? car->speedval + 0.1f : 5.0f;
-    }
+    if (car) car->RampPower();
     rl::Rigidbody* body = car ? car->rigid.get() : nullptr;
     const float m = body ? body->velocity().Length() : 0.0f;
     Overspeed(m);

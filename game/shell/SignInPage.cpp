@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/net/url_opener.h"
 #include "platform/store/store.h"
+#include "services/JGameServices.h"
 
 namespace redline {
 
@@ -23,6 +24,10 @@ void Show(const rl::Ref<rl::GameObject>& page, bool on) {
 void SignInPage::Awake() {
     instance = this;
     Method("LoadGame", &SignInPage::LoadGame);
+    // The page goes on when the sign-in it asked for has an outcome, whatever it is.
+    rl::JGameServices::onSignInResult = [](bool) {
+        if (SignInPage* page = instance.alive()) page->OnCallBackSignWithGoogle();
+    };
 }
 
 void SignInPage::Start() {
@@ -36,7 +41,9 @@ void SignInPage::Start() {
 }
 
 void SignInPage::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    if (instance.get() != this) return;
+    instance = nullptr;
+    rl::JGameServices::onSignInResult = nullptr;
 }
 
 void SignInPage::Continue() {
@@ -52,7 +59,8 @@ void SignInPage::Continue() {
 
 void SignInPage::onSigIn() {
     if (leaving_) return;
-    if (!startSignIn || !startSignIn()) {
+    // A sign-in only while the game services are on and none was started in this run.
+    if (!rl::JGameServices::StartSignIn()) {
         rl::Debug::Log("Sign-in is not available yet; going on as a guest");
         OnGuest();
     }

@@ -3,8 +3,6 @@
 // sign-in or play as a guest, links to the terms and the privacy policy, and goes on to the game.
 // Consent ("IsAccepted", "IsPrivacyAccept") is recorded only by Continue(); a sign-in or a guest
 // entry goes on without it, so the next launch asks again.
-#include <functional>
-
 #include "platform/core/component.h"
 #include "platform/core/gameobject.h"
 
@@ -21,11 +19,6 @@ public:
     rl::Ref<rl::GameObject> signInPage;
     rl::Ref<rl::GameObject> loadingObj;
     rl::Ref<rl::GameObject> otherLoadingObj;  // optional
-
-    // Starts the game-services sign-in; returns false when no sign-in could be started (the
-    // services are not on), so the page goes on as a guest. Set by the game services; while unset
-    // every sign-in goes on as a guest.
-    static inline std::function<bool()> startSignIn;
 
     void Awake() override;
     void Start() override;

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "ads/JAdController.h"
-#include "ads/JAllCalls.h"
 #include "ads/JFacebookAds.h"
 #include "ads/JGoogleAds.h"
 #include "ads/JRewardVideoHandler.h"
 #include "ads/JUnityAds.h"
+#include "hub/JAllCalls.h"
 #include "platform/core/time.h"
 #include "platform/sdk/ads/google.h"
 #include "platform/sdk/ads/unity.h"

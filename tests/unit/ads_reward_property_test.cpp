@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/JAllCalls.h"
+#include "hub/JAllCalls.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/random.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "ads/AdsFramework.h"
+#include "hub/AdsFramework.h"
 #include "platform/sdk/ads/sandbox.h"
 #include "tests/support/test_world.h"
 

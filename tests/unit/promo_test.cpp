@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "ads/AdsDataHelperComponent.h"
-#include "ads/FacadeCommand.h"
 #include "ads/JAds.h"
-#include "ads/JAdsHandler.h"
-#include "ads/JAllCalls.h"
 #include "content/PromoPages.h"
+#include "hub/FacadeCommand.h"
+#include "hub/JAdsHandler.h"
+#include "hub/JAllCalls.h"
 #include "platform/console/console.h"
 #include "platform/core/gameobject.h"
 #include "platform/net/url_opener.h"

@@ -9,7 +9,7 @@
 
 #include "ads/AdsDataHelperComponent.h"
 #include "ads/JAds.h"
-#include "ads/JAllCalls.h"
+#include "hub/JAllCalls.h"
 #include "platform/core/datetime.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
@@ -28,6 +28,7 @@
 #include "services/JGameServices.h"
 #include "services/JNotification.h"
 #include "services/Services.h"
+#include "services/Wallet.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -39,8 +40,14 @@ std::string Text(const TraceEvent& e, const char* key) {
     return v ? TraceValueText(*v) : "<none>";
 }
 
+// The game's side of the rewards: they land in the profile's "Coins".
+struct ProfileWallet : Wallet {
+    void Pay(int coins) override { PlayerPrefs::SetInt("Coins", PlayerPrefs::GetInt("Coins") + coins); }
+};
+
 // The framework's kept root with the facade and the configuration, the services made on it (and
-// switched on as the controller's start-up does), a fixed device clock and the trace.
+// switched on as the controller's start-up does), the game's wallet, a fixed device clock and the
+// trace.
 struct ServicesWorld : test::WorldTest {
     ServicesWorld() : WorldTest({.clock = DateTime::Make(2026, 5, 4, 9, 59, 50)}) {}
 
@@ -54,6 +61,7 @@ struct ServicesWorld : test::WorldTest {
         JAds::storeAppLink = "market://details?id=";
         JAds::storeWebLink = "https://store.invalid/store/apps/details?id=";
         JAllCalls::ResetRunState();
+        Wallet::Register(std::make_unique<ProfileWallet>());
         sdk::Services::Configure(config);
         sdk::Services::Install(engine, {});
         root = GameObject::Create("JAdsFramework");

@@ -1,4 +1,4 @@
-#include "ads/FacadeCommand.h"
+#include "hub/FacadeCommand.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "ads/JAllCalls.h"
+#include "hub/JAllCalls.h"
 #include "platform/console/console.h"
 
 namespace rl {

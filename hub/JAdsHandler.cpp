@@ -1,8 +1,9 @@
-#include "ads/JAdsHandler.h"
+#include "hub/JAdsHandler.h"
 
 #include "ads/AdsDataHelperComponent.h"
+#include "ads/JAdController.h"
 #include "ads/JAds.h"
-#include "ads/JAllCalls.h"
+#include "hub/JAllCalls.h"
 #include "platform/core/trace.h"
 #include "platform/net/url_opener.h"
 #include "platform/ui/image.h"
@@ -32,6 +33,39 @@ void JAdsHandler::Awake() {
     _smallAd2017 = gameObject().GetComponent<SmallAd2017>();
     _moreGame2017 = gameObject().GetComponent<JMoreGameList>();
     Method("ResetIsShowing", &JAdsHandler::ResetIsShowing);
+    JAdController::onConfiguration = [] {
+        if (JAdsHandler* hub = instance.alive()) hub->StartPromotion();
+    };
+    JAdController::onAdsEnabled = [] {
+        if (JAdsHandler* hub = instance.alive()) hub->SwitchOnAds();
+    };
+}
+
+void JAdsHandler::OnDestroy() {
+    if (instance.get() != this) return;
+    instance.reset();
+    JAdController::onConfiguration = nullptr;
+    JAdController::onAdsEnabled = nullptr;
+}
+
+void JAdsHandler::StartPromotion() {
+    if (BigAd2017* big = _bigAd2017.alive()) big->Initialize();
+    if (JMoreGameList* catalogue = _moreGame2017.alive()) catalogue->FetchData();
+}
+
+void JAdsHandler::SwitchOnAds() {
+    auto on = [](const Ref<GameObject>& part) {
+        GameObject* g = part.alive();
+        if (g) g->SetActive(true);
+        return g;
+    };
+    on(adsParent);
+    on(gameServices);
+    GameObject* notification = on(notifcation);
+    on(firebaseManager);
+    if (notification) notification->SendMessage("InitializeNotification");
+    on(reviewManager);
+    on(jFacebook);
 }
 
 void JAdsHandler::Switch(const Ref<GameObject>& page, const char* name, bool on) {
@@ -89,7 +123,7 @@ bool JAdsHandler::CanShowNewsAds() const {
 bool JAdsHandler::ShowCBigAds() {
     if (!CanShowNewsAds()) return false;
     HideAllToShow();
-    if (BigAd2017* big = _bigAd2017.alive()) big->ShowBigAd();
+    if (BigAd2017* big = _bigAd2017.alive()) closeUrl = big->ShowBigAd();
     Show(bigAd, "bigAd");
     return true;
 }

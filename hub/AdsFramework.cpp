@@ -1,16 +1,16 @@
-#include "ads/AdsFramework.h"
+#include "hub/AdsFramework.h"
 
 #include <sstream>
 
 #include "ads/AdsDataHelperComponent.h"
-#include "ads/FacadeCommand.h"
 #include "ads/JAdController.h"
-#include "ads/JAdsHandler.h"
-#include "ads/JAllCalls.h"
 #include "ads/JFacebookAds.h"
 #include "ads/JGoogleAds.h"
 #include "ads/JRewardVideoHandler.h"
 #include "ads/JUnityAds.h"
+#include "hub/FacadeCommand.h"
+#include "hub/JAdsHandler.h"
+#include "hub/JAllCalls.h"
 #include "platform/console/console.h"
 #include "platform/core/gameobject.h"
 #include "platform/sdk/ads/applovin.h"

@@ -47,8 +47,10 @@ public:
     std::string closeUrl;             // opened by the big ad's first close; set by the big ad
     int noOfTimeClose = 0;            // times that close has opened the link; never reset
 
-    // Publishes the hub and finds the promotion components on the same object.
+    // Publishes the hub, finds the promotion components on the same object and listens to the
+    // placement controller (until it goes).
     void Awake() override;
+    void OnDestroy() override;
 
     void ShowExitPage();
     void ShowExitPage2();
@@ -73,6 +75,10 @@ public:
     void ChangePositionOfCBanner(const std::string& type);
 
 private:
+    // The controller has parsed the configuration: the big ad and the catalogue start from it.
+    void StartPromotion();
+    // The device rule has passed: the ads root and the services' objects switch on.
+    void SwitchOnAds();
     // Switches a page, tracing a change.
     void Switch(const Ref<GameObject>& page, const char* name, bool on);
     void SwitchMoreGame(bool on);

@@ -23,7 +23,9 @@ public:
     // with every earned reward. While unset the hand-off is traced as a stand-in.
     static inline std::function<void()> onVideoReward;
 
-    void Awake() override { instance = this; }
+    // Publishes the facade and takes the networks' earned rewards from the placement controller.
+    void Awake() override;
+    void OnDestroy() override;
     // Forgets the run's static state; the framework calls it when it is made.
     static void ResetRunState();
 
@@ -63,9 +65,6 @@ public:
     static inline double nativeOutTime = 0;      // frame clock (real seconds) the time away is judged from
     static inline int subscriptionCount = 0;     // early returns from the channel since the last reset
     int whatsAppGCount = 0, whatsAppNCount = 0;  // early returns from a group and from a contact share
-    // The race screen's coin display (set while its race controller exists): told when a reward
-    // from outside the race (a social action, the sign-in) has paid coins.
-    static inline std::function<void()> onCoinsPaid;
     // The social half's focus-return handler; the services set it when they are made.
     static inline std::function<void(JAllCalls&)> onFocusReturn;
     void OnApplicationFocus(bool focus) override;

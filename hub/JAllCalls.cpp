@@ -1,10 +1,11 @@
-#include "ads/JAllCalls.h"
+#include "hub/JAllCalls.h"
 
 #include <charconv>
 
 #include "ads/JAdController.h"
-#include "ads/JAdsHandler.h"
 #include "ads/Stub.h"
+#include "ads/UserAge.h"
+#include "hub/JAdsHandler.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/sdk/ads/sandbox.h"
@@ -40,6 +41,17 @@ void JAllCalls::ResetRunState() {
     nativeOutTime = 0;
     subscriptionCount = 0;
     showingRatePopUp = false;
+}
+
+void JAllCalls::Awake() {
+    instance = this;
+    JAdController::onRewardEarned = &JAllCalls::CallBackVideo;
+}
+
+void JAllCalls::OnDestroy() {
+    if (instance.get() != this) return;
+    instance.reset();
+    JAdController::onRewardEarned = nullptr;
 }
 
 void JAllCalls::OnApplicationFocus(bool focus) {
@@ -167,7 +179,7 @@ void JAllCalls::ShowFreeCredit() {
 }
 
 int JAllCalls::GetAge() {
-    return PlayerPrefs::GetInt("UserAge", 22);
+    return StoredUserAge();
 }
 
 void JAllCalls::SetAge(int val) {
