@@ -437,8 +437,8 @@ void BuildCarSelection(GameObject* root, GameManager& gm, Menu& menu, const Race
     Txt(top, "GarageTitle", {600, 60}, {0, -46}, 44, "GARAGE", kGold, rl::TextAlign::MiddleCenter, {0.5f, 1});
     Txt(top, "GarageHint", {700, 30}, {0, -86}, 20, "drag the car to turn it", kMuted,
         rl::TextAlign::MiddleCenter, {0.5f, 1});
-    // The shown car's figures at its levels (a car not yet bought at its first).
-    gm.selectedcarstats = Txt(top, "selectedcarstats", {760, 32}, {0, -122}, 22, "", kBody,
+    // The shown car's figures at its levels (a car not yet bought at its first), under the lock.
+    gm.selectedcarstats = Txt(top, "selectedcarstats", {760, 32}, {0, -176}, 22, "", kBody,
                               rl::TextAlign::MiddleCenter, {0.5f, 1});
     // The car buttons along the bottom edge.
     GameObject* strip = Ui(page, "CarButtons", {0.5f, 0}, {1000, 90}, {0, 70});

@@ -259,12 +259,12 @@ void TapPage(GameObject* root, GameManager& gm) {
     anywhere->GetComponent<rl::RectTransform>()->Stretch();
     anywhere->AddComponent<rl::Image>()->color = {0, 0, 0, 0.25f};
     anywhere->AddComponent<rl::Button>()->AddListener(start);
-    GameObject* tap = Ui(page, "TapToPlay", {0.5f, 0}, {420, 90}, {0, 105});
+    GameObject* tap = Ui(page, "TapToPlay", {0.5f, 0}, {420, 86}, {0, 88});
     auto* face = tap->AddComponent<rl::Image>();
     face->color = kPanel;
     face->picture = rl::Picture::Named(pic::kPill);
     tap->AddComponent<rl::Button>()->AddListener(start);
-    Txt(tap, "TapText", kCentre, {420, 90}, {}, 40, "TAP TO PLAY");
+    Txt(tap, "TapText", kCentre, {420, 86}, {}, 40, "TAP TO PLAY");
     page->SetActive(false);
     gm.taptoplaypage = page;
 }
