@@ -138,6 +138,61 @@ TEST(ServicesE2E, SigningInOnTheConsentScenePaysOnceAndGoesOnToTheGame) {
     }
 }
 
+// A player who signed in once is signed in again at the next launches without a tap: the scores
+// reach the leaderboard and the race earns its achievements, which the garage's ACHIEVEMENTS lists
+// (a win, level 5, a full boost meter, and a win out of the red unless the needle was in it).
+TEST(ServicesE2E, AReturningPlayerIsSignedInAgainAndEarnsTheRaceAchievements) {
+    struct Case {
+        const char* shiftAt;  // the autoshift's fraction of the top speed: 1 touches the red
+        bool clean;
+    };
+    for (Case c : {Case{"0.95", true}, Case{"1.0", false}}) {
+        SCOPED_TRACE(c.shiftAt);
+        const fs::path data = TempDir(std::string("returning") + c.shiftAt);
+        const std::string consent =
+            "wait-for scene name=SignInPage 30\nframes 2\ntap onSigIn\nwait-for scene name=InGames 30\n"
+            "store int Level 4\nframes 2\n";
+        Result first = RunGame(
+            {"--headless", "--scene", "Splash", "--data-dir", data.string(), "--script", "-"}, {}, &consent);
+        ASSERT_EQ(first.code, 0) << first.err;
+
+        const std::string script = std::string("call autoshift at ") + c.shiftAt + "\n" +
+                                   Slurp(ScriptPath("services_signed_in_player.script"));
+        Result r =
+            RunGame({"--headless", "--data-dir", data.string(), "--seed", "7", "--script", "-"}, {}, &script);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(
+            r.Events("gameservices", {{"op", "authenticate"}, {"id", "silent"}, {"value", true}}).size(), 1u);
+        EXPECT_TRUE(Toasts(r).empty()) << "the sign-in reward was paid once, on the first launch";
+        EXPECT_EQ(r.Events("overspeed", {{"on", true}}).empty(), c.clean);
+
+        std::vector<std::string> unlocked;
+        for (const json& e : r.Events("gameservices", {{"op", "progress"}, {"value", 100.0}}))
+            unlocked.push_back(e["id"]);
+        std::vector<std::string> expected{"ACredline000000004", "ACredline000000001"};  // the boost, the win
+        if (c.clean) expected.push_back("ACredline000000005");
+        expected.push_back("ACredline000000002");  // the next level is 5
+        EXPECT_EQ(unlocked, expected);
+
+        auto paid = r.Events("score");
+        ASSERT_EQ(paid.size(), 1u);
+        auto reported = r.Events("gameservices", {{"op", "score"}});
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_EQ(reported[0]["value"], paid[0]["reward"]) << "the score reached the leaderboard";
+
+        EXPECT_EQ(r.Events("gameservices", {{"op", "show"}, {"value", true}}).size(), 2u);
+        std::vector<std::string> rows;
+        for (const json& e : r.Events("text"))
+            if (e["obj"].get<std::string>().rfind("servicesRow", 0) == 0) rows.push_back(e["text"]);
+        ASSERT_EQ(rows.size(), 6u);
+        EXPECT_EQ(rows[0], "First win: win a race   unlocked");
+        EXPECT_EQ(rows[2], "First car: buy a car   locked");
+        EXPECT_EQ(rows[4],
+                  std::string("Clean race: win out of the red   ") + (c.clean ? "unlocked" : "locked"));
+        EXPECT_EQ(rows[5], "1.  You   " + std::to_string(paid[0]["reward"].get<int>()));
+    }
+}
+
 TEST(ServicesE2E, AGroupSharePaysOnceAndThenOnlySaysSo) {
     Result r = Play("services_group_share");
     ASSERT_EQ(r.code, 0) << r.err;
@@ -210,6 +265,20 @@ TEST(ServicesE2E, ThreeLaunchedReviewFlowsEndThePrompts) {
     auto answers = r.Events("ret", {{"call", "LoadRatePopUp"}});
     ASSERT_EQ(answers.size(), 4u);
     EXPECT_EQ(answers[3]["value"], true);
+}
+
+TEST(ServicesE2E, HeadlessLocalTimeWithoutAClockRunsWithTheFrames) {
+    Result r = Play("services_reminder_by_frames");
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto scheduled = r.Events("schedule", {{"title", "Gear ON!"}});
+    ASSERT_EQ(scheduled.size(), 1u);
+    auto delivered = r.Events("notify");
+    ASSERT_EQ(delivered.size(), 1u) << "the reminder due an hour after the claim, and only that";
+    EXPECT_EQ(delivered[0]["title"], "Gear ON!");
+    // An hour of frames after the claim: not before it, and not long after.
+    const double hour = delivered[0]["t"].get<double>() - scheduled[0]["t"].get<double>();
+    EXPECT_GE(hour, 3600 - 1e-6);
+    EXPECT_LT(hour, 3601);
 }
 
 TEST(ServicesE2E, ADailyClaimAtTenSchedulesTheRewardAndThreeReminders) {

@@ -2,6 +2,7 @@
 // game, notifications, analytics, game services with the sign-in reward, sharing and the review.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -490,6 +491,16 @@ TEST_F(Review, ThreeLaunchedFlowsEndThePrompts) {
     Frames(2);
     EXPECT_TRUE(Events("review").empty()) << "nothing launched";
     EXPECT_FALSE(JAllCalls::showingRatePopUp);
+}
+
+TEST_F(Review, TheLaunchCountStopsAtItsLargestValue) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    for (auto [before, after] : {std::pair{kMax - 1, kMax}, {kMax, kMax}}) {
+        PlayerPrefs::SetInt("RatePopUpCount", before);
+        JAllCalls::SuccLoadingRate();
+        EXPECT_EQ(store().GetInt("RatePopUpCount"), after) << before;
+        EXPECT_TRUE(JAllCalls::LoadRatePopUp()) << "and the prompts stay ended";
+    }
 }
 
 TEST_F(Review, AFailedRequestShowsTheStarDialogForThePromptAndTheStoreForOnRate) {
