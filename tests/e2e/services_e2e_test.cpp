@@ -206,6 +206,60 @@ TEST(ServicesE2E, AGroupSharePaysOnceAndThenOnlySaysSo) {
         << "the flag and its coins in one frame";
 }
 
+// Nothing leaves the game on a desktop: the share sheet and the video site's card stand in over
+// it, the game is away while one shows (its clock holds), and its close is the return, judged by
+// the rules (a contact share back within 3 s of the last timed reward asks once more), paying in
+// the close's frame. The video's page was hidden while the card showed: its return still pays.
+TEST(ServicesE2E, FreeCoinsPayWhenTheShareSheetOrTheVideoCardCloses) {
+    Result r = Play("services_free_coins");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Toasts(r),
+              (std::vector<std::string>{"Successfully Rewarded 1000 Coins",
+                                        "Must Share With Group, Try Again", "Successfully Rewarded 200 Coins",
+                                        "You just rewarded 1,000 coins for subscribing our channel",
+                                        "You just rewarded 50 coins for subscribing our channel"}));
+    EXPECT_EQ(CoinWrites(r), (std::vector<int>{1000, 1200, 2200, 2250}));
+    std::vector<int> closes;
+    for (const json& e : r.Events("tap"))
+        if (e["obj"] == "CloseShareSheet" || e["obj"] == "CloseVideoSite") closes.push_back(e["f"]);
+    std::vector<int> toasts;
+    for (const json& e : r.Events("toast")) toasts.push_back(e["f"]);
+    EXPECT_EQ(toasts, closes) << "each return is judged in its close's frame";
+    auto focus = r.Events("focus");
+    ASSERT_EQ(focus.size(), 10u);
+    for (std::size_t i = 0; i < focus.size(); ++i) EXPECT_EQ(focus[i]["on"], i % 2 == 1) << i;
+    EXPECT_EQ(r.Events("share").size(), 3u);
+    EXPECT_EQ(r.Events("url").size(), 2u) << "the channel and the video";
+    EXPECT_EQ(r.Events("log", {{"msg", "share: the clipboard cannot be reached"}}).size(), 1u)
+        << "COPY TEXT, headless";
+    EXPECT_EQ(r.Events("promo", {{"page", "freeCreditPage"}, {"on", false}}).size(), 1u);
+}
+
+// A second press of the free-credit page's sign-in says why it asks nothing (signed in already);
+// after a failure it asks again.
+TEST(ServicesE2E, ARepeatedSignInSaysWhy) {
+    struct Case {
+        const char* services;
+        const char* between;  // what runs between the two presses
+        std::vector<std::string> toasts;
+        std::size_t requests;
+    };
+    for (const Case& c :
+         {Case{"", "frames 3\n", {"Successfully Get 250 Coins for Sign In", "Already signed in"}, 1},
+          Case{"signin=fail", "frames 3\n", {"Sign-in failed, try again", "Sign-in failed, try again"}, 2}}) {
+        SCOPED_TRACE(std::string(c.services) + " " + c.between);
+        const std::string script =
+            std::string("wait-for config\ncall facade ShowFreeCredit\nframes 2\ntap signInG\n") + c.between +
+            "tap signInG\nframes 3\n";
+        Result r = RunGame({"--headless", "--data-dir", TempDir("signin-twice").string(), "--services",
+                            c.services, "--script", "-"},
+                           {}, &script);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(Toasts(r), c.toasts);
+        EXPECT_EQ(r.Events("gameservices", {{"op", "authenticate"}}).size(), c.requests);
+    }
+}
+
 TEST(ServicesE2E, TwoEarlyChannelReturnsMarkItSubscribedWithoutCoins) {
     Result r = Play("services_channel_early");
     ASSERT_EQ(r.code, 0) << r.err;

@@ -59,12 +59,13 @@ void ShowSheet(const ShareContent& content) {
         ->bold = true;
     AwayPage::Label(panel, "shareHint", {0, 145}, {660, 30}, 19,
                     "Copy the text, send it to your friends, then come back", muted);
-    // The message as the other app gets it, with the picture beside it.
+    // The message as the other app gets it, with the picture beside it (one made of pixels; a
+    // named one is the app's to find).
     GameObject* box = GameObject::Create("shareMessage", &panel->transform());
     box->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {660, 190}, {0, 20});
     box->AddComponent<Image>()->color = {0.05f, 0.06f, 0.09f, 1};
     float textX = 0, textW = 620;
-    if (content.picture) {
+    if (content.picture && content.picture->hasPixels()) {
         GameObject* pic = GameObject::Create("sharePicture", &box->transform());
         pic->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {140, 140}, {-240, 0});
         auto* img = pic->AddComponent<Image>();

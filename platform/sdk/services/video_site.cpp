@@ -23,7 +23,7 @@ void VideoSite::Show(const VideoPage& page) {
     mark->color = {0.85f, 0.16f, 0.16f, 1};
     mark->picture = Picture::Named("shape:circle");
     mark->raycastTarget = false;
-    AwayPage::Label(play, "videoSitePlayMark", {4, 0}, {84, 84}, 40, ">")->bold = true;
+    AwayPage::Label(play, "videoSitePlayMark", {4, 0}, {84, 84}, 40, "\u25B6");
     AwayPage::Label(panel, "videoSiteUrl", {0, -78}, {660, 30}, 18, page.url, {0.55f, 0.7f, 0.95f, 1});
     AwayPage::Label(panel, "videoSiteHint", {0, -112}, {660, 30}, 20, page.hint, {0.68f, 0.71f, 0.78f, 1});
     AwayPage::Button(panel, "CloseVideoSite", "BACK TO THE GAME", {0, -180}, {320, 64},
