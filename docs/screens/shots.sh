@@ -21,7 +21,7 @@ shoot() {  # NAME SCRIPT SIZE [OPTIONS...]
   "$bin" --scene "$scene" --data-dir "$tmp/$name" --seed 7 --clock "2026-06-01 10:00:00" --window-size "$size" \
     --script "$here/$script.script" --screenshot "$tmp/$name.png" "$@" >/dev/null 2>&1
 }
-for screen in splash consent garage cars result board testad banner missedshift; do
+for screen in splash consent garage cars result services share channel board testad banner missedshift; do
   shoot "$screen" "$screen" 1280x720
   convert "$tmp/$screen.png" -resize 960x540 -colors 256 "PNG8:$here/$screen.png"
   echo "$here/$screen.png"

@@ -1,5 +1,6 @@
 #include "game/garage/Menu.h"
 
+#include "game/race/Achievements.h"
 #include "game/race/GameManager.h"
 #include "game/race/RearWheelDrive.h"
 #include "game/shell/GameData.h"
@@ -224,6 +225,7 @@ void Menu::Purchase(int car) {
     if (GameData::GetCoins() >= price) {  // the coins may have gone since the question
         GameData::AddCoins(-static_cast<long long>(price));
         GameData::UnlockCar(car);
+        Unlock(Achievement::FirstCar);
         if (car == selectedcar) CheckCarAtSelection();
         if (GameManager* gm = Race()) {
             gm->coinsval = "-";

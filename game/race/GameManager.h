@@ -357,9 +357,9 @@ private:
     void SetOverspeedShown(bool on);
     bool overspeedShown_ = false;
     void FollowBanner();
-    bool bannerRoom_ = false;
-    std::uint64_t opponentsHiddenAt_ = 0;  // the object tree as the opponents were last hidden  // the
-                                           // banner's area stands lower: a banner is on the screen
+    bool bannerRoom_ = false;              // the banner's area stands lower: a banner is on the screen
+    std::uint64_t opponentsHiddenAt_ = 0;  // the object tree as the opponents were last hidden
+    bool redZoneSeen_ = false;             // the needle was in the red in this race
 };
 
 // Positions on the gear gate: UI points are placed by their rect transforms.
