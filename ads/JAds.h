@@ -55,6 +55,9 @@ public:
     static inline std::string storeAppLink;
     static inline std::string storeWebLink;
 
+    // Where the analytics events are sent (a POST of JSON lines); empty: they stay on the device.
+    static inline std::string eventsUrl;
+
     static inline JAdControllerSetUp controllerSetUp;
 
     // Every setting back to empty (and the set-up values to their defaults).

@@ -121,6 +121,13 @@ void BootServices() {
     // A window means a desktop to reach: its notifications, its clipboard, toasts drawn in it.
     rl::sdk::Services::Install(*rl::Engine::Current(),
                                {.profileDir = dir, .desktop = !rl::UrlOpener::Headless()});
+    namespace a = rl::sdk::analytics;
+    a::EventStream::SetEndpoint(rl::JAds::eventsUrl);
+    // A player who accepted the terms in an earlier run has consented; anyone else answers (again)
+    // on the consent page.
+    a::EventStream::SetConsent(rl::PlayerPrefs::GetInt("IsAccepted") > 0 ? a::Consent::Accepted
+                                                                         : a::Consent::Unknown);
+    a::Analytics::LogEvent("session_start");
 }
 
 void BootAds() {

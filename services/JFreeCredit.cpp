@@ -68,7 +68,7 @@ void JFreeCredit::OnApplicationFocus(bool focus) {
             nativeOutTime = now;
             JAllCalls::SetIsSubscribeChannelTo("true");
             JAllCalls::ToastMessage("You just rewarded 1,000 coins for subscribing our channel");
-            PayRewardCoins(kSubscribeCoins);
+            PayRewardCoins(kSubscribeCoins, "channel");
         }
     } else if (freeCreditType == "YouTubeVideo") {
         if (now < nativeOutTime + kMinWatchAway) {
@@ -76,7 +76,7 @@ void JFreeCredit::OnApplicationFocus(bool focus) {
         } else {
             nativeOutTime = now;
             JAllCalls::ToastMessage("You just rewarded 50 coins for subscribing our channel");
-            PayRewardCoins(kWatchCoins);
+            PayRewardCoins(kWatchCoins, "video");
         }
     }
     freeCreditType.clear();

@@ -146,7 +146,7 @@ void GameManager::UpgradeBoost() {
     if (!CarsData || B >= BoosterRecords() - 1) return;
     const int price = CarsData->Booster(B).price;
     if (GameData::GetCoins() >= price) {
-        GameData::AddCoins(-static_cast<long long>(price));
+        GameData::SpendCoins(price, "booster", car);
         GameData::SetBoosterupgrade(car, B + 1);
         coinsval = "-";
         UpgradeCurrency();
@@ -162,7 +162,7 @@ void GameManager::Upgradeengine() {
     if (!CarsData || E >= EngineRecords() - 1) return;
     const int price = CarsData->Engine(E).price;
     if (GameData::GetCoins() >= price) {
-        GameData::AddCoins(-static_cast<long long>(price));
+        GameData::SpendCoins(price, "engine", car);
         GameData::Setengineupgrade(car, E + 1);
         coinsval = "-";
         UpgradeCurrency();
@@ -177,7 +177,7 @@ void GameManager::UpgradeBonus() {
     if (N < kBonusMax) {
         const long long price = static_cast<long long>(N) * kBonusStep;
         if (GameData::GetCoins() >= price) {
-            GameData::AddCoins(-price);
+            GameData::SpendCoins(price, "bonus", N + 1);
             GameData::SetBonusupgrade(N + 1);
         }
         // The coin bar flashes red whether or not the bonus was bought.

@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/net/url_opener.h"
+#include "platform/sdk/services/analytics.h"
 #include "platform/store/store.h"
 #include "services/JGameServices.h"
 
@@ -17,6 +18,13 @@ namespace {
 
 void Show(const rl::Ref<rl::GameObject>& page, bool on) {
     if (rl::GameObject* g = page.get()) g->SetActive(on);
+}
+
+namespace a = rl::sdk::analytics;
+
+// The player's answer on the consent pages, as the events report it.
+void LogChoice(const char* choice) {
+    a::Analytics::LogEvent("consent", {{"choice", std::string(choice)}});
 }
 
 }  // namespace
@@ -33,6 +41,7 @@ void SignInPage::Awake() {
 void SignInPage::Start() {
     // A returning player goes on at once; the pages are shown only to one who has not accepted.
     if (PlayerPrefs::GetString("IsPrivacyAccept") == "true") {
+        returning_ = true;
         Continue();
         return;
     }
@@ -48,6 +57,8 @@ void SignInPage::OnDestroy() {
 
 void SignInPage::Continue() {
     if (leaving_) return;
+    if (!returning_) LogChoice("accept");
+    a::EventStream::SetConsent(a::Consent::Accepted);
     PlayerPrefs::SetInt("IsAccepted", 1);
     if (rl::JAdController* ads = rl::JAdController::instance.get()) ads->InitializeAdsAfterAgeSelection();
     PlayerPrefs::SetString("IsPrivacyAccept", "true");
@@ -59,10 +70,13 @@ void SignInPage::Continue() {
 
 void SignInPage::onSigIn() {
     if (leaving_) return;
+    LogChoice("signin");
+    // The terms are not accepted by a sign-in: its events stay on the device.
+    if (a::EventStream::GetConsent() != a::Consent::Accepted) a::EventStream::SetConsent(a::Consent::Guest);
     // A sign-in only while the game services are on and none was started in this run.
     if (!rl::JGameServices::StartSignIn()) {
         rl::Debug::Log("Sign-in is not available yet; going on as a guest");
-        OnGuest();
+        OnCallBackSignWithGoogle();
     }
 }
 
@@ -76,6 +90,9 @@ void SignInPage::OnCallBackSignWithGoogle() {
 }
 
 void SignInPage::OnGuest() {
+    if (leaving_) return;
+    LogChoice("guest");
+    a::EventStream::SetConsent(a::Consent::Guest);
     OnCallBackSignWithGoogle();
 }
 
@@ -88,6 +105,7 @@ void SignInPage::PrivacyPolicy() {
 }
 
 void SignInPage::Close() {
+    LogChoice("close");
     rl::Application::Quit();
 }
 

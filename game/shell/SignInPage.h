@@ -35,7 +35,9 @@ public:
 private:
     void GoToGame();
     void LoadGame();
-    bool leaving_ = false;  // the game scene is on its way: later taps change nothing
+    bool leaving_ = false;
+    bool returning_ = false;  // accepted in an earlier run: no choice was made here  // the game scene is on
+                              // its way: later taps change nothing
 };
 
 }  // namespace redline

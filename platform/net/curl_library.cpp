@@ -40,7 +40,9 @@ namespace {
     X(multi_perform)              \
     X(multi_poll)                 \
     X(multi_wakeup)               \
-    X(multi_info_read)
+    X(multi_info_read)            \
+    X(slist_append)               \
+    X(slist_free_all)
 
 struct Api {
 #define REDLINE_CURL_FIELD(name) decltype(&::curl_##name) name = nullptr;
@@ -205,6 +207,14 @@ CURLMcode curl_multi_wakeup(CURLM* m) {
 
 CURLMsg* curl_multi_info_read(CURLM* m, int* left) {
     return A() ? A()->multi_info_read(m, left) : nullptr;
+}
+
+curl_slist* curl_slist_append(curl_slist* list, const char* text) {
+    return A() ? A()->slist_append(list, text) : nullptr;
+}
+
+void curl_slist_free_all(curl_slist* list) {
+    if (list && A()) A()->slist_free_all(list);
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -44,12 +45,17 @@ struct Transfer {
     std::string method;
     std::string url;
     std::string postBody;  // curl reads the form from here while the transfer runs
+    bool gzip = false;     // the transfer thread compresses postBody before the transfer starts
+    bool rawBody = false;  // postBody is sent as it is, with contentType
+    std::string contentType;
+    curl_slist* headers = nullptr;
     std::string body;
     std::size_t cap = 0;
     bool tooLarge = false;
     std::string earlyError;
     char errbuf[CURL_ERROR_SIZE] = {};
     HttpResponse outcome;  // set by the transfer thread when curl is done with it
+    ~Transfer() { curl_slist_free_all(headers); }
 };
 
 struct Completion {
@@ -201,6 +207,11 @@ std::string CheckUrl(const std::string& url) {
     return err;
 }
 
+void SetBody(Transfer& t) {
+    curl_easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
+    curl_easy_setopt(t.easy, CURLOPT_POSTFIELDS, t.postBody.c_str());
+}
+
 void Configure(Transfer& t, const HttpLimits& l) {
     CURL* h = t.easy;
     curl_easy_setopt(h, CURLOPT_URL, t.url.c_str());
@@ -223,9 +234,43 @@ void Configure(Transfer& t, const HttpLimits& l) {
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (t.method == "POST") {
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, t.postBody.c_str());
+        if (t.rawBody) {
+            t.headers = curl_slist_append(t.headers, ("Content-Type: " + t.contentType).c_str());
+            if (t.gzip) t.headers = curl_slist_append(t.headers, "Content-Encoding: gzip");
+            curl_easy_setopt(h, CURLOPT_HTTPHEADER, t.headers);
+        }
+        if (!t.gzip) SetBody(t);
     }
+}
+
+// Compresses the body as a gzip stream; false when zlib fails (the body is then sent as it is).
+bool Gzip(std::string& body) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    std::string out(deflateBound(&z, static_cast<uLong>(body.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(body.data());
+    z.avail_in = static_cast<uInt>(body.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int rc = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END) return false;
+    body = std::move(out);
+    return true;
+}
+
+// On the transfer thread, before curl starts the transfer.
+void PrepareBody(Transfer& t) {
+    if (!t.gzip) return;
+    if (!Gzip(t.postBody)) {
+        // Sent plain: the reply tells whether the server takes it.
+        curl_slist_free_all(t.headers);
+        t.headers = curl_slist_append(nullptr, ("Content-Type: " + t.contentType).c_str());
+        curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers);
+    }
+    SetBody(t);
 }
 
 std::string EncodeForm(CURL* easy, const Http::Fields& fields) {
@@ -428,6 +473,7 @@ struct Client {
             }
             std::vector<std::unique_ptr<Transfer>> done;
             for (auto& t : added) {
+                PrepareBody(*t);
                 if (curl_multi_add_handle(multi, t->easy) == CURLM_OK) {
                     running.push_back(std::move(t));
                 } else {
@@ -494,9 +540,10 @@ void SetUp(Client& e, std::unique_ptr<Transfer> t, const Http::Fields* fields) {
     }
 }
 
-HttpRequest Submit(std::string method, std::string url, std::size_t cap, const Http::Fields* fields) {
+HttpRequest Submit(std::string method, std::string url, std::size_t cap, const Http::Fields* fields,
+                   std::unique_ptr<Transfer> t = nullptr) {
     auto& e = E();
-    auto t = std::make_unique<Transfer>();
+    if (!t) t = std::make_unique<Transfer>();
     t->state = std::make_shared<HttpRequest::State>();
     t->method = std::move(method);
     t->url = std::move(url);
@@ -561,6 +608,15 @@ void HttpRequest::Cancel() const {
 
 HttpRequest Http::PostForm(std::string url, Fields fields) {
     return Submit("POST", std::move(url), E().limits.textCap, &fields);
+}
+
+HttpRequest Http::PostBody(std::string url, std::string body, std::string contentType, bool gzip) {
+    auto t = std::make_unique<Transfer>();
+    t->postBody = std::move(body);
+    t->rawBody = true;
+    t->gzip = gzip;
+    t->contentType = std::move(contentType);
+    return Submit("POST", std::move(url), E().limits.textCap, nullptr, std::move(t));
 }
 
 HttpRequest Http::GetText(std::string url) {

@@ -73,6 +73,10 @@ public:
 
     // A POST of the fields as an url-encoded form; the reply is text.
     static HttpRequest PostForm(std::string url, Fields fields);
+    // A POST of `body` as it is, of the given content type; with `gzip` the body is compressed on the
+    // transfer thread (Content-Encoding: gzip), so that no frame pays for it. The reply is text.
+    static HttpRequest PostBody(std::string url, std::string body, std::string contentType,
+                                bool gzip = false);
     static HttpRequest GetText(std::string url);
     static HttpRequest GetBytes(std::string url);
 

@@ -204,6 +204,7 @@ TEST_F(Analytics, EventsAreTracedFlatAndAppendedAsLines) {
     EXPECT_EQ(Text(ev[2], "percent"), "2");
     EXPECT_EQ(Text(ev[2], "param_name"), "hidden") << "a parameter never hides the event's name";
 
+    Frames(1);  // the frame's lines are written at its end
     std::ifstream in(dir / "analytics.jsonl");
     std::vector<nlohmann::json> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
@@ -215,6 +216,7 @@ TEST_F(Analytics, EventsAreTracedFlatAndAppendedAsLines) {
 
     Start(dir);  // a later run appends
     sdk::analytics::Analytics::LogEvent("level_up", "level", std::int64_t{4});
+    Frames(1);
     in = std::ifstream(dir / "analytics.jsonl");
     int n = 0;
     for (std::string l; std::getline(in, l);) ++n;

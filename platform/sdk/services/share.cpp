@@ -1,4 +1,5 @@
 #include "platform/sdk/services/share.h"
+#include "platform/sdk/services/analytics.h"
 
 #include <SDL.h>
 
@@ -50,11 +51,14 @@ void ToDesktop(const ShareContent& content) {
 std::optional<std::string> NativeShare::Share(const ShareContent& content) {
     if (content.picture && Services::Config().sharePictureFails) {
         Debug::Log("share: the picture cannot be attached");
+        analytics::Analytics::LogEvent("share", {{"kind", std::string("picture")}, {"ok", false}});
         return "the picture cannot be attached";
     }
     Trace::Emit(
         "share",
         {{"caption", content.caption}, {"text", content.text}, {"picture", Describe(content.picture)}});
+    analytics::Analytics::LogEvent(
+        "share", {{"kind", std::string(content.picture ? "picture" : "text")}, {"ok", true}});
     if (Services::SetUp().desktop) ToDesktop(content);
     return std::nullopt;
 }
