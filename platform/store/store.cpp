@@ -1,6 +1,7 @@
 #include "platform/store/store.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
@@ -52,10 +53,20 @@ std::string Describe(const fs::path& file) {
     return file.empty() ? "(in memory)" : "'" + file.string() + "'";
 }
 
-// The error text of the last call, with the OS's reason when SQLite has one.
+// The error text of the last call, with the OS's reason when SQLite has one. SQLite keeps no reason
+// for a write the disk had no room for, or one past the process's file-size limit: those are
+// named from its error code and the limit.
 std::string Reason(sqlite3* db) {
     std::string why = sqlite3_errmsg(db);
-    if (int err = sqlite3_system_errno(db)) why += std::string(" (") + std::strerror(err) + ")";
+    int err = sqlite3_system_errno(db);
+    const int code = sqlite3_extended_errcode(db);
+    if (err == 0 && (code & 0xff) == SQLITE_FULL) err = ENOSPC;
+    rlimit fsize{};
+    if (err == 0 && (code & 0xff) == SQLITE_IOERR && getrlimit(RLIMIT_FSIZE, &fsize) == 0 &&
+        fsize.rlim_cur != RLIM_INFINITY)
+        return why + " (" + std::strerror(EFBIG) + ": the file-size limit is " +
+               std::to_string(fsize.rlim_cur) + " bytes)";
+    if (err) why += std::string(" (") + std::strerror(err) + ")";
     return why;
 }
 

@@ -2,9 +2,11 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace rl::events {
 
@@ -187,8 +189,19 @@ std::string DashboardsPage() {
 void MountEvents(httplib::Server& server, EventStore& store) {
     // A device's batch is at most 500 events; a load test's may be larger.
     server.set_payload_max_length(64u << 20);
-    server.Post("/events", [&store](const httplib::Request& req, httplib::Response& res) {
+    struct Counts {
+        std::atomic<long long> requests{0}, lines{0};
+    };
+    auto counts = std::make_shared<Counts>();
+    server.Get("/events/stats", [counts](const httplib::Request&, httplib::Response& res) {
+        res.set_content(
+            json{{"requests", counts->requests.load()}, {"lines", counts->lines.load()}}.dump() + "\n",
+            "application/json");
+    });
+    server.Post("/events", [&store, counts](const httplib::Request& req, httplib::Response& res) {
+        ++counts->requests;
         const IngestResult r = store.Ingest(req.body);
+        counts->lines += static_cast<long long>(r.received);
         if (!r.error.empty()) {
             std::fprintf(stderr, "events: a batch of %zu lines is not stored: %s\n", r.received,
                          r.error.c_str());

@@ -3,6 +3,7 @@
 //   POST /events           a device's batch: JSON lines (gzip-compressed or not), each stored once by
 //                          its id; 200 {"received", "rejected"} once stored, 400 for a body that is
 //                          not text, 503 when the store cannot take it (the device sends it again)
+//   GET  /events/stats     {"requests", "lines"}: the POSTs and lines received since the start
 //   GET  /dashboards       the one page of charts
 //   GET  /dashboards/data  every chart's figures as JSON {engine, charts: [{id, title, kind, sql,
 //                          columns, rows}]}

@@ -235,7 +235,7 @@ public:
         client_.set_read_timeout(60, 0);
         client_.set_write_timeout(60, 0);
         client_.set_keep_alive(true);
-        Statement("CREATE DATABASE IF NOT EXISTS " + url_.db);
+        Statement("CREATE DATABASE IF NOT EXISTS " + url_.db, false);
         // Replacing: rows of one id (a batch a device sent twice) are merged into one; the queries
         // read the table with FINAL, so they count it once before the merge too.
         Statement("CREATE TABLE IF NOT EXISTS " + url_.db +
@@ -295,8 +295,8 @@ private:
         return "/?database=" + url_.db + (extra.empty() ? "" : "&" + extra);
     }
 
-    void Statement(const std::string& sql) {
-        auto res = client_.Post(Path(), sql, "text/plain");
+    void Statement(const std::string& sql, bool inDatabase = true) {
+        auto res = client_.Post(inDatabase ? Path() : "/", sql, "text/plain");
         if (!res)
             throw std::runtime_error("ClickHouse at " + url_.host + ":" + std::to_string(url_.port) +
                                      " does not answer: " + httplib::to_string(res.error()));

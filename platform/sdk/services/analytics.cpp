@@ -56,7 +56,8 @@ struct LocalFile {
 
     bool Open() {
         if (fd >= 0) return true;
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        // Read too: a torn last line is found by reading the end.
+        fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0) {
             Fail("open", errno);
             return false;
