@@ -2,6 +2,7 @@
 // events read back from the server's events.db; a guest's events kept on the device; a full disk, a
 // file-size limit and an unwritable file; ClickHouse and SQLite giving the dashboards the same figures.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -68,13 +69,9 @@ std::map<std::string, int> CountByName(const std::vector<json>& analytics) {
 }
 
 json Get(const testsupport::DevServer& server, const std::string& path) {
-    const fs::path out = TempDir("curl") / "body";
-    const std::string cmd = "curl -s -o " + out.string() + " " + server.Url(path);
-    if (std::system(cmd.c_str()) != 0) return {};
-    std::ifstream in(out);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return json::parse(ss.str(), nullptr, false);
+    httplib::Client c("127.0.0.1", server.port());
+    auto res = c.Get(path);
+    return res && res->status == 200 ? json::parse(res->body, nullptr, false) : json();
 }
 
 std::vector<std::string> Lines(const fs::path& file) {
