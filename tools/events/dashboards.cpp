@@ -21,23 +21,24 @@ using json = nlohmann::json;
     "(SELECT $S(player) AS p, min($DAY(at)) AS d0 FROM $E WHERE name = 'session_start' GROUP BY p)"
 
 const std::vector<Chart> kCharts = {
-    {"sessions", "Sessions per day", "line",
+    {"sessions", "Sessions per day", "line", "sessions",
      "SELECT $DAY(at) AS day, count(*) AS sessions FROM $E WHERE name = 'session_start' "
      "GROUP BY day ORDER BY day"},
-    {"new_players", "New players per day", "line",
+    {"new_players", "New players per day", "line", "new_players",
      "SELECT d0 AS day, count(*) AS new_players FROM " REDLINE_FIRST_DAYS " GROUP BY d0 ORDER BY d0"},
-    {"consent", "Consent rate per day (answers that accept the terms)", "line",
+    {"consent", "Consent rate per day (answers that accept the terms)", "line", "consent_rate",
      "SELECT $DAY(at) AS day, count(*) AS answers, "
      "round(1.0 * sum(CASE WHEN $S(choice) = 'accept' THEN 1 ELSE 0 END) / count(*), 4) AS consent_rate "
      "FROM $E WHERE name = 'consent' GROUP BY day ORDER BY day"},
     // A new player of day D is back on day 1 when a session of theirs starts on D + 1.
-    {"retention", "D1 retention by the day of the first session", "line",
+    {"retention", "D1 retention by the day of the first session", "line", "d1_retention",
      "SELECT d0 AS day, count(*) AS new_players, "
      "round(1.0 * sum(CASE WHEN (p || '|' || $NEXT(d0)) IN "
      "(SELECT $S(player) || '|' || $DAY(at) FROM $E WHERE name = 'session_start') THEN 1 ELSE 0 END) "
      "/ count(*), 4) AS d1_retention "
      "FROM " REDLINE_FIRST_DAYS " GROUP BY d0 ORDER BY d0"},
     {"funnel", "Funnel: players from the first session to the first win and the first purchase", "bar",
+     "players",
      "SELECT step, players FROM ("
      "SELECT 1 AS n, 'session start' AS step, count(DISTINCT $S(player)) AS players FROM $E "
      "WHERE name = 'session_start' "
@@ -49,13 +50,13 @@ const std::vector<Chart> kCharts = {
      "WHERE name = 'race_end' AND $S(result) = 'win' "
      "UNION ALL SELECT 5 AS n, 'first purchase' AS step, count(DISTINCT $S(player)) AS players FROM $E "
      "WHERE name = 'coins_spent') ORDER BY n"},
-    {"earned", "Coins earned by source", "bar",
+    {"earned", "Coins earned by source", "bar", "coins",
      "SELECT $S(source) AS source, count(*) AS times, sum($N(amount)) AS coins FROM $E "
      "WHERE name = 'coins_earned' GROUP BY source ORDER BY source"},
-    {"spent", "Coins spent by item", "bar",
+    {"spent", "Coins spent by item", "bar", "coins",
      "SELECT $S(item) AS item, count(*) AS times, sum($N(amount)) AS coins FROM $E "
      "WHERE name = 'coins_spent' GROUP BY item ORDER BY item"},
-    {"ads", "Ads per network and page", "table",
+    {"ads", "Ads per network and page", "table", "",
      "SELECT $S(network) AS network, $S(page) AS page, "
      "sum(CASE WHEN name = 'ad_request' THEN 1 ELSE 0 END) AS requests, "
      "sum(CASE WHEN name = 'ad_fill' AND $B(ok) = 1 THEN 1 ELSE 0 END) AS fills, "
@@ -67,7 +68,7 @@ const std::vector<Chart> kCharts = {
      "round(sum(CASE WHEN name = 'ad_revenue' THEN $N(value) ELSE 0 END), 6) AS revenue "
      "FROM $E WHERE name IN ('ad_request', 'ad_fill', 'ad_show', 'ad_reward', 'ad_revenue') "
      "GROUP BY network, page ORDER BY network, page"},
-    {"latency", "Fill latency per network and page (ms, filled requests)", "bar",
+    {"latency", "Fill latency per network and page (ms, filled requests)", "bar", "median_ms,p95_ms",
      "SELECT $S(network) AS network, $S(page) AS page, count(*) AS fills, "
      "$PCT(0.5, $N(latency_ms)) AS median_ms, $PCT(0.95, $N(latency_ms)) AS p95_ms "
      "FROM $E WHERE name = 'ad_fill' AND $B(ok) = 1 GROUP BY network, page ORDER BY network, page"},
@@ -131,16 +132,19 @@ function draw(c) {
     const canvas = document.createElement('canvas');
     canvas.height = 120;
     s.appendChild(canvas);
-    let nums = numericColumns(c);
-    if (c.id === 'latency') nums = nums.filter(i => c.columns[i] !== 'fills');
-    const rates = nums.filter(i => /rate|retention/.test(c.columns[i]));
-    const datasets = nums.map((i, k) => ({
+    const plot = c.plot.split(',');
+    const nums = numericColumns(c);
+    const drawn = nums.filter(i => plot.includes(c.columns[i]));
+    const rates = drawn.filter(i => /rate|retention/.test(c.columns[i]));
+    const datasets = drawn.map((i, k) => ({
       label: c.columns[i], data: c.rows.map(r => r[i]), yAxisID: rates.includes(i) ? 'rate' : 'y',
       borderColor: palette[k % palette.length], backgroundColor: palette[k % palette.length], tension: 0.2
     }));
-    const scales = { y: { beginAtZero: true } };
-    if (rates.length) scales.rate = { position: 'right', min: 0, max: 1, grid: { drawOnChartArea: false } };
+    const scales = { y: { beginAtZero: true, display: rates.length < drawn.length } };
+    if (rates.length) scales.rate = { axis: 'y', min: 0, max: 1, position: rates.length < drawn.length ? 'right' : 'left' };
     new Chart(canvas, { type: c.kind, data: { labels: labels(c, nums), datasets }, options: { scales } });
+    const others = nums.filter(i => !drawn.includes(i));
+    if (others.length && c.kind === 'bar') s.appendChild(table(c));
   }
   const d = document.createElement('details');
   d.innerHTML = '<summary>SQL</summary><pre></pre>';
@@ -175,6 +179,7 @@ json RunDashboards(EventStore& store) {
         out["charts"].push_back({{"id", c.id},
                                  {"title", c.title},
                                  {"kind", c.kind},
+                                 {"plot", c.plot},
                                  {"sql", store.dialect().Render(c.sql)},
                                  {"columns", t.columns},
                                  {"rows", std::move(rows)}});

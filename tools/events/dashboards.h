@@ -26,6 +26,7 @@ struct Chart {
     const char* id;
     const char* title;
     const char* kind;  // "line" (by day), "bar", "table"
+    const char* plot;  // the columns drawn, comma-separated (the rest are shown beside them)
     const char* sql;
 };
 

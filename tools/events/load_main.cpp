@@ -30,7 +30,7 @@ struct Options {
     std::string url;
     int players = 100;
     long long events = 100'000;
-    int days = 14;
+    int days = 28;
     std::uint64_t seed = 1;
     int batch = 500;
     int threads = 4;
@@ -66,9 +66,15 @@ std::string At(int day, double seconds) {
 // One simulated player's stream, session after session.
 class Player {
 public:
-    Player(std::mt19937_64& rng, int days) : rng_(rng), days_(days) {
+    // A player comes first on one of the first half's days and plays on for a few days or weeks:
+    // `sessions` sessions spread over those days.
+    Player(std::mt19937_64& rng, int days, int sessions)
+        : rng_(rng), days_(days), sessions_(std::max(1, sessions)) {
         player_ = Hex(rng_, 16);
-        day_ = static_cast<int>(rng_() % static_cast<unsigned>(std::max(1, days_ / 2)));
+        first_day_ = static_cast<int>(rng_() % static_cast<unsigned>(std::max(1, days_ / 2)));
+        const int room = days_ - first_day_;
+        span_ = Chance(0.3) ? 1 : 1 + static_cast<int>(rng_() % static_cast<unsigned>(room));
+        day_ = first_day_;
     }
 
     // Appends one session's events to `out`, at most `left`.
@@ -92,10 +98,9 @@ public:
         }
         const int races = 1 + static_cast<int>(rng_() % 5);
         for (int r = 0; r < races && left_ > 0; ++r) Race();
-        // The next session: later today, tomorrow, or a few days on.
-        const double u = Uniform();
-        day_ += u < 0.25 ? 0 : u < 0.7 ? 1 : 2 + static_cast<int>(rng_() % 3);
-        if (day_ >= days_) day_ = days_ - 1;
+        // The next session, on the day its place among the player's sessions falls on.
+        ++played_;
+        day_ = first_day_ + std::min(span_ - 1, played_ * span_ / sessions_);
     }
 
 private:
@@ -194,6 +199,7 @@ private:
     std::vector<std::string>* out_ = nullptr;
     long long left_ = 0, seq_ = 0, coins_ = 0;
     double clock_ = 0;
+    int sessions_ = 1, played_ = 0, first_day_ = 0, span_ = 1;
     int day_ = 0, lastDaily_ = -1, level_ = 1, car_ = 1;
     bool first_ = true;
 };
@@ -201,10 +207,11 @@ private:
 std::vector<std::string> MakeEvents(const Options& o) {
     std::mt19937_64 rng(o.seed);
     std::vector<Player> players;
-    for (int i = 0; i < o.players; ++i) players.emplace_back(rng, o.days);
+    // About 40 events make a session.
+    const long long each = o.events / o.players;
+    for (int i = 0; i < o.players; ++i) players.emplace_back(rng, o.days, static_cast<int>(each / 40 + 1));
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(o.events));
-    const long long each = o.events / o.players;
     for (int i = 0; i < o.players; ++i) {
         const long long quota = each + (i < o.events % o.players ? 1 : 0);
         std::vector<std::string> mine;
