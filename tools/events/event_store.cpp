@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -17,8 +18,6 @@ namespace rl::events {
 namespace {
 
 using json = nlohmann::json;
-using ordered = nlohmann::ordered_json;
-constexpr auto kReplace = json::error_handler_t::replace;
 
 constexpr const char* kColumns = "id, session, seq, at, name, data";
 
@@ -303,19 +302,42 @@ private:
         if (res->status != 200) throw std::runtime_error("ClickHouse: " + res->body);
     }
 
+    // A JSON string of text that is UTF-8 already (the line reader saw to it).
+    static void AppendString(std::string& out, std::string_view s) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += '"';
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if (c != '"' && c != '\\' && c >= 0x20) continue;
+            out.append(s.data() + from, i - from);
+            from = i + 1;
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += static_cast<char>(c);
+            } else {
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xf];
+            }
+        }
+        out.append(s.data() + from, s.size() - from);
+        out += '"';
+    }
+
     static void AppendRow(std::string& out, const EventRow& row) {
         out += "{\"id\":";
-        out += json(row.id).dump(-1, ' ', false, kReplace);
+        AppendString(out, row.id);
         out += ",\"session\":";
-        out += json(row.session).dump(-1, ' ', false, kReplace);
+        AppendString(out, row.session);
         out += ",\"seq\":";
         out += std::to_string(row.seq);
         out += ",\"at\":";
-        out += json(row.at).dump(-1, ' ', false, kReplace);
+        AppendString(out, row.at);
         out += ",\"name\":";
-        out += json(row.name).dump(-1, ' ', false, kReplace);
+        AppendString(out, row.name);
         out += ",\"data\":";
-        out += json(row.data).dump(-1, ' ', false, kReplace);
+        AppendString(out, row.data);
         out += "}\n";
     }
 
@@ -408,37 +430,231 @@ std::string Key(std::string_view key) {
 
 }  // namespace
 
+namespace {
+
+// A strict JSON reader of one line that keeps, for the object at its top, where each member's key
+// and value lie in the text: the event's own fields are read from there and the other members are
+// copied into `data` as they came, with no parse into a tree and no writing out again.
+class LineReader {
+public:
+    struct Member {
+        std::string_view key;    // the key's text, quotes included
+        std::string_view value;  // the value's text
+        std::string_view whole;  // key, colon and value
+    };
+
+    explicit LineReader(std::string_view text) : t_(text) {}
+
+    bool Object(std::vector<Member>& members) {
+        Ws();
+        if (!Eat('{')) return false;
+        Ws();
+        if (Eat('}')) return End();
+        for (;;) {
+            Ws();
+            const std::size_t k0 = i_;
+            if (!String()) return false;
+            const std::size_t k1 = i_;
+            Ws();
+            if (!Eat(':')) return false;
+            Ws();
+            const std::size_t v0 = i_;
+            if (!Value(1)) return false;
+            members.push_back({t_.substr(k0, k1 - k0), t_.substr(v0, i_ - v0), t_.substr(k0, i_ - k0)});
+            Ws();
+            if (Eat(',')) continue;
+            if (Eat('}')) return End();
+            return false;
+        }
+    }
+
+private:
+    static constexpr int kDepth = 32;
+
+    bool End() {
+        Ws();
+        return i_ == t_.size();
+    }
+    void Ws() {
+        while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\r' || t_[i_] == '\n')) ++i_;
+    }
+    bool Eat(char c) {
+        if (i_ < t_.size() && t_[i_] == c) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    bool Digits() {
+        const std::size_t from = i_;
+        while (i_ < t_.size() && t_[i_] >= '0' && t_[i_] <= '9') ++i_;
+        return i_ > from;
+    }
+    bool Number() {
+        Eat('-');
+        if (Eat('0')) {
+        } else if (!Digits()) {
+            return false;
+        }
+        if (Eat('.') && !Digits()) return false;
+        if (i_ < t_.size() && (t_[i_] == 'e' || t_[i_] == 'E')) {
+            ++i_;
+            if (!Eat('+')) Eat('-');
+            if (!Digits()) return false;
+        }
+        return true;
+    }
+    bool Word(std::string_view w) {
+        if (t_.substr(i_, w.size()) != w) return false;
+        i_ += w.size();
+        return true;
+    }
+    static bool Hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+    // A string: its escapes well-formed, no raw control character, its bytes UTF-8.
+    bool String() {
+        if (!Eat('"')) return false;
+        while (i_ < t_.size()) {
+            const auto c = static_cast<unsigned char>(t_[i_]);
+            if (c == '"') {
+                ++i_;
+                return true;
+            }
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                if (++i_ >= t_.size()) return false;
+                const char e = t_[i_++];
+                if (e == 'u') {
+                    if (i_ + 4 > t_.size() || !Hex(t_[i_]) || !Hex(t_[i_ + 1]) || !Hex(t_[i_ + 2]) ||
+                        !Hex(t_[i_ + 3]))
+                        return false;
+                    i_ += 4;
+                } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
+                    return false;
+                }
+                continue;
+            }
+            if (c < 0x80) {
+                ++i_;
+                continue;
+            }
+            const std::size_t len = c >= 0xf0 && c < 0xf5 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+            if (len == 0 || i_ + len > t_.size()) return false;
+            for (std::size_t k = 1; k < len; ++k)
+                if ((static_cast<unsigned char>(t_[i_ + k]) & 0xc0) != 0x80) return false;
+            const auto c1 = static_cast<unsigned char>(t_[i_ + 1]);
+            if ((c == 0xe0 && c1 < 0xa0) || (c == 0xed && c1 >= 0xa0) || (c == 0xf0 && c1 < 0x90) ||
+                (c == 0xf4 && c1 >= 0x90))
+                return false;
+            i_ += len;
+        }
+        return false;
+    }
+    bool Value(int depth) {
+        if (i_ >= t_.size() || depth > kDepth) return false;
+        switch (t_[i_]) {
+            case '"':
+                return String();
+            case '{':
+            case '[': {
+                const char close = t_[i_] == '{' ? '}' : ']';
+                const bool object = close == '}';
+                ++i_;
+                Ws();
+                if (Eat(close)) return true;
+                for (;;) {
+                    Ws();
+                    if (object) {
+                        if (!String()) return false;
+                        Ws();
+                        if (!Eat(':')) return false;
+                        Ws();
+                    }
+                    if (!Value(depth + 1)) return false;
+                    Ws();
+                    if (Eat(',')) continue;
+                    return Eat(close);
+                }
+            }
+            case 't':
+                return Word("true");
+            case 'f':
+                return Word("false");
+            case 'n':
+                return Word("null");
+            default:
+                return Number();
+        }
+    }
+
+    std::string_view t_;
+    std::size_t i_ = 0;
+};
+
+// The text of a JSON string (quotes included), decoded.
+std::string Decoded(std::string_view quoted) {
+    const std::string_view inner = quoted.substr(1, quoted.size() - 2);
+    if (inner.find('\\') == std::string_view::npos) return std::string(inner);
+    return json::parse(quoted).get<std::string>();
+}
+
+}  // namespace
+
 std::optional<EventRow> ParseEventLine(std::string_view line, std::string& why) {
-    ordered j = ordered::parse(line, nullptr, false);
-    if (!j.is_object()) {
+    std::vector<LineReader::Member> members;
+    members.reserve(24);
+    if (!LineReader(line).Object(members)) {
         why = "not a JSON object";
         return std::nullopt;
     }
+    enum Own { kId, kSession, kSeq, kAt, kName, kOther };
+    const LineReader::Member* own[kOther] = {};
+    std::vector<const LineReader::Member*> rest;
+    rest.reserve(members.size());
+    for (const auto& m : members) {
+        const std::string key = Decoded(m.key);
+        const int which = key == "id"        ? kId
+                          : key == "session" ? kSession
+                          : key == "seq"     ? kSeq
+                          : key == "at"      ? kAt
+                          : key == "name"    ? kName
+                                             : kOther;
+        if (which == kOther)
+            rest.push_back(&m);
+        else
+            own[which] = &m;  // the last of a repeated key, as JSON readers take it
+    }
     EventRow row;
-    auto text = [&](const char* key, std::string& out) {
-        auto it = j.find(key);
-        if (it == j.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
-            why = std::string("no text \"") + key + "\"";
-            return false;
+    static constexpr const char* kNames[] = {"id", "session", "seq", "at", "name"};
+    for (int f : {kId, kSession, kAt, kName}) {
+        const auto* m = own[f];
+        if (!m || m->value.size() <= 2 || m->value.front() != '"') {
+            why = std::string("no text \"") + kNames[f] + "\"";
+            return std::nullopt;
         }
-        out = it->get<std::string>();
-        return true;
-    };
-    if (!text("id", row.id) || !text("session", row.session) || !text("at", row.at) ||
-        !text("name", row.name))
-        return std::nullopt;
-    auto seq = j.find("seq");
-    if (seq == j.end() || !seq->is_number_integer()) {
+        std::string text = Decoded(m->value);
+        (f == kId ? row.id : f == kSession ? row.session : f == kAt ? row.at : row.name) = std::move(text);
+    }
+    const auto* seq = own[kSeq];
+    const auto parsed =
+        seq ? std::from_chars(seq->value.data(), seq->value.data() + seq->value.size(), row.seq)
+            : std::from_chars_result{nullptr, std::errc::invalid_argument};
+    if (!seq || parsed.ec != std::errc() || parsed.ptr != seq->value.data() + seq->value.size()) {
         why = "no integer \"seq\"";
         return std::nullopt;
     }
-    row.seq = seq->get<std::int64_t>();
     if (row.id.size() > 200 || row.session.size() > 100 || row.name.size() > 100) {
         why = "an id, session or name too long";
         return std::nullopt;
     }
-    for (const char* key : {"id", "session", "seq", "at", "name"}) j.erase(key);
-    row.data = j.dump(-1, ' ', false, kReplace);
+    std::size_t size = 2;
+    for (const auto* m : rest) size += m->whole.size() + 1;
+    row.data.reserve(size);
+    row.data += '{';
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (i) row.data += ',';
+        row.data += rest[i]->whole;
+    }
+    row.data += '}';
     return row;
 }
 
