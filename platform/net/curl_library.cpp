@@ -29,6 +29,8 @@ namespace {
     X(easy_strerror)              \
     X(easy_escape)                \
     X(free)                       \
+    X(slist_append)               \
+    X(slist_free_all)             \
     X(url)                        \
     X(url_cleanup)                \
     X(url_set)                    \
@@ -40,9 +42,7 @@ namespace {
     X(multi_perform)              \
     X(multi_poll)                 \
     X(multi_wakeup)               \
-    X(multi_info_read)            \
-    X(slist_append)               \
-    X(slist_free_all)
+    X(multi_info_read)
 
 struct Api {
 #define REDLINE_CURL_FIELD(name) decltype(&::curl_##name) name = nullptr;
@@ -161,6 +161,14 @@ void curl_free(void* p) {
     if (p && A()) A()->free(p);
 }
 
+struct curl_slist* curl_slist_append(struct curl_slist* list, const char* text) {
+    return A() ? A()->slist_append(list, text) : nullptr;
+}
+
+void curl_slist_free_all(struct curl_slist* list) {
+    if (list && A()) A()->slist_free_all(list);
+}
+
 CURLU* curl_url(void) {
     return A() ? A()->url() : nullptr;
 }
@@ -207,14 +215,6 @@ CURLMcode curl_multi_wakeup(CURLM* m) {
 
 CURLMsg* curl_multi_info_read(CURLM* m, int* left) {
     return A() ? A()->multi_info_read(m, left) : nullptr;
-}
-
-curl_slist* curl_slist_append(curl_slist* list, const char* text) {
-    return A() ? A()->slist_append(list, text) : nullptr;
-}
-
-void curl_slist_free_all(curl_slist* list) {
-    if (list && A()) A()->slist_free_all(list);
 }
 
 }  // extern "C"
