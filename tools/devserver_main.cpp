@@ -319,6 +319,8 @@ int RunHttp(const Options& o) {
         Log(std::string("cannot keep events: ") + e.what());
         return 1;
     }
+    // A device's batch is at most 500 events; a load test's may be larger.
+    s.set_payload_max_length(64u << 20);
     rl::events::MountEvents(s, *events);
     // Delayed and endless replies each hold a worker; keep enough for the tests' parallel requests.
     s.new_task_queue = [] { return new httplib::ThreadPool(64); };

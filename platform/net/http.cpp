@@ -658,8 +658,8 @@ HttpRequest Http::PostBody(std::string url, std::string body, std::string conten
     t->postBody = std::move(body);
     t->rawBody = true;
     t->gzip = gzip;
-    return Submit("POST", std::move(url), E().limits.textCap, nullptr, {{"Content-Type", std::move(contentType)}},
-                  std::move(t));
+    return Submit("POST", std::move(url), E().limits.textCap, nullptr,
+                  {{"Content-Type", std::move(contentType)}}, std::move(t));
 }
 
 HttpRequest Http::GetText(std::string url) {

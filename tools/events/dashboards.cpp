@@ -86,79 +86,132 @@ json Rounded(const json& v) {
 
 constexpr const char* kPage = R"html(<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><title>Redline: what players and ads did</title>
-<style>
-body { font-family: "DejaVu Sans", sans-serif; margin: 0; background: #12151c; color: #e8eaf0; }
-header { padding: 14px 24px; background: #1c2130; border-bottom: 2px solid #d8342c; }
-header h1 { margin: 0; font-size: 20px; } header span { color: #9aa3b8; font-size: 13px; }
-main { display: grid; grid-template-columns: repeat(auto-fill, minmax(560px, 1fr)); gap: 16px; padding: 16px; }
-section { background: #1c2130; border-radius: 8px; padding: 12px 16px; }
-section.wide { grid-column: 1 / -1; }
-h2 { font-size: 15px; margin: 0 0 8px; color: #f3c04a; }
-table { border-collapse: collapse; width: 100%; font-size: 13px; }
-th, td { padding: 4px 8px; border-bottom: 1px solid #2c3346; text-align: right; }
-th:first-child, td:first-child, th:nth-child(2), td:nth-child(2) { text-align: left; }
-details { margin-top: 6px; font-size: 11px; color: #9aa3b8; } pre { white-space: pre-wrap; }
-.empty { color: #9aa3b8; font-style: italic; }
-</style></head><body>
+<link rel="stylesheet" href="/dashboards/dashboards.css">
+</head><body class="rl-dashboards-page">
 <header><h1>Redline: what players and ads did</h1> <span id="engine"></span></header>
-<main id="charts"></main>
+<main id="charts" class="rl-dashboards"></main>
 <script src="/dashboards/chart.js"></script>
-<script>
-const palette = ['#d8342c', '#f3c04a', '#4aa3f3', '#5ad17a', '#b07af3', '#f37ad8', '#7ae0f3'];
-Chart.defaults.color = '#c9cfdd'; Chart.defaults.borderColor = '#2c3346'; Chart.defaults.animation = false;
-function numericColumns(c) {
-  return c.columns.map((n, i) => i).filter(i => c.rows.length && c.rows.every(r => typeof r[i] === 'number'));
-}
-function labels(c, nums) {
-  const text = c.columns.map((n, i) => i).filter(i => !nums.includes(i));
-  return c.rows.map(r => text.map(i => r[i]).join(' / '));
-}
-function table(c) {
-  const t = document.createElement('table');
-  t.innerHTML = '<tr>' + c.columns.map(n => '<th>' + n + '</th>').join('') + '</tr>' +
-    c.rows.map(r => '<tr>' + r.map(v => '<td>' + v + '</td>').join('') + '</tr>').join('');
-  return t;
-}
-function draw(c) {
-  const s = document.createElement('section');
-  s.id = 'chart-' + c.id;
-  if (c.kind === 'table') s.className = 'wide';
-  s.innerHTML = '<h2>' + c.title + '</h2>';
-  if (!c.rows.length) {
-    s.insertAdjacentHTML('beforeend', '<p class="empty">no events yet</p>');
-  } else if (c.kind === 'table') {
-    s.appendChild(table(c));
-  } else {
-    const canvas = document.createElement('canvas');
-    canvas.height = 120;
-    s.appendChild(canvas);
-    const plot = c.plot.split(',');
-    const nums = numericColumns(c);
-    const drawn = nums.filter(i => plot.includes(c.columns[i]));
-    const rates = drawn.filter(i => /rate|retention/.test(c.columns[i]));
-    const datasets = drawn.map((i, k) => ({
-      label: c.columns[i], data: c.rows.map(r => r[i]), yAxisID: rates.includes(i) ? 'rate' : 'y',
-      borderColor: palette[k % palette.length], backgroundColor: palette[k % palette.length], tension: 0.2
-    }));
-    const scales = { y: { beginAtZero: true, display: rates.length < drawn.length } };
-    if (rates.length) scales.rate = { axis: 'y', min: 0, max: 1, position: rates.length < drawn.length ? 'right' : 'left' };
-    new Chart(canvas, { type: c.kind, data: { labels: labels(c, nums), datasets }, options: { scales } });
-    const others = nums.filter(i => !drawn.includes(i));
-    if (others.length && c.kind === 'bar') s.appendChild(table(c));
-  }
-  const d = document.createElement('details');
-  d.innerHTML = '<summary>SQL</summary><pre></pre>';
-  d.querySelector('pre').textContent = c.sql;
-  s.appendChild(d);
-  document.getElementById('charts').appendChild(s);
-}
-fetch('/dashboards/data').then(r => r.json()).then(d => {
-  document.getElementById('engine').textContent = d.engine;
-  d.charts.forEach(draw);
-  document.body.dataset.ready = 'true';
-});
-</script></body></html>
+<script src="/dashboards/dashboards.js"></script>
+<script src="/dashboards/page.js"></script>
+</body></html>
 )html";
+
+// Scoped to .rl-dashboards, so that the console's page can hold the charts beside its own styles.
+constexpr const char* kCss = R"css(
+body.rl-dashboards-page { font-family: "DejaVu Sans", sans-serif; margin: 0; background: #12151c; color: #e8eaf0; }
+body.rl-dashboards-page > header { padding: 14px 24px; background: #1c2130; border-bottom: 2px solid #d8342c; }
+body.rl-dashboards-page > header h1 { margin: 0; font-size: 20px; display: inline; }
+body.rl-dashboards-page > header span { color: #9aa3b8; font-size: 13px; margin-left: 8px; }
+.rl-dashboards { display: grid; grid-template-columns: repeat(auto-fill, minmax(560px, 1fr)); gap: 16px; padding: 16px;
+  background: #12151c; color: #e8eaf0; font-family: "DejaVu Sans", sans-serif; }
+.rl-dashboards section { background: #1c2130; border-radius: 8px; padding: 12px 16px; }
+.rl-dashboards section.wide { grid-column: 1 / -1; }
+.rl-dashboards h2 { font-size: 15px; margin: 0 0 8px; color: #f3c04a; }
+.rl-dashboards table { border-collapse: collapse; width: 100%; font-size: 13px; }
+.rl-dashboards th, .rl-dashboards td { padding: 4px 8px; border-bottom: 1px solid #2c3346; text-align: right; }
+.rl-dashboards th.text, .rl-dashboards td.text { text-align: left; }
+.rl-dashboards details { margin-top: 6px; font-size: 11px; color: #9aa3b8; }
+.rl-dashboards pre { white-space: pre-wrap; }
+.rl-dashboards .empty { color: #9aa3b8; font-style: italic; }
+)css";
+
+// RedlineDashboards.draw(root, data): a section for each chart of /dashboards/data. Every text from
+// the events (a page's name, a source) is set as text, never as markup.
+constexpr const char* kJs = R"js("use strict";
+const RedlineDashboards = (() => {
+  const palette = ['#d8342c', '#f3c04a', '#4aa3f3', '#5ad17a', '#b07af3', '#f37ad8', '#7ae0f3'];
+  function node(tag, cls, text) {
+    const n = document.createElement(tag);
+    if (cls) n.className = cls;
+    if (text !== undefined) n.textContent = String(text);
+    return n;
+  }
+  function numericColumns(c) {
+    return c.columns.map((n, i) => i).filter(i => c.rows.length && c.rows.every(r => typeof r[i] === 'number'));
+  }
+  function labels(c, nums) {
+    const text = c.columns.map((n, i) => i).filter(i => !nums.includes(i));
+    return c.rows.map(r => text.map(i => r[i]).join(' / '));
+  }
+  function table(c) {
+    const nums = numericColumns(c);
+    const t = node('table'), head = node('tr');
+    c.columns.forEach((n, i) => head.append(node('th', nums.includes(i) ? '' : 'text', n)));
+    t.append(head);
+    for (const r of c.rows) {
+      const tr = node('tr');
+      r.forEach((v, i) => tr.append(node('td', nums.includes(i) ? '' : 'text', v)));
+      t.append(tr);
+    }
+    return t;
+  }
+  function chart(c) {
+    const s = node('section');
+    s.id = 'chart-' + c.id;
+    s.dataset.rows = String(c.rows.length);
+    if (c.kind === 'table') s.className = 'wide';
+    s.append(node('h2', '', c.title));
+    if (!c.rows.length) {
+      s.append(node('p', 'empty', 'no events yet'));
+    } else if (c.kind === 'table') {
+      s.append(table(c));
+    } else {
+      const canvas = node('canvas');
+      canvas.height = 120;
+      s.append(canvas);
+      const plot = c.plot.split(',');
+      const nums = numericColumns(c);
+      const drawn = nums.filter(i => plot.includes(c.columns[i]));
+      const rates = drawn.filter(i => /rate|retention/.test(c.columns[i]));
+      const datasets = drawn.map((i, k) => ({
+        label: c.columns[i], data: c.rows.map(r => r[i]), yAxisID: rates.includes(i) ? 'rate' : 'y',
+        borderColor: palette[k % palette.length], backgroundColor: palette[k % palette.length], tension: 0.2
+      }));
+      const scales = { y: { beginAtZero: true, display: rates.length < drawn.length } };
+      if (rates.length) scales.rate = { axis: 'y', min: 0, max: 1, position: rates.length < drawn.length ? 'right' : 'left' };
+      new Chart(canvas, { type: c.kind, data: { labels: labels(c, nums), datasets }, options: { scales } });
+      if (nums.some(i => !drawn.includes(i)) && c.kind === 'bar') s.append(table(c));
+    }
+    const d = node('details');
+    d.append(node('summary', '', 'SQL'), node('pre', '', c.sql));
+    s.append(d);
+    return s;
+  }
+  function draw(root, data) {
+    Chart.defaults.color = '#c9cfdd';
+    Chart.defaults.borderColor = '#2c3346';
+    Chart.defaults.animation = false;
+    root.replaceChildren(...data.charts.map(chart));
+    root.dataset.ready = 'true';
+  }
+  async function load(root) {
+    const r = await fetch('/dashboards/data');
+    const data = await r.json();
+    if (!r.ok) {
+      root.replaceChildren(node('p', 'empty', data.error || 'the dashboards cannot be read'));
+      return data;
+    }
+    draw(root, data);
+    return data;
+  }
+  return { draw, load };
+})();
+)js";
+
+constexpr const char* kPageJs = R"js("use strict";
+RedlineDashboards.load(document.getElementById('charts')).then(d => {
+  document.getElementById('engine').textContent = d.engine || '';
+});
+)js";
+
+void Serve(httplib::Response& res, const char* body, const char* type) {
+    res.set_content(body, type);
+    res.set_header("Content-Security-Policy",
+                   "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
+                   "connect-src 'self'; frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_header("Cache-Control", "no-cache");
+}
 
 }  // namespace
 
@@ -192,8 +245,6 @@ std::string DashboardsPage() {
 }
 
 void MountEvents(httplib::Server& server, EventStore& store) {
-    // A device's batch is at most 500 events; a load test's may be larger.
-    server.set_payload_max_length(64u << 20);
     struct Counts {
         std::atomic<long long> requests{0}, lines{0};
     };
@@ -221,11 +272,18 @@ void MountEvents(httplib::Server& server, EventStore& store) {
                         "application/json");
     });
     server.Get("/dashboards", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(DashboardsPage(), "text/html; charset=utf-8");
+        Serve(res, kPage, "text/html; charset=utf-8");
     });
     server.Get("/dashboards/chart.js", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(kChartJs, "text/javascript");
+        Serve(res, kChartJs, "text/javascript");
     });
+    server.Get("/dashboards/dashboards.js",
+               [](const httplib::Request&, httplib::Response& res) { Serve(res, kJs, "text/javascript"); });
+    server.Get("/dashboards/page.js", [](const httplib::Request&, httplib::Response& res) {
+        Serve(res, kPageJs, "text/javascript");
+    });
+    server.Get("/dashboards/dashboards.css",
+               [](const httplib::Request&, httplib::Response& res) { Serve(res, kCss, "text/css"); });
     server.Get("/dashboards/data", [&store](const httplib::Request&, httplib::Response& res) {
         try {
             res.set_content(RunDashboards(store).dump() + "\n", "application/json");

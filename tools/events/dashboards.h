@@ -4,7 +4,8 @@
 //                          its id; 200 {"received", "rejected"} once stored, 400 for a body that is
 //                          not text, 503 when the store cannot take it (the device sends it again)
 //   GET  /events/stats     {"requests", "lines"}: the POSTs and lines received since the start
-//   GET  /dashboards       the one page of charts
+//   GET  /dashboards       the one page of charts (its script, style and Chart.js under /dashboards/:
+//                          dashboards.js draws them into any page, as the console's does)
 //   GET  /dashboards/data  every chart's figures as JSON {engine, charts: [{id, title, kind, sql,
 //                          columns, rows}]}
 // Each chart is one query, written once in the store's dialect placeholders, so SQLite and
@@ -37,6 +38,7 @@ nlohmann::json RunDashboards(EventStore& store);
 
 std::string DashboardsPage();
 
+// The host sets its own limit of a request's size (a device's batch is at most 500 events).
 void MountEvents(httplib::Server& server, EventStore& store);
 
 }  // namespace rl::events
