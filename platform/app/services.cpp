@@ -87,6 +87,7 @@ std::optional<int> OpenServices(const RunOptions& o, RunServices& s) {
     UrlOpener::SetHeadless(o.headless);
     DateTime::SetDeviceClock(o.clock);
     Random::InitState(o.seed);
+    if (o.seedGiven) Random::SetIdSeed(o.seed);
     OpenEngine(s);
     return std::nullopt;
 }

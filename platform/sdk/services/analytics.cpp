@@ -19,6 +19,7 @@
 #include "platform/core/context.h"
 #include "platform/core/datetime.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/net/http.h"
@@ -163,16 +164,14 @@ State& S() {
     return Context::Current().Service<State>();
 }
 
-std::string RandomHex(int bytes) {
+std::string SessionId() {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::random_device rd;
+    std::random_device device;
     std::string out;
-    for (int i = 0; i < bytes; i += 4) {
-        std::uint32_t v = rd();
-        for (int k = 0; k < 4 && i + k < bytes; ++k, v >>= 8) {
-            out += kHex[(v >> 4) & 0xf];
-            out += kHex[v & 0xf];
-        }
+    for (int i = 0; i < 8; ++i) {
+        const auto b = static_cast<unsigned>(device() & 0xff);
+        out += kHex[b >> 4];
+        out += kHex[b & 0xf];
     }
     return out;
 }
@@ -571,7 +570,8 @@ void Start(const std::string& profileDir) {
     s.appMade = false;
     if (s.sender.inFlight) s.sender.request.Cancel();
     s.sender = Sender{};
-    s.session = RandomHex(8);
+    // Never from the run's seed: two runs of one seed are two sessions to the server.
+    s.session = SessionId();
     s.seq = 0;
     s.consent = Consent::Unknown;
     s.os = Device::OperatingSystem();
@@ -582,7 +582,7 @@ void Start(const std::string& profileDir) {
     if (Store* store = Store::Current()) {
         s.player = store->GetString(EventStream::kPlayerKey);
         if (s.player.empty()) {
-            s.player = RandomHex(16);
+            s.player = Random::Id(16);
             store->SetString(EventStream::kPlayerKey, s.player);
         }
     }
