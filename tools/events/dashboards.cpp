@@ -26,9 +26,11 @@ const std::vector<Chart> kCharts = {
      "GROUP BY day ORDER BY day"},
     {"new_players", "New players per day", "line", "new_players",
      "SELECT d0 AS day, count(*) AS new_players FROM " REDLINE_FIRST_DAYS " GROUP BY d0 ORDER BY d0"},
+    // Signing in on the consent page accepts the terms too.
     {"consent", "Consent rate per day (answers that accept the terms)", "line", "consent_rate",
      "SELECT $DAY(at) AS day, count(*) AS answers, "
-     "round(1.0 * sum(CASE WHEN $S(choice) = 'accept' THEN 1 ELSE 0 END) / count(*), 4) AS consent_rate "
+     "round(1.0 * sum(CASE WHEN $S(choice) IN ('accept', 'signin') THEN 1 ELSE 0 END) / count(*), 4) AS "
+     "consent_rate "
      "FROM $E WHERE name = 'consent' GROUP BY day ORDER BY day"},
     // A new player of day D is back on day 1 when a session of theirs starts on D + 1.
     {"retention", "D1 retention by the day of the first session", "line", "d1_retention",
@@ -43,7 +45,7 @@ const std::vector<Chart> kCharts = {
      "SELECT 1 AS n, 'session start' AS step, count(DISTINCT $S(player)) AS players FROM $E "
      "WHERE name = 'session_start' "
      "UNION ALL SELECT 2 AS n, 'terms accepted' AS step, count(DISTINCT $S(player)) AS players FROM $E "
-     "WHERE name = 'consent' AND $S(choice) = 'accept' "
+     "WHERE name = 'consent' AND $S(choice) IN ('accept', 'signin') "
      "UNION ALL SELECT 3 AS n, 'first race' AS step, count(DISTINCT $S(player)) AS players FROM $E "
      "WHERE name = 'race_start' "
      "UNION ALL SELECT 4 AS n, 'first win' AS step, count(DISTINCT $S(player)) AS players FROM $E "
