@@ -223,7 +223,7 @@ void Menu::Purchase(int car) {
     const int price = carprices[static_cast<std::size_t>(car)];
     TypeOfMessage message = TypeOfMessage::insufficentCoins;
     if (GameData::GetCoins() >= price) {  // the coins may have gone since the question
-        GameData::AddCoins(-static_cast<long long>(price));
+        GameData::SpendCoins(price, "car", car);
         GameData::UnlockCar(car);
         Unlock(Achievement::FirstCar);
         if (car == selectedcar) CheckCarAtSelection();

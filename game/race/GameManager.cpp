@@ -23,6 +23,7 @@
 #include "platform/core/trace.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/color_effect.h"
+#include "platform/sdk/services/analytics.h"
 #include "platform/store/store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/image.h"
@@ -265,6 +266,11 @@ void GameManager::TapToPlay() {
     ShowOpponents(true);
     for (auto& g : gamecontant) Show(g, true);
     allcars.push_back(playerCar);
+    goAt_ = finishAt_ = -1;
+    rl::sdk::analytics::Analytics::LogEvent(
+        "race_start", {{"level", std::int64_t{GameData::GetLevel()}},
+                       {"car", std::int64_t{GameData::Getcar()}},
+                       {"handling", std::string(Autoshift::enabled() ? "autoshift" : "manual")}});
     StartCoroutine(StartTheGame());
 }
 
@@ -282,7 +288,7 @@ rl::Routine GameManager::StartTheGame() {
         rl::Text* t = textStartCounter.get();
         if (counter <= 0) {
             startGame = true;
-            goTime = rl::Time::time();
+            goTime = goAt_ = rl::Time::time();
             if (t) t->SetText("");
             co_return;
         }
