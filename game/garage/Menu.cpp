@@ -121,6 +121,7 @@ void Menu::Carselect(int carno) {
     if (static_cast<std::size_t>(selectedcar) < cars.size())
         Show(cars[static_cast<std::size_t>(selectedcar)], true);
     CheckCarAtSelection();
+    if (GameManager* gm = GameManager::instance.alive()) gm->ShowSelectedCarStats(selectedcar);
 }
 
 void Menu::CheckCarAtSelection() {
