@@ -412,6 +412,13 @@ void BuildStartMenu(GameManager& gm, const RaceContent& content, const std::vect
             if (Menu* m = Menu::instance.alive()) m->ButtonMoreGames();
         },
         {1, 0.5f}, 24);
+    // The game services' screens; a player who is not signed in is signed in first.
+    Control(
+        page, "ShowLeaderboard", "LEADERBOARD", {260, 64}, {-180, -150}, kSlate,
+        [] { rl::JAllCalls::ShowLeaderboard(); }, {1, 0.5f}, 24);
+    Control(
+        page, "ShowAchivements", "ACHIEVEMENTS", {260, 64}, {-180, -226}, kSlate,
+        [] { rl::JAllCalls::ShowAchivements(); }, {1, 0.5f}, 24);
     ProfileBadge(page, gm);
     DailyPanel(page, content, days);
 }

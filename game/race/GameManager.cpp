@@ -324,6 +324,7 @@ void GameManager::SetOverspeedShown(bool on) {
     Show(imageFire, on);
     Show(imageFire2, on);
     if (rl::Text* t = carspeedtext.get()) t->color = on ? kReadoutRed : kReadoutGreen;
+    redZoneSeen_ |= on;
     if (on != overspeedShown_) {
         overspeedShown_ = on;
         rl::Trace::Emit("overspeed", {{"gear", currentGear}, {"on", on}});

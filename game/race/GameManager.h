@@ -338,6 +338,7 @@ private:
     void Speedometer(float m);
     void SetOverspeedShown(bool on);
     bool overspeedShown_ = false;
+    bool redZoneSeen_ = false;  // the needle was in the red in this race
 };
 
 // Positions on the gear gate: UI points are placed by their rect transforms.

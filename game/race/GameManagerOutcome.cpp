@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "game/race/Achievements.h"
 #include "game/race/CarAiController.h"
 #include "game/race/CheckBost.h"
 #include "game/race/GameManager.h"
@@ -33,6 +34,7 @@ void AdvanceLevel() {
     GameData::SetLevel(GameData::GetLevel() + 1);
     if (rl::JFirebaseManager* f = rl::JFirebaseManager::instance.alive())
         f->AnalyticEventLevelUp(GameData::GetLevel());
+    if (GameData::GetLevel() >= 5) Unlock(Achievement::Level5);
 }
 
 constexpr float kSlowMotion = 0.4f;
@@ -116,6 +118,8 @@ void GameManager::AplyBost() {
     car->onbost = true;
     car->bostval += BoostGrowth(bostval);
     rl::Trace::Emit("boost", {{"meter", meter}, {"bostval", bostval}, {"factor", car->bostval}});
+    const rl::Slider* slider = setbost ? setbost->gameObject().GetComponent<rl::Slider>() : nullptr;
+    if (slider && meter >= slider->maxValue() - 1e-3f) Unlock(Achievement::FullBoost);
 }
 
 void GameManager::ShowLevelComplet() {
@@ -136,6 +140,8 @@ void GameManager::TweenLevelcom() {
     for (auto& b : nextandclaimbtn) Show(b, true);
     if (GameData::GetLevel() >= 3) showRate = true;
     EmitResult("complete");
+    Unlock(Achievement::FirstWin);
+    if (!redZoneSeen_) Unlock(Achievement::CleanRace);
 }
 
 void GameManager::SetScore() {
@@ -225,6 +231,7 @@ void GameManager::ResetRaceForRestart() {
     bostval = 0;
     rewardval = 0;
     overspeedtime = 0;
+    redZoneSeen_ = false;
     if (currentGear != 0) ChangeGearTo(0);
     lastgear = 0;
     for (rl::Ref<rl::GameObject>* page : {&bostpage, &levelcompletpage, &saveme, &levelfailpage})

@@ -7,6 +7,7 @@
 #include "platform/core/context.h"
 #include "platform/core/engine.h"
 #include "platform/sdk/services/analytics.h"
+#include "platform/sdk/services/away_page.h"
 #include "platform/sdk/services/game_services.h"
 #include "platform/sdk/services/notifications.h"
 #include "platform/sdk/services/toast.h"
@@ -106,6 +107,7 @@ void Services::Install(Engine& engine, const ServicesSetUp& setUp) {
     Toast::Start(setUp.desktop);
     analytics::Start(setUp.profileDir.string());
     games::Social::Start();
+    AwayPage::Start();
     notifications::Manager::Get().Start(setUp.desktop);
     s.engine = &engine;
     s.system = engine.AddSystem(Phase::BeforeWaits, Tick);
