@@ -64,7 +64,10 @@ TEST(ServicesE2E, ErrorEventsCountOneTwoThreeAndEveryEventLandsInTheProfileFolde
     EXPECT_EQ(r.Events("analytics", {{"name", "daily_reward"}, {"percent", 1}}).size(), 1u);
     EXPECT_EQ(r.Events("log", {{"msg", "Received a new message from: studio"}}).size(), 1u);
 
+    // The event stream's own events (the session's start) are in the file too.
     auto lines = Lines(data / "analytics.jsonl");
+    const auto starts = std::erase_if(lines, [](const json& l) { return l["name"] == "session_start"; });
+    EXPECT_EQ(starts, 1u);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[2]["name"], "x");
     EXPECT_EQ(lines[2]["percent"], 3);

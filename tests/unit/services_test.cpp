@@ -341,6 +341,23 @@ TEST_F(Analytics, ErrorAndClaimEventsCountThemselvesInPercent) {
     EXPECT_EQ(Text(ev[4], "percent"), "1");
 }
 
+TEST_F(Analytics, TheCountersCountOnlyTheEventsTheServiceTook) {
+    SwitchOn({objects.firebaseManager});
+    JFirebaseManager* f = JFirebaseManager::instance.get();
+    ASSERT_TRUE(f);
+    f->AnalyticEventError("x");
+    f->AnalyticEventError("firebase_x");  // refused: no event, no count
+    f->AnalyticEventError("x");
+    f->AnalyticEventClaimReward("two words");
+    f->AnalyticEventClaimReward("daily_reward");
+    auto ev = Events("analytics");
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_EQ(Text(ev[1], "percent"), "2");
+    EXPECT_EQ(Text(ev[2], "percent"), "1");
+    EXPECT_EQ(f->errorCount, 2);
+    EXPECT_EQ(f->claimRewardCount, 1);
+}
+
 TEST_F(Analytics, MessagingStartsASecondLaterAndAPushShowsItsSender) {
     SwitchOn({objects.firebaseManager});
     sdk::analytics::Messaging::Deliver("early");
