@@ -205,18 +205,28 @@ void BM_EventFrame(benchmark::State& state) {
         // a commit the frame makes anyway.
         // Once a second the server has taken what waited, and the outbox lets it go.
         int coins = 0, frames = 0;
+        auto plain = [&] {
+            rl::PlayerPrefs::SetInt("Coins", ++coins);
+            world.Frame();
+        };
+        // Before each side's turn, untimed, a varying number of plain frames: the store's WAL
+        // checkpoint comes every so many commits, and without them it would fall on the same
+        // side's turn every time.
+        unsigned shift = 1;
+        auto skew = [&] {
+            shift = shift * 1103515245u + 12345u;
+            for (unsigned i = (shift >> 16) % 8; i > 0; --i) plain();
+        };
         const std::vector<double> us =
-            bench::MicrosInTurns(state, {[&] {
-                                             rl::PlayerPrefs::SetInt("Coins", ++coins);
-                                             for (int i = 0; i < kEvents; ++i)
-                                                 a::Analytics::LogEvent("race_end", race);
-                                             if (++frames % 60 == 0) Sent();
-                                             world.Frame();
-                                         },
-                                         [&] {
-                                             rl::PlayerPrefs::SetInt("Coins", ++coins);
-                                             world.Frame();
-                                         }});
+            bench::MicrosInTurns(state, {bench::Side{skew,
+                                                     [&] {
+                                                         rl::PlayerPrefs::SetInt("Coins", ++coins);
+                                                         for (int i = 0; i < kEvents; ++i)
+                                                             a::Analytics::LogEvent("race_end", race);
+                                                         if (++frames % 60 == 0) Sent();
+                                                         world.Frame();
+                                                     }},
+                                         bench::Side{skew, plain}});
         const double event = (us[0] - us[1]) / kEvents;
         state.counters["event_us"] = event;
         state.counters["frame_us"] = us[1];

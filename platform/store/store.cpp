@@ -1,7 +1,9 @@
 #include "platform/store/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
@@ -15,6 +17,7 @@
 #include "platform/core/datetime.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
+#include "platform/store/outbox_file.h"
 
 namespace rl {
 namespace {
@@ -24,9 +27,10 @@ namespace fs = std::filesystem;
 // The file holds one table; a value keeps its kind through SQLite's own typing (a column without
 // a declared type stores integers as integers and text as text).
 constexpr const char* kSchema = "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
-// The outbox lives beside the entries; a file from before it gets the table at its first open.
-constexpr const char* kOutboxSchema =
-    "CREATE TABLE IF NOT EXISTS outbox(id INTEGER PRIMARY KEY, body TEXT NOT NULL)";
+// Before the outbox had a file of its own its lines were rows of this table; a store that still
+// has some hands them to the file when it opens.
+constexpr const char* kOldOutbox =
+    "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'outbox'";
 constexpr const char* kUpsert =
     "INSERT INTO entries(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
@@ -68,6 +72,44 @@ std::string Reason(sqlite3* db) {
                std::to_string(fsize.rlim_cur) + " bytes)";
     if (err) why += std::string(" (") + std::strerror(err) + ")";
     return why;
+}
+
+// The system's reason for a failed write; past a file-size limit, the limit too.
+std::string SystemReason(int err) {
+    std::string why = std::strerror(err);
+    rlimit fsize{};
+    if (err == EFBIG && getrlimit(RLIMIT_FSIZE, &fsize) == 0 && fsize.rlim_cur != RLIM_INFINITY)
+        why += ": the file-size limit is " + std::to_string(fsize.rlim_cur) + " bytes";
+    return why;
+}
+
+// 0, or the errno of the failed write (a write that takes nothing counts as a full disk).
+int WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : ENOSPC;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+// 0 with the file's bytes, or the errno of the failed open or read.
+int ReadWhole(const fs::path& file, std::string& out) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    char buf[1 << 16];
+    int err = 0;
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            err = errno;
+            break;
+        }
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return err;
 }
 
 // quick_check reports one problem per line; the log keeps one line per event.
@@ -157,12 +199,19 @@ struct Store::Impl {
     fs::path path;
     Db db;
     Stmt upsert, begin, commit, rollback;
-    Stmt outboxInsert, outboxDelete;
     Map entries;
     std::deque<OutboxLine> outbox;
     std::int64_t outboxNext = 1;
     std::size_t outboxUnwritten = 0;  // the last lines of `outbox`, appended since the last commit
     std::vector<std::pair<std::int64_t, std::int64_t>> outboxRemoved;  // id ranges, since the last commit
+    // The outbox's queue file beside the store file (none for a store in memory); see outbox_file.h.
+    fs::path outboxPath;
+    int outboxFd = -1;
+    std::int64_t outboxFileBytes = 0;    // what the file holds
+    std::int64_t outboxHeaderBytes = 0;  // of that, its first line
+    std::int64_t outboxLiveBytes = 0;    // of that, the lines still in the outbox
+    bool outboxConfirmOwed = false;      // the file's last commit still awaits its `k`
+    bool outboxRewrite = false;          // the file holds what memory does not: it is written afresh first
     // Entries written since the last commit, once each; map nodes never move, so pointers stay valid.
     std::vector<Map::value_type*> pending;
     // The last commit threw: its caller has the error, and closing does not try (and report) again.
@@ -214,15 +263,127 @@ struct Store::Impl {
         if (rc != SQLITE_DONE) FailOpen(db.get(), rc, file);
     }
 
-    void LoadOutbox(const fs::path& file) {
-        Stmt q = Prepare(db.get(), "SELECT id, body FROM outbox ORDER BY id", file);
+    ~Impl() {
+        if (outboxFd >= 0) ::close(outboxFd);
+    }
+
+    // The lines an older store kept in its `outbox` table, oldest first.
+    std::vector<std::string> OldOutboxRows(const fs::path& file) {
+        std::vector<std::string> rows;
+        Stmt has = Prepare(db.get(), kOldOutbox, file);
+        if (int rc = sqlite3_step(has.get()); rc != SQLITE_ROW) FailOpen(db.get(), rc, file);
+        if (sqlite3_column_int(has.get(), 0) == 0) return rows;
+        Stmt q = Prepare(db.get(), "SELECT body FROM outbox ORDER BY id", file);
         int rc;
-        while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
-            const std::int64_t id = sqlite3_column_int64(q.get(), 0);
-            outbox.push_back({id, ColumnText(q.get(), 1)});
-            outboxNext = std::max(outboxNext, id + 1);
-        }
+        while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) rows.push_back(ColumnText(q.get(), 0));
         if (rc != SQLITE_DONE) FailOpen(db.get(), rc, file);
+        return rows;
+    }
+
+    std::string OutboxName() const { return "its outbox '" + outboxPath.string() + "'"; }
+
+    [[noreturn]] void OutboxFailed(const char* what, int err) {
+        throw StoreError(std::string(what) + " store " + Describe(path) + ": " + OutboxName() + ": " +
+                         SystemReason(err));
+    }
+
+    // Reads the queue file (after the entries: its last commit is judged by them) and takes over
+    // the rows of an older store's table. A file that is no queue file is moved aside.
+    void OpenOutbox(const fs::path& file) {
+        outboxPath = file.string() + "-outbox";
+        const std::vector<std::string> old = OldOutboxRows(file);
+        const std::string tmp = outboxPath.string() + ".tmp";
+        ::unlink(tmp.c_str());  // a rewrite that a kill interrupted; the file itself is whole
+        std::string bytes;
+        if (int err = ReadWhole(outboxPath, bytes); err != 0 && err != ENOENT)
+            OutboxFailed("cannot open", err);
+        outbox::Contents c = outbox::Parse(bytes, [this](const std::vector<std::string>& keys) {
+            outbox::Digest d;
+            for (const std::string& key : keys) {
+                auto it = entries.find(key);
+                if (it == entries.end()) return std::optional<std::uint64_t>();
+                d.Add(key, it->second.value);
+            }
+            return std::optional<std::uint64_t>(d.Value());
+        });
+        if (c.foreign) {
+            const fs::path aside = MoveAside(outboxPath);
+            Debug::LogWarning("store " + Describe(file) + ": " + OutboxName() +
+                              " is not an outbox file; moved it to " + Describe(aside) +
+                              " and started an empty outbox");
+            c = {};
+        }
+        if (c.uncommitted > 0)
+            Debug::Log("store " + Describe(file) + ": " + OutboxName() +
+                       " ended in a commit the store does not hold (" + std::to_string(c.uncommitted) +
+                       " lines); they are dropped with it");
+        if (c.unreadable > 0)
+            Debug::LogWarning("store " + Describe(file) + ": " + OutboxName() + " has " +
+                              std::to_string(c.unreadable) +
+                              " lines that are no outbox record; they are skipped");
+        outboxNext = c.next;
+        for (auto& line : c.lines) {
+            outboxLiveBytes += static_cast<std::int64_t>(outbox::LineBytes(line.id, line.body));
+            outbox.push_back(std::move(line));
+        }
+        for (const std::string& body : old) outbox.push_back({outboxNext++, OneLine(body)});
+        outboxConfirmOwed = c.awaitingConfirm;
+        outboxFileBytes = static_cast<std::int64_t>(bytes.size());
+        outboxHeaderBytes = static_cast<std::int64_t>(bytes.find('\n') + 1);
+        if (!c.untidy && !c.foreign && old.empty()) return;
+        // Written afresh and synced before the old rows leave their table: a kill in between
+        // leaves them in both, and the server counts a line sent twice once.
+        try {
+            RewriteOutbox(true, {});
+        } catch (const StoreError& e) {
+            // Kept as it is: it reads the same at the next start. The next commit tries again.
+            Debug::LogWarning(e.what());
+            outboxRewrite = true;
+            return;
+        }
+        if (!old.empty()) {
+            Exec(db.get(), "BEGIN IMMEDIATE", file);
+            Exec(db.get(), "DELETE FROM outbox", file);
+            Exec(db.get(), "COMMIT", file);
+        }
+    }
+
+    bool OpenOutboxFd() {
+        if (outboxFd < 0)
+            outboxFd = ::open(outboxPath.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        return outboxFd >= 0;
+    }
+
+    // The file written afresh: the lines already written, then `record` (this commit's lines, if
+    // any). Returns where `record` starts. Throws StoreError, the old file left as it was.
+    std::int64_t RewriteOutbox(bool sync, std::string_view record) {
+        const std::size_t written = outbox.size() - outboxUnwritten;
+        std::string buf = outbox::Header(outboxNext);
+        const std::size_t header = buf.size();
+        for (std::size_t i = 0; i < written; ++i) outbox::AppendLine(buf, outbox[i].id, outbox[i].body);
+        const std::size_t live = buf.size() - header;
+        if (written > 0) outbox::AppendEnd(buf, std::nullopt, {});
+        const std::size_t base = buf.size();
+        buf += record;
+        const std::string tmp = outboxPath.string() + ".tmp";
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int err = fd < 0 ? errno : WriteAll(fd, buf);
+        if (err == 0 && sync && ::fdatasync(fd) != 0) err = errno;
+        if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
+        if (err == 0 && ::rename(tmp.c_str(), outboxPath.c_str()) != 0) err = errno;
+        if (err != 0) {
+            ::unlink(tmp.c_str());
+            OutboxFailed("cannot write", err);
+        }
+        if (outboxFd >= 0) ::close(outboxFd);
+        outboxFd = -1;
+        OpenOutboxFd();
+        outboxFileBytes = static_cast<std::int64_t>(buf.size());
+        outboxHeaderBytes = static_cast<std::int64_t>(header);
+        outboxLiveBytes = static_cast<std::int64_t>(live);
+        outboxConfirmOwed = false;
+        outboxRewrite = false;
+        return static_cast<std::int64_t>(base);
     }
 
     // Opens, checks and loads the file. Throws NotAStore for a damaged file, StoreError when it
@@ -266,10 +427,6 @@ struct Store::Impl {
             Exec(db, kSchema, file);
             m->upsert = Prepare(db, kUpsert, file);
         }
-        Exec(db, kOutboxSchema, file);
-        m->outboxInsert = Prepare(db, "INSERT INTO outbox(id, body) VALUES(?1, ?2)", file);
-        m->outboxDelete = Prepare(db, "DELETE FROM outbox WHERE id BETWEEN ?1 AND ?2", file);
-        m->LoadOutbox(file);
         m->begin = Prepare(db, "BEGIN IMMEDIATE", file);
         m->commit = Prepare(db, "COMMIT", file);
         m->rollback = Prepare(db, "ROLLBACK", file);
@@ -277,6 +434,7 @@ struct Store::Impl {
         m->Step(m->begin.get());
         m->Step(m->commit.get());
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        if (!file.empty()) m->OpenOutbox(file);
         return m;
     }
 
@@ -306,21 +464,105 @@ struct Store::Impl {
         Step(s);
     }
 
-    void WriteOutbox() {
-        for (std::size_t i = outbox.size() - outboxUnwritten; i < outbox.size(); ++i) {
-            sqlite3_stmt* s = outboxInsert.get();
-            sqlite3_bind_int64(s, 1, outbox[i].id);
-            sqlite3_bind_text(s, 2, outbox[i].body.data(), static_cast<int>(outbox[i].body.size()),
-                              SQLITE_STATIC);
-            Step(s);
+    // Where the outbox's file stood before a commit wrote into it (-1: the commit wrote nothing),
+    // and whether it wrote lines whose commit also writes entries.
+    struct OutboxWrite {
+        std::int64_t cutTo = -1;
+        bool linesWithEntries = false;
+    };
+    static constexpr std::int64_t kCompactDead =
+        1 << 20;  // bytes of removed lines that make a rewrite worth it
+    static constexpr std::int64_t kCompactLive = 64 << 10;  // ... when the lines kept are at most this
+
+    // The outbox's part of a commit, one write before the store's transaction: the `k` the last
+    // commit owes, the removals, and the new lines with their `f`. Throws StoreError, nothing of
+    // it left in the file.
+    OutboxWrite WriteOutbox() {
+        OutboxWrite w;
+        if (outboxPath.empty()) return w;
+        const bool withEntries = !pending.empty();
+        if (outboxUnwritten == 0 && outboxRemoved.empty() &&
+            !(withEntries && (outboxConfirmOwed || outboxRewrite)))
+            return w;
+        std::string record;
+        if (outboxUnwritten > 0) {
+            record.reserve(outboxUnwritten * 320);
+            for (std::size_t i = outbox.size() - outboxUnwritten; i < outbox.size(); ++i)
+                outbox::AppendLine(record, outbox[i].id, outbox[i].body);
+            std::optional<std::uint64_t> digest;
+            std::vector<std::string_view> keys;
+            if (withEntries) {
+                outbox::Digest d;
+                keys.reserve(pending.size());
+                for (const auto* entry : pending) {
+                    d.Add(entry->first, entry->second.value);
+                    keys.push_back(entry->first);
+                }
+                digest = d.Value();
+            }
+            outbox::AppendEnd(record, digest, keys);
+            w.linesWithEntries = withEntries;
         }
-        // After the inserts: a line made and removed within one frame leaves nothing behind.
-        for (const auto& [first, last] : outboxRemoved) {
-            sqlite3_stmt* s = outboxDelete.get();
-            sqlite3_bind_int64(s, 1, first);
-            sqlite3_bind_int64(s, 2, last);
-            Step(s);
+        const std::int64_t dead = outboxFileBytes - outboxHeaderBytes - outboxLiveBytes;
+        if (outboxRewrite || (dead >= kCompactDead && outboxLiveBytes <= kCompactLive)) {
+            w.cutTo = RewriteOutbox(false, record);
+            return w;
         }
+        if (!OpenOutboxFd()) OutboxFailed("cannot write", errno);
+        if (outbox.empty() && outboxFileBytes > outboxHeaderBytes) {
+            // Every line has left: the file starts again, and nothing in it is in doubt.
+            const std::string header = outbox::Header(outboxNext);
+            if (::ftruncate(outboxFd, 0) != 0) OutboxFailed("cannot write", errno);
+            outboxFileBytes = 0;
+            if (int err = WriteAll(outboxFd, header); err != 0) {
+                outboxRewrite = true;
+                OutboxFailed("cannot write", err);
+            }
+            outboxFileBytes = outboxHeaderBytes = static_cast<std::int64_t>(header.size());
+            outboxLiveBytes = 0;
+            outboxConfirmOwed = false;
+            w.cutTo = outboxFileBytes;
+            return w;
+        }
+        std::string buf;
+        if (outboxFileBytes == 0) {
+            buf = outbox::Header(outboxNext);
+            outboxHeaderBytes = static_cast<std::int64_t>(buf.size());
+        }
+        if (outboxConfirmOwed) buf += "k\n";
+        for (const auto& [first, last] : outboxRemoved) outbox::AppendRemoved(buf, first, last);
+        buf += record;
+        w.cutTo = outboxFileBytes;
+        if (int err = WriteAll(outboxFd, buf); err != 0) {
+            CutOutbox(w.cutTo);
+            OutboxFailed("cannot write", err);
+        }
+        outboxFileBytes += static_cast<std::int64_t>(buf.size());
+        return w;
+    }
+
+    // Back to `size` bytes; when that fails the file is written afresh before anything else goes in.
+    void CutOutbox(std::int64_t size) {
+        if (OpenOutboxFd() && ::ftruncate(outboxFd, size) == 0)
+            outboxFileBytes = size;
+        else
+            outboxRewrite = true;
+    }
+
+    // The store's transaction landed: what was written is the outbox's state now.
+    void FinishOutbox(const OutboxWrite& w) {
+        if (w.cutTo >= 0) outboxConfirmOwed = w.linesWithEntries;
+        if (!outboxPath.empty())
+            for (std::size_t i = outbox.size() - outboxUnwritten; i < outbox.size(); ++i)
+                outboxLiveBytes += static_cast<std::int64_t>(outbox::LineBytes(outbox[i].id, outbox[i].body));
+        outboxUnwritten = 0;
+        outboxRemoved.clear();
+    }
+
+    // The store's transaction failed: this commit's lines leave the file again (they stay
+    // unwritten in memory, and a later commit writes them).
+    void UndoOutbox(const OutboxWrite& w) {
+        if (w.cutTo >= 0) CutOutbox(w.cutTo);
     }
 
     bool OutboxPending() const { return outboxUnwritten > 0 || !outboxRemoved.empty(); }
@@ -407,15 +649,23 @@ void Store::Commit() {
     if (m.pending.empty() && !m.OutboxPending()) return;
     // Only the latest value of each key is written; on failure everything stays pending.
     m.commitFailed = true;
-    m.Step(m.begin.get());
-    for (const auto* entry : m.pending) m.Write(*entry);
-    m.WriteOutbox();
-    m.Step(m.commit.get());
+    // The outbox's lines first: at most the last commit's are in doubt after a kill, and those are
+    // judged by the entries it writes (outbox_file.h).
+    const Impl::OutboxWrite lines = m.WriteOutbox();
+    if (!m.pending.empty()) {
+        try {
+            m.Step(m.begin.get());
+            for (const auto* entry : m.pending) m.Write(*entry);
+            m.Step(m.commit.get());
+        } catch (const StoreError&) {
+            m.UndoOutbox(lines);
+            throw;
+        }
+    }
     m.commitFailed = false;
     for (auto* entry : m.pending) entry->second.pending = false;
     m.pending.clear();
-    m.outboxUnwritten = 0;
-    m.outboxRemoved.clear();
+    m.FinishOutbox(lines);
 }
 
 bool Store::HasPending() const {
@@ -424,6 +674,8 @@ bool Store::HasPending() const {
 
 std::int64_t Store::OutboxAppend(std::string body) {
     auto& m = *impl_;
+    // A line is one line of the queue file.
+    if (body.find('\n') != std::string::npos) body = OneLine(std::move(body));
     const std::int64_t id = m.outboxNext++;
     m.outbox.push_back({id, std::move(body)});
     ++m.outboxUnwritten;
@@ -442,7 +694,21 @@ void Store::OutboxRemove(std::int64_t first, std::int64_t last) {
     const auto unwrittenFrom = static_cast<std::ptrdiff_t>(m.outbox.size() - m.outboxUnwritten);
     const auto a = lo - m.outbox.begin(), b = hi - m.outbox.begin();
     const std::ptrdiff_t droppedUnwritten = std::max<std::ptrdiff_t>(0, b - std::max(a, unwrittenFrom));
-    if (a < unwrittenFrom) m.outboxRemoved.emplace_back(first, last);
+    if (a < unwrittenFrom) {
+        const std::ptrdiff_t end = std::min(b, unwrittenFrom);
+        const std::int64_t from = m.outbox[static_cast<std::size_t>(a)].id;
+        const std::int64_t to = m.outbox[static_cast<std::size_t>(end - 1)].id;
+        if (!m.outboxPath.empty())
+            for (auto it = lo; it != m.outbox.begin() + end; ++it)
+                m.outboxLiveBytes -= static_cast<std::int64_t>(outbox::LineBytes(it->id, it->body));
+        // One range with the last when no line is left between them (the oldest dropped one by one).
+        const std::int64_t before = a > 0 ? m.outbox[static_cast<std::size_t>(a - 1)].id : 0;
+        if (!m.outboxRemoved.empty() && m.outboxRemoved.back().second >= before &&
+            m.outboxRemoved.back().second < from)
+            m.outboxRemoved.back().second = to;
+        else
+            m.outboxRemoved.emplace_back(from, to);
+    }
     m.outbox.erase(lo, hi);
     m.outboxUnwritten -= static_cast<std::size_t>(droppedUnwritten);
 }

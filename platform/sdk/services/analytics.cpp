@@ -37,6 +37,7 @@ namespace {
 struct LocalFile {
     std::string path;
     int fd = -1;
+    off_t size = -1;  // the file's length as this run left it; -1: to be asked for
     std::string pending;
     bool failed = false;  // said once why it cannot be written; it is tried again each frame
 
@@ -45,6 +46,7 @@ struct LocalFile {
         Flush();
         if (fd >= 0) ::close(fd);
         fd = -1;
+        size = -1;
     }
 
     void Fail(const std::string& what, int err) {
@@ -101,8 +103,11 @@ struct LocalFile {
             pending.clear();
             return;
         }
-        struct stat st {};
-        const off_t before = fstat(fd, &st) == 0 ? st.st_size : -1;
+        if (size < 0) {
+            struct stat st {};
+            size = fstat(fd, &st) == 0 ? st.st_size : -1;
+        }
+        const off_t before = size;
         std::size_t done = 0;
         int err = 0;
         while (done < pending.size()) {
@@ -116,15 +121,66 @@ struct LocalFile {
         }
         pending.clear();
         if (err == 0) {
+            if (size >= 0) size += static_cast<off_t>(done);
             if (failed) Debug::Log("analytics: " + path + " is written again");
             failed = false;
             return;
         }
         // Nothing half-written stays behind.
-        if (done > 0 && before >= 0 && ftruncate(fd, before) != 0) {
+        if (done > 0 && (before < 0 || ftruncate(fd, before) != 0)) {
             // The cut failed too: the torn line is cut at the next start.
+            size = -1;
         }
         Fail("write", err);
+    }
+};
+
+// "YYYY-MM-DD?HH:MM:SS" with `between` between the date and the time, as %04d-%02d-%02d and so on.
+std::string SecondText(const DateTime& t, char between) {
+    const int parts[] = {t.year, t.month, t.day, t.hour, t.minute, t.second};
+    if (t.year < 0 || t.year > 9999) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d%c%02d:%02d:%02d", t.year, t.month, t.day, between,
+                      t.hour, t.minute, t.second);
+        return buf;
+    }
+    static constexpr char kSeparators[] = {'-', '-', ' ', ':', ':'};
+    std::string out;
+    out.reserve(19);
+    for (int i = 0; i < 6; ++i) {
+        const int v = parts[i];
+        if (i == 0) {
+            out += static_cast<char>('0' + v / 1000);
+            out += static_cast<char>('0' + v / 100 % 10);
+        }
+        out += static_cast<char>('0' + v / 10 % 10);
+        out += static_cast<char>('0' + v % 10);
+        if (i < 5) out += i == 2 ? between : kSeparators[i];
+    }
+    return out;
+}
+
+// An event's two times: the device's local time (which --clock and clock moves set) for the local
+// file, and UTC as the device's clock has it (that less the machine's zone) for the stream. The
+// zone is whole seconds, so both are formatted once a second and the milliseconds added.
+struct Stamps {
+    DateTime second{};
+    std::int64_t zoneUs = 0;
+    bool made = false;
+    std::string local;  // YYYY-MM-DD HH:MM:SS
+    std::string utc;    // YYYY-MM-DDTHH:MM:SS
+
+    void At(const DateTime& now, std::int64_t zone) {
+        if (made && zone == zoneUs && now.second == second.second && now.minute == second.minute &&
+            now.hour == second.hour && now.day == second.day && now.month == second.month &&
+            now.year == second.year)
+            return;
+        second = now;
+        second.microsecond = 0;
+        zoneUs = zone;
+        made = true;
+        local = SecondText(second, ' ');
+        utc = SecondText(DateTime::FromMicroseconds(second.ToMicroseconds() - zone), 'T');
     }
 };
 
@@ -155,6 +211,7 @@ struct State {
     std::string os;
     Consent consent = Consent::Unknown;
     std::int64_t zoneUs = 0;  // the machine's local time less UTC
+    Stamps stamps;
     bool dropSaid = false;
     std::int64_t dropped = 0;
     Sender sender;
@@ -183,21 +240,19 @@ std::int64_t MachineZoneUs() {
     return static_cast<std::int64_t>(local.tm_gmtoff) * 1'000'000;
 }
 
-// UTC as the device's clock has it: its local time (which --clock and clock moves set) less the
-// machine's zone.
-std::string UtcNow(std::int64_t zoneUs) {
-    const DateTime t = DateTime::FromMicroseconds(DateTime::Now().ToMicroseconds() - zoneUs);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second, t.microsecond / 1000);
-    return buf;
-}
-
 // A JSON string; bytes that are not UTF-8 become U+FFFD.
 void AppendString(std::string& out, std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
     for (std::size_t i = 0; i < s.size();) {
+        // Printable ASCII but the quote and the backslash goes as it is, in one piece.
+        std::size_t plain = i;
+        while (plain < s.size() && static_cast<unsigned char>(s[plain]) >= 0x20 &&
+               static_cast<unsigned char>(s[plain]) < 0x80 && s[plain] != '"' && s[plain] != '\\')
+            ++plain;
+        out.append(s.data() + i, plain - i);
+        i = plain;
+        if (i == s.size()) break;
         const auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
             if (c == '"' || c == '\\') {
@@ -452,12 +507,14 @@ bool Analytics::LogEvent(std::string_view name, const std::vector<Parameter>& pa
         }
         Trace::Emit("analytics", std::move(fields));
     }
+    const DateTime now = DateTime::Now();
+    s.stamps.At(now, s.zoneUs);
     if (!s.profileDir.empty()) {
         // The local file keeps the line it always had: the device's local time, the name, the
         // parameters.
         std::string& out = s.file.pending;
         out += "{\"at\":\"";
-        out += FormatLocalTime(DateTime::Now());
+        out += s.stamps.local;
         out += "\",\"name\":";
         AppendString(out, name);
         AppendParameters(out, parameters, false);
@@ -475,7 +532,16 @@ bool Analytics::LogEvent(std::string_view name, const std::vector<Parameter>& pa
         line += s.session;
         line += "\",\"seq\":";
         line.append(num, std::to_chars(num, num + sizeof num, seq).ptr);
-        AppendField(line, "at", UtcNow(s.zoneUs));
+        line += ",\"at\":\"";
+        line += s.stamps.utc;
+        const int ms = now.microsecond / 1000;
+        const char millis[] = {'.',
+                               static_cast<char>('0' + ms / 100),
+                               static_cast<char>('0' + ms / 10 % 10),
+                               static_cast<char>('0' + ms % 10),
+                               'Z',
+                               '"'};
+        line.append(millis, sizeof millis);
         line += ",\"name\":";
         AppendString(line, name);
         AppendField(line, "app", s.app);
