@@ -172,7 +172,7 @@ Contents Parse(std::string_view bytes, const StoreDigest& storeDigest) {
     const std::size_t end = bytes.rfind('\n');
     const std::size_t whole = end == std::string_view::npos ? 0 : end + 1;
     c.tornBytes = bytes.size() - whole;
-    c.untidy = c.tornBytes > 0;
+    c.repair = c.tornBytes > 0;
     std::string_view rest = bytes.substr(0, whole);
     auto next = [&rest](std::string_view& line) {
         if (rest.empty()) return false;
@@ -197,21 +197,33 @@ Contents Parse(std::string_view bytes, const StoreDigest& storeDigest) {
         if (const auto first = Number(line.substr(kMagic.size() + 1)))
             highest = *first - 1;
         else
-            c.untidy = true;
+            c.repair = true;
     }
 
     std::map<std::int64_t, std::string> live;
-    std::vector<std::pair<std::int64_t, std::string_view>> group;  // lines since the last `f`
+    // What the commit being read changes, until its `f`.
+    std::vector<std::pair<std::int64_t, std::string_view>> added;
+    std::vector<std::pair<std::int64_t, std::int64_t>> removed;
+    // The last commit that wrote entries, until its `k`: what it changed, to be undone if the store
+    // does not hold it.
     struct Doubt {
-        std::vector<std::int64_t> ids;
+        std::vector<std::int64_t> added;
+        std::map<std::int64_t, std::string> removed;
         std::vector<std::string> keys;
         std::uint64_t digest = 0;
     };
-    std::optional<Doubt> doubt;  // the last commit that wrote keys, until its `k`
+    std::optional<Doubt> doubt;
     auto dropDoubt = [&] {
-        for (std::int64_t id : doubt->ids) c.uncommitted += live.erase(id);
+        for (std::int64_t id : doubt->added) c.uncommitted += live.erase(id);
+        live.merge(doubt->removed);
         doubt.reset();
-        c.untidy = true;
+        c.repair = true;
+    };
+    auto dropCommit = [&] {
+        c.uncommitted += added.size();
+        c.repair = c.repair || !added.empty() || !removed.empty();
+        added.clear();
+        removed.clear();
     };
 
     while (next(line)) {
@@ -223,11 +235,21 @@ Contents Parse(std::string_view bytes, const StoreDigest& storeDigest) {
             const auto id = sp == std::string_view::npos ? std::nullopt : Number(tail.substr(0, sp));
             if (!id) {
                 ++c.unreadable;
-                c.untidy = true;
+                c.repair = true;
                 continue;
             }
             highest = std::max(highest, *id);
-            group.emplace_back(*id, tail.substr(sp + 1));
+            added.emplace_back(*id, tail.substr(sp + 1));
+        } else if (kind == 'r' && spaced) {
+            const std::vector<std::string_view> words = Words(line.substr(2));
+            const auto first = words.size() == 2 ? Number(words[0]) : std::nullopt;
+            const auto last = words.size() == 2 ? Number(words[1]) : std::nullopt;
+            if (!first || !last) {
+                ++c.unreadable;
+                c.repair = true;
+                continue;
+            }
+            removed.emplace_back(*first, *last);
         } else if (kind == 'f' && spaced) {
             const std::vector<std::string_view> words = Words(line.substr(2));
             std::optional<std::uint64_t> digest;
@@ -239,46 +261,34 @@ Contents Parse(std::string_view bytes, const StoreDigest& storeDigest) {
                 if (ok) keys.push_back(std::move(*key));
             }
             if (!ok) {
-                // An end that cannot be read cannot vouch for its lines.
+                // An end that cannot be read cannot vouch for its commit.
                 ++c.unreadable;
-                c.uncommitted += group.size();
-                group.clear();
-                c.untidy = true;
+                dropCommit();
                 continue;
             }
             // A commit after one still in doubt: the earlier one's transaction failed.
             if (doubt) dropDoubt();
-            Doubt d{.ids = {}, .keys = std::move(keys), .digest = digest.value_or(0)};
-            for (auto& [id, body] : group) {
-                if (!live.emplace(id, std::string(body)).second) {
-                    c.untidy = true;  // the same line twice: the first stands
-                    continue;
-                }
-                d.ids.push_back(id);
+            Doubt d{.added = {}, .removed = {}, .keys = std::move(keys), .digest = digest.value_or(0)};
+            for (auto& [id, body] : added)
+                if (live.emplace(id, std::string(body)).second)
+                    d.added.push_back(id);  // else: the first stands
+            for (const auto& [first, last] : removed) {
+                const auto from = live.lower_bound(first), to = live.upper_bound(last);
+                for (auto it = from; it != to; ++it) d.removed.emplace(it->first, std::move(it->second));
+                live.erase(from, to);
             }
-            group.clear();
+            added.clear();
+            removed.clear();
             if (digest) doubt = std::move(d);
         } else if (kind == 'k' && line.size() == 1) {
             doubt.reset();
-        } else if (kind == 'r' && spaced) {
-            const std::vector<std::string_view> words = Words(line.substr(2));
-            const auto first = words.size() == 2 ? Number(words[0]) : std::nullopt;
-            const auto last = words.size() == 2 ? Number(words[1]) : std::nullopt;
-            if (!first || !last) {
-                ++c.unreadable;
-            } else {
-                live.erase(live.lower_bound(*first), live.upper_bound(*last));
-            }
-            c.untidy = true;
         } else {
             ++c.unreadable;
-            c.untidy = true;
+            c.repair = true;
         }
     }
-    if (!group.empty()) {
-        c.uncommitted += group.size();
-        c.untidy = true;
-    }
+    // Changes without their `f`: a write cut short, whose transaction never started.
+    dropCommit();
     if (doubt) {
         if (storeDigest(doubt->keys) == doubt->digest)
             c.awaitingConfirm = true;

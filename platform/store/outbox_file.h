@@ -3,19 +3,19 @@
 // record a line:
 //
 //   redline-outbox 1 NEXT   the first line: the format, and the id the next line will get
-//   e ID BODY               a line of the outbox
-//   f DIGEST KEY...         the end of one commit's lines: DIGEST is "-" when that commit wrote
-//                           nothing else, else a digest of the values it wrote into the store under
-//                           the keys that follow (each percent-encoded)
+//   e ID BODY               a line added to the outbox
+//   r FIRST LAST            the lines with ids FIRST to LAST leave the outbox
+//   f DIGEST KEY...         the end of one commit's `e` and `r` lines: DIGEST is "-" when that
+//                           commit wrote nothing else, else a digest of the values it wrote into
+//                           the store under the keys that follow (each percent-encoded)
 //   k                       the commit of the last `f` that named keys is in the store
-//   r FIRST LAST            the lines with ids FIRST to LAST have left the outbox
 //
 // A commit appends its lines with one write before the store's own transaction, and the `k` of a
-// commit goes out with the next write, always before the store's next transaction. So at most the
-// last commit's lines can be in doubt after a kill: they are kept when the store holds the values
-// their `f` names (the store's transaction landed, or changed nothing), and dropped otherwise, so a
-// line is kept exactly when the writes of its commit are. A record cut short by a kill (no `f`, or
-// a last line without its end) is a commit that did not happen.
+// commit goes out with the next write, always before the store's next transaction. So after a
+// kill only the last commit can be in doubt: its changes stand when the store holds the values its
+// `f` names (the transaction landed, or changed nothing), and are undone otherwise, so the outbox
+// changes exactly when the store does. Lines without their `f` (a write cut short) are a commit
+// that did not happen.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -56,11 +56,10 @@ struct Contents {
     std::vector<Store::OutboxLine> lines;  // in id order
     std::int64_t next = 1;                 // the id after the highest the file has seen
     bool foreign = false;                  // not a queue file: nothing of it is taken
-    // The file holds more than its lines written afresh would: removed lines, records cut short,
-    // lines it could not read, a last commit that was dropped.
-    bool untidy = false;
-    // The last commit's lines are kept but their `k` is not written yet: the next write starts
-    // with it.
+    // The file must be written afresh before anything more goes in: it ends in a record cut short,
+    // holds lines that are no record, or a commit whose lines were dropped.
+    bool repair = false;
+    // The last commit's changes stand but its `k` is not written yet: the next write starts with it.
     bool awaitingConfirm = false;
     std::size_t tornBytes = 0;    // a last line without its end, cut away
     std::size_t unreadable = 0;   // lines that are no record, skipped

@@ -204,6 +204,7 @@ struct Store::Impl {
     std::int64_t outboxNext = 1;
     std::size_t outboxUnwritten = 0;  // the last lines of `outbox`, appended since the last commit
     std::vector<std::pair<std::int64_t, std::int64_t>> outboxRemoved;  // id ranges, since the last commit
+    std::vector<OutboxLine> outboxLeaving;  // the written lines of those ranges, until the commit
     // The outbox's queue file beside the store file (none for a store in memory); see outbox_file.h.
     fs::path outboxPath;
     int outboxFd = -1;
@@ -312,11 +313,13 @@ struct Store::Impl {
                               " is not an outbox file; moved it to " + Describe(aside) +
                               " and started an empty outbox");
             c = {};
+            bytes.clear();
         }
         if (c.uncommitted > 0)
             Debug::Log("store " + Describe(file) + ": " + OutboxName() +
-                       " ended in a commit the store does not hold (" + std::to_string(c.uncommitted) +
-                       " lines); they are dropped with it");
+                       " ended in a commit that the store does not hold; that commit is undone (" +
+                       std::to_string(c.uncommitted) + (c.uncommitted == 1 ? " line" : " lines") +
+                       " dropped)");
         if (c.unreadable > 0)
             Debug::LogWarning("store " + Describe(file) + ": " + OutboxName() + " has " +
                               std::to_string(c.unreadable) +
@@ -330,11 +333,12 @@ struct Store::Impl {
         outboxConfirmOwed = c.awaitingConfirm;
         outboxFileBytes = static_cast<std::int64_t>(bytes.size());
         outboxHeaderBytes = static_cast<std::int64_t>(bytes.find('\n') + 1);
-        if (!c.untidy && !c.foreign && old.empty()) return;
-        // Written afresh and synced before the old rows leave their table: a kill in between
-        // leaves them in both, and the server counts a line sent twice once.
+        const std::int64_t dead = outboxFileBytes - outboxHeaderBytes - outboxLiveBytes;
+        if (!c.repair && old.empty() && dead < std::max(outboxLiveBytes, kCompactLive)) return;
+        // Synced before the old rows leave their table: a kill in between leaves them in both, and
+        // the server counts a line sent twice once.
         try {
-            RewriteOutbox(true, {});
+            RewriteOutbox(!old.empty(), {});
         } catch (const StoreError& e) {
             // Kept as it is: it reads the same at the next start. The next commit tries again.
             Debug::LogWarning(e.what());
@@ -354,15 +358,23 @@ struct Store::Impl {
         return outboxFd >= 0;
     }
 
-    // The file written afresh: the lines already written, then `record` (this commit's lines, if
-    // any). Returns where `record` starts. Throws StoreError, the old file left as it was.
+    // The file written afresh with what the last commit left (the lines written before and those
+    // leaving since), then `record`, this commit's changes. Returns where `record` starts. Throws
+    // StoreError, the old file left as it was.
     std::int64_t RewriteOutbox(bool sync, std::string_view record) {
         const std::size_t written = outbox.size() - outboxUnwritten;
         std::string buf = outbox::Header(outboxNext);
         const std::size_t header = buf.size();
-        for (std::size_t i = 0; i < written; ++i) outbox::AppendLine(buf, outbox[i].id, outbox[i].body);
-        const std::size_t live = buf.size() - header;
-        if (written > 0) outbox::AppendEnd(buf, std::nullopt, {});
+        std::size_t leaving = 0, live = 0;
+        for (std::size_t i = 0; i < written || leaving < outboxLeaving.size();) {
+            const bool fromLeaving =
+                i == written || (leaving < outboxLeaving.size() && outboxLeaving[leaving].id < outbox[i].id);
+            const OutboxLine& l = fromLeaving ? outboxLeaving[leaving++] : outbox[i++];
+            const std::size_t at = buf.size();
+            outbox::AppendLine(buf, l.id, l.body);
+            if (!fromLeaving) live += buf.size() - at;
+        }
+        if (buf.size() > header) outbox::AppendEnd(buf, std::nullopt, {});
         const std::size_t base = buf.size();
         buf += record;
         const std::string tmp = outboxPath.string() + ".tmp";
@@ -384,6 +396,32 @@ struct Store::Impl {
         outboxConfirmOwed = false;
         outboxRewrite = false;
         return static_cast<std::int64_t>(base);
+    }
+
+    // After a commit, when the file holds mostly lines that have left: it starts again when none
+    // is left, else it is written afresh once the lines left behind are few. A failure leaves the
+    // file as it was, whole, for the next commit to append to.
+    void CompactOutbox() {
+        if (outboxPath.empty() || outboxRewrite) return;
+        if (outbox.empty() && outboxFileBytes > outboxHeaderBytes) {
+            const std::string header = outbox::Header(outboxNext);
+            if (!OpenOutboxFd() || ::ftruncate(outboxFd, 0) != 0) return;
+            outboxFileBytes = outboxHeaderBytes = outboxLiveBytes = 0;
+            outboxConfirmOwed = false;
+            if (WriteAll(outboxFd, header) != 0) {
+                outboxRewrite = true;  // a first line cut short: nothing goes after it
+                return;
+            }
+            outboxFileBytes = outboxHeaderBytes = static_cast<std::int64_t>(header.size());
+            return;
+        }
+        const std::int64_t dead = outboxFileBytes - outboxHeaderBytes - outboxLiveBytes;
+        if (dead < kCompactDead || outboxLiveBytes > kCompactLive) return;
+        try {
+            RewriteOutbox(false, {});
+        } catch (const StoreError&) {
+            outboxRewrite = false;  // the old file stands as it was
+        }
     }
 
     // Opens, checks and loads the file. Throws NotAStore for a damaged file, StoreError when it
@@ -465,28 +503,28 @@ struct Store::Impl {
     }
 
     // Where the outbox's file stood before a commit wrote into it (-1: the commit wrote nothing),
-    // and whether it wrote lines whose commit also writes entries.
+    // and whether it wrote changes whose commit also writes entries.
     struct OutboxWrite {
         std::int64_t cutTo = -1;
-        bool linesWithEntries = false;
+        bool changesWithEntries = false;
     };
     static constexpr std::int64_t kCompactDead =
-        1 << 20;  // bytes of removed lines that make a rewrite worth it
+        1 << 20;  // bytes of lines that have left that make a rewrite worth it
     static constexpr std::int64_t kCompactLive = 64 << 10;  // ... when the lines kept are at most this
 
     // The outbox's part of a commit, one write before the store's transaction: the `k` the last
-    // commit owes, the removals, and the new lines with their `f`. Throws StoreError, nothing of
-    // it left in the file.
+    // commit owes, then this commit's removals and new lines with their `f`. Throws StoreError,
+    // nothing of it left in the file.
     OutboxWrite WriteOutbox() {
         OutboxWrite w;
         if (outboxPath.empty()) return w;
         const bool withEntries = !pending.empty();
-        if (outboxUnwritten == 0 && outboxRemoved.empty() &&
-            !(withEntries && (outboxConfirmOwed || outboxRewrite)))
-            return w;
+        const bool changes = outboxUnwritten > 0 || !outboxRemoved.empty();
+        if (!changes && !(withEntries && (outboxConfirmOwed || outboxRewrite))) return w;
         std::string record;
-        if (outboxUnwritten > 0) {
-            record.reserve(outboxUnwritten * 320);
+        if (changes) {
+            record.reserve(outboxUnwritten * 320 + outboxRemoved.size() * 24 + 64);
+            for (const auto& [first, last] : outboxRemoved) outbox::AppendRemoved(record, first, last);
             for (std::size_t i = outbox.size() - outboxUnwritten; i < outbox.size(); ++i)
                 outbox::AppendLine(record, outbox[i].id, outbox[i].body);
             std::optional<std::uint64_t> digest;
@@ -501,36 +539,19 @@ struct Store::Impl {
                 digest = d.Value();
             }
             outbox::AppendEnd(record, digest, keys);
-            w.linesWithEntries = withEntries;
+            w.changesWithEntries = withEntries;
         }
-        const std::int64_t dead = outboxFileBytes - outboxHeaderBytes - outboxLiveBytes;
-        if (outboxRewrite || (dead >= kCompactDead && outboxLiveBytes <= kCompactLive)) {
+        if (outboxRewrite) {
             w.cutTo = RewriteOutbox(false, record);
             return w;
         }
         if (!OpenOutboxFd()) OutboxFailed("cannot write", errno);
-        if (outbox.empty() && outboxFileBytes > outboxHeaderBytes) {
-            // Every line has left: the file starts again, and nothing in it is in doubt.
-            const std::string header = outbox::Header(outboxNext);
-            if (::ftruncate(outboxFd, 0) != 0) OutboxFailed("cannot write", errno);
-            outboxFileBytes = 0;
-            if (int err = WriteAll(outboxFd, header); err != 0) {
-                outboxRewrite = true;
-                OutboxFailed("cannot write", err);
-            }
-            outboxFileBytes = outboxHeaderBytes = static_cast<std::int64_t>(header.size());
-            outboxLiveBytes = 0;
-            outboxConfirmOwed = false;
-            w.cutTo = outboxFileBytes;
-            return w;
-        }
         std::string buf;
         if (outboxFileBytes == 0) {
             buf = outbox::Header(outboxNext);
             outboxHeaderBytes = static_cast<std::int64_t>(buf.size());
         }
         if (outboxConfirmOwed) buf += "k\n";
-        for (const auto& [first, last] : outboxRemoved) outbox::AppendRemoved(buf, first, last);
         buf += record;
         w.cutTo = outboxFileBytes;
         if (int err = WriteAll(outboxFd, buf); err != 0) {
@@ -551,12 +572,14 @@ struct Store::Impl {
 
     // The store's transaction landed: what was written is the outbox's state now.
     void FinishOutbox(const OutboxWrite& w) {
-        if (w.cutTo >= 0) outboxConfirmOwed = w.linesWithEntries;
+        if (w.cutTo >= 0) outboxConfirmOwed = w.changesWithEntries;
         if (!outboxPath.empty())
             for (std::size_t i = outbox.size() - outboxUnwritten; i < outbox.size(); ++i)
                 outboxLiveBytes += static_cast<std::int64_t>(outbox::LineBytes(outbox[i].id, outbox[i].body));
         outboxUnwritten = 0;
         outboxRemoved.clear();
+        outboxLeaving.clear();
+        CompactOutbox();
     }
 
     // The store's transaction failed: this commit's lines leave the file again (they stay
@@ -698,9 +721,15 @@ void Store::OutboxRemove(std::int64_t first, std::int64_t last) {
         const std::ptrdiff_t end = std::min(b, unwrittenFrom);
         const std::int64_t from = m.outbox[static_cast<std::size_t>(a)].id;
         const std::int64_t to = m.outbox[static_cast<std::size_t>(end - 1)].id;
+        // Until the commit the file still holds them, should it be written afresh before it.
         if (!m.outboxPath.empty())
-            for (auto it = lo; it != m.outbox.begin() + end; ++it)
+            for (auto it = lo; it != m.outbox.begin() + end; ++it) {
                 m.outboxLiveBytes -= static_cast<std::int64_t>(outbox::LineBytes(it->id, it->body));
+                const auto at =
+                    std::lower_bound(m.outboxLeaving.begin(), m.outboxLeaving.end(), it->id,
+                                     [](const OutboxLine& l, std::int64_t id) { return l.id < id; });
+                m.outboxLeaving.insert(at, std::move(*it));
+            }
         // One range with the last when no line is left between them (the oldest dropped one by one).
         const std::int64_t before = a > 0 ? m.outbox[static_cast<std::size_t>(a - 1)].id : 0;
         if (!m.outboxRemoved.empty() && m.outboxRemoved.back().second >= before &&

@@ -499,5 +499,268 @@ TEST_F(StoreTest, TheOutboxKeepsItsLinesWithTheFrameAndForgetsTheRemovedOnes) {
     EXPECT_TRUE(store->All().empty()) << "the outbox is no entry of the store";
 }
 
+// The outbox's lines as the store has them: each body once, in id order.
+std::vector<std::string> Bodies(const Store& s) {
+    std::vector<std::string> out;
+    for (const auto& l : s.Outbox()) out.push_back(l.body);
+    return out;
+}
+
+// Sets an entry behind the store's back, as if its last transaction had not landed.
+void SetBehind(const fs::path& file, const std::string& key, int value) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        "UPDATE entries SET value = " + std::to_string(value) + " WHERE key = '" + key + "'";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// The lines of a commit are written beside the store before its transaction; after a kill only the
+// last commit's can be in doubt, and they are kept exactly when the store holds what that commit wrote.
+TEST_F(StoreTest, OutboxLinesAreKeptExactlyWhenTheirCommitIsInTheStore) {
+    const fs::path queue = File().string() + "-outbox";
+    struct Case {
+        const char* what;
+        std::function<void(Store&)> more;  // after the commit of "a" and "b" with Coins = 5
+        std::function<void()> behind;      // then, the store closed
+        std::vector<std::string> kept;
+        bool dropSaid = false;
+    };
+    const std::vector<Case> cases = {
+        {"the commit landed", [](Store&) {}, [] {}, {"a", "b"}},
+        {"its transaction did not land", [](Store&) {}, [&] { SetBehind(File(), "Coins", 4); }, {}, true},
+        {"a later commit vouches for it",
+         [](Store& s) {
+             s.SetInt("Coins", 6);
+             s.Commit();
+         },
+         [&] { SetBehind(File(), "Coins", 4); },
+         {"a", "b"}},
+        {"a later commit of lines alone vouches for it",
+         [](Store& s) {
+             s.OutboxAppend("c");
+             s.Commit();
+         },
+         [] {},
+         {"a", "b", "c"}},
+        {"a record cut short by a kill",
+         [](Store&) {},
+         [&] { std::ofstream(queue, std::ios::app) << "e 7 torn\nf -"; },
+         {"a", "b"},
+         true},
+        {"a last line cut short",
+         [](Store&) {},
+         [&] { std::ofstream(queue, std::ios::app) << "k\ne 7 half a li"; },
+         {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(File());
+        fs::remove(queue);
+        {
+            auto store = Store::Open(File());
+            store->SetInt("Coins", 5);
+            store->OutboxAppend("a");
+            store->OutboxAppend("b");
+            store->Commit();
+            c.more(*store);
+        }
+        c.behind();
+        events_.clear();
+        {
+            auto store = Store::Open(File());
+            EXPECT_EQ(Bodies(*store), c.kept);
+            int said = 0;
+            for (const std::string& l : Events("log"))
+                said += l.find("that commit is undone") != std::string::npos;
+            EXPECT_EQ(said, c.dropSaid ? 1 : 0);
+            // What the file holds next is read as it was written.
+            store->SetInt("Coins", 9);
+            store->OutboxAppend("z");
+            store->Commit();
+        }
+        auto kept = c.kept;
+        kept.push_back("z");
+        EXPECT_EQ(Bodies(*Store::Open(File())), kept);
+        EXPECT_TRUE(AsideFiles().empty());
+    }
+}
+
+TEST_F(StoreTest, AFailedTransactionTakesItsOutboxLinesBackOutOfTheFile) {
+    auto store = Store::Open(File());
+    store->OutboxAppend("before");
+    store->Commit();
+    store->SetString("b", std::string(20000, 'b'));
+    store->OutboxAppend("with b");
+    {
+        // Room for the outbox's few bytes, none for the store's transaction.
+        FileSizeLimit full(3000);
+        EXPECT_THROW(store->Commit(), StoreError);
+        EXPECT_TRUE(store->HasPending());
+        EXPECT_EQ(Bodies(*Store::Open(File())), std::vector<std::string>{"before"});
+    }
+    store->Commit();
+    store.reset();
+    auto reopened = Store::Open(File());
+    EXPECT_EQ(Bodies(*reopened), (std::vector<std::string>{"before", "with b"}));
+    EXPECT_EQ(reopened->GetString("b").size(), 20000u);
+}
+
+TEST_F(StoreTest, AnOutboxFileThatCannotBeWrittenFailsTheCommitWithItsReason) {
+    auto store = Store::Open(File());
+    store->SetInt("a", 1);
+    store->OutboxAppend(std::string(5000, 'x'));
+    {
+        FileSizeLimit full(1000);
+        try {
+            store->Commit();
+            ADD_FAILURE() << "committed";
+        } catch (const StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find("-outbox"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("File too large: the file-size limit is 1000 bytes"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    EXPECT_EQ(Store::Open(File())->GetInt("a", -1), -1) << "the transaction waits for its lines";
+    store->Commit();
+    store.reset();
+    auto reopened = Store::Open(File());
+    EXPECT_EQ(reopened->GetInt("a"), 1);
+    EXPECT_EQ(reopened->Outbox().size(), 1u);
+}
+
+// A store written before the outbox had a file of its own kept the lines in a table.
+TEST_F(StoreTest, AnOlderStoresOutboxRowsGoOnInTheFile) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+        for (const char* sql :
+             {"PRAGMA journal_mode=WAL",
+              "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
+              "CREATE TABLE outbox(id INTEGER PRIMARY KEY, body TEXT NOT NULL)",
+              "INSERT INTO entries VALUES('Coins', 40)",
+              "INSERT INTO outbox VALUES(3, '{\"seq\":1}'), (4, '{\"seq\":2}'), (9, '{\"seq\":3}')"})
+            ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    }
+    const std::vector<std::string> old = {R"({"seq":1})", R"({"seq":2})", R"({"seq":3})"};
+    {
+        auto store = Store::Open(File());
+        EXPECT_EQ(store->GetInt("Coins"), 40);
+        EXPECT_EQ(Bodies(*store), old);
+        store->OutboxRemove(store->Outbox().front().id, store->Outbox().front().id);  // the first was sent
+        store->OutboxAppend(R"({"seq":4})");
+    }
+    auto store = Store::Open(File());
+    EXPECT_EQ(Bodies(*store), (std::vector<std::string>{R"({"seq":2})", R"({"seq":3})", R"({"seq":4})"}))
+        << "each once";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM outbox", -1, &q, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(q, 0), 0) << "the table hands its rows over";
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+}
+
+TEST_F(StoreTest, AnOutboxFileThatIsNotOneIsMovedAsideAndTheStoreOpens) {
+    {
+        auto store = Store::Open(File());
+        store->SetInt("Coins", 3);
+    }
+    WriteBytes(File().string() + "-outbox", "PK\x03\x04 not an outbox\n");
+    auto store = Store::Open(File());
+    EXPECT_EQ(store->GetInt("Coins"), 3);
+    EXPECT_TRUE(store->Outbox().empty());
+    ASSERT_EQ(AsideFiles().size(), 1u);
+    EXPECT_NE(AsideFiles()[0].filename().string().find("store.db-outbox.corrupt-"), std::string::npos);
+    ASSERT_EQ(Events("log").size(), 1u);
+    EXPECT_NE(Events("log")[0].find("is not an outbox file; moved it to"), std::string::npos);
+}
+
+// Lines that leave make the file shorter again: it starts afresh when all have gone, and is
+// written afresh when it holds mostly removed lines.
+TEST_F(StoreTest, TheOutboxFileStaysAboutAsLongAsItsLines) {
+    const fs::path queue = File().string() + "-outbox";
+    auto store = Store::Open(File());
+    const std::string body(300, 'e');
+    for (int frame = 0; frame < 6000; ++frame) {
+        store->SetInt("frame", frame);
+        for (int i = 0; i < 5; ++i) store->OutboxAppend(body);
+        // The server never catches up entirely: the last frame's lines still wait.
+        if (frame % 60 == 59) store->OutboxRemove(1, store->Outbox()[store->Outbox().size() - 6].id);
+        store->Commit();
+    }
+    EXPECT_LT(fs::file_size(queue), 1'200'000u) << "6000 frames of 1.5 KB";
+    store->OutboxRemove(1, store->Outbox().back().id);
+    store->Commit();
+    EXPECT_LT(fs::file_size(queue), 40u) << "only its first line";
+    store->OutboxAppend("last");
+    store->Commit();
+    store.reset();
+    auto reopened = Store::Open(File());
+    EXPECT_EQ(Bodies(*reopened), std::vector<std::string>{"last"});
+    EXPECT_GT(reopened->Outbox().front().id, 30000) << "ids are never used again";
+}
+
+// Each frame commits its counter and, most frames, a line naming it; the oldest lines leave now
+// and then. Killed at random moments, the reopened store holds the line of every committed frame
+// that has not left, and none of a frame that was not committed.
+TEST_F(StoreTest, OutboxLinesSurviveSigkillExactlyWithTheirFrame) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 12; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            auto store = Store::Open(File());
+            for (int i = store->GetInt("n") + 1;; ++i) {
+                store->SetInt("n", i);
+                if (i % 4 != 0)
+                    store->OutboxAppend(std::to_string(i) +
+                                        std::string(static_cast<std::size_t>(i % 500), '.'));
+                const auto& box = store->Outbox();
+                if (i % 9 == 0 && box.size() > 20)
+                    store->OutboxRemove(box.front().id, box[box.size() - 21].id);
+                store->Commit();
+                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(1);
+            }
+        }
+        close(fds[1]);
+        int last = 0;
+        const int target = std::uniform_int_distribution<int>(50, 2000)(rng);
+        for (int n = 0; last < target && read(fds[0], &n, sizeof n) == sizeof n;) last = n;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        for (int n = 0; read(fds[0], &n, sizeof n) == sizeof n;) last = n;
+        close(fds[0]);
+
+        auto store = Store::Open(File());
+        const int n = store->GetInt("n");
+        ASSERT_GE(n, last);
+        std::vector<int> frames;
+        for (const std::string& body : Bodies(*store)) frames.push_back(std::stoi(body));
+        ASSERT_TRUE(std::is_sorted(frames.begin(), frames.end()));
+        ASSERT_EQ(std::adjacent_find(frames.begin(), frames.end()), frames.end()) << "a line twice";
+        ASSERT_FALSE(frames.empty());
+        EXPECT_LE(frames.back(), n) << "a line of a frame the store does not hold";
+        // The newest 20 lines never leave: every frame since the 20th-newest line is there.
+        std::vector<int> expected;
+        for (int i = n; i > 0 && expected.size() < 20; --i)
+            if (i % 4 != 0) expected.insert(expected.begin(), i);
+        std::string seen;
+        for (int f : frames) seen += " " + std::to_string(f);
+        ASSERT_GE(frames.size(), expected.size()) << "n " << n << " last " << last << ":" << seen;
+        EXPECT_EQ(std::vector<int>(frames.end() - static_cast<std::ptrdiff_t>(expected.size()), frames.end()),
+                  expected);
+    }
+    EXPECT_TRUE(AsideFiles().empty());
+}
+
 }  // namespace
 }  // namespace rl
