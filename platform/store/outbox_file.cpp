@@ -55,10 +55,14 @@ std::optional<std::string> DecodeKey(std::string_view word) {
     return key;
 }
 
-std::optional<std::int64_t> Number(std::string_view text) {
+constexpr std::int64_t kHighestId = std::int64_t{1} << 62;
+
+// An id, 1 to kHighestId, or (`next`) the id after one.
+std::optional<std::int64_t> Number(std::string_view text, bool next = false) {
     std::int64_t v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v <= 0) return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size() || v <= 0 || v > kHighestId + (next ? 1 : 0))
+        return std::nullopt;
     return v;
 }
 
@@ -194,7 +198,7 @@ Contents Parse(std::string_view bytes, const StoreDigest& storeDigest) {
     }
     std::int64_t highest = 0;
     if (line.size() > kMagic.size()) {
-        if (const auto first = Number(line.substr(kMagic.size() + 1)))
+        if (const auto first = Number(line.substr(kMagic.size() + 1), true))
             highest = *first - 1;
         else
             c.repair = true;
@@ -244,7 +248,7 @@ Contents Parse(std::string_view bytes, const StoreDigest& storeDigest) {
             const std::vector<std::string_view> words = Words(line.substr(2));
             const auto first = words.size() == 2 ? Number(words[0]) : std::nullopt;
             const auto last = words.size() == 2 ? Number(words[1]) : std::nullopt;
-            if (!first || !last) {
+            if (!first || !last || *first > *last) {
                 ++c.unreadable;
                 c.repair = true;
                 continue;
