@@ -6,11 +6,11 @@
 //  - BM_NotificationFrame: a frame that delivers a due local notification (and keeps the pending
 //    list in the store).
 //  - BM_EventFrame: a frame that logs five analytics events and writes the coins, as a race's end
-//    does (on a profile in a folder: each event goes to analytics.jsonl and the store's outbox with
-//    the frame's commit, and once a second the lines the server took leave it), against a frame that
-//    only writes the coins; /0 on a profile in memory (the event's own work), /1 in a folder (its
-//    disk writes too). event_us is what one event adds to its frame, frame_pct that against a frame
-//    of the 60 Hz window (16,667 us).
+//    does (on a profile in a folder: each event goes to analytics.jsonl and the store's outbox file
+//    with the frame's commit, and once a second the lines the server took leave it), against a frame
+//    that only writes the coins; /1 in a folder (what the game pays), /0 on a profile in memory (the
+//    event's own work, without its disk writes). event_us is what one event adds to its frame,
+//    frame_pct that against a frame of the 60 Hz window (16,667 us).
 // Counters: path_us (the frame with the path), plain_us (the frame without it), ratio.
 #include <benchmark/benchmark.h>
 

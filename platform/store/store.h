@@ -41,8 +41,10 @@ public:
     void SetString(std::string_view key, std::string_view value);  // traced as `store` {key, str}
 
     // The outbox: lines a service keeps until it has handed them on (the analytics events waiting
-    // to be sent), in the same file and committed with the frame's writes, so a line is kept exactly
-    // when the frame that made it is. Ids grow with every line and are never reused.
+    // to be sent), in a file beside the store (`<file>-outbox`, see outbox_file.h) that each commit
+    // appends to before its transaction, so a line is added, and removed, exactly when the commit
+    // that does it is kept. A line break in a body becomes a space. Ids grow with every line; a
+    // store in memory keeps its lines in memory only.
     struct OutboxLine {
         std::int64_t id = 0;
         std::string body;
