@@ -6,6 +6,7 @@
 
 #include "content/CarBuilder.h"
 #include "content/SceneParts.h"
+#include "game/race/GhostCar.h"
 #include "game/race/LevelManiger.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
@@ -153,10 +154,39 @@ void Stand(Vec3 at, float length, float side) {
         ->castShadow = true;
 }
 
+// The wheels' ground: one static box under the whole strip (a template, so that a ghost's replay
+// runs on the very same ground).
+GameObject* BuildGround() {
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform().localPosition = {0, -0.5f, kStripCentre};
+    ground->AddComponent<rl::BoxCollider>()->size = {80, 1, kStripLength};
+    return ground;
+}
+
+// A best run's car, seen through: the show car's shapes, pale and translucent, without a shadow.
+GameObject* BuildGhostCar(const CarLook& look, int number) {
+    GameObject* car = BuildShowCar(look, "GhostCar" + std::to_string(number));
+    for (MeshRenderer* m : car->GetComponentsInChildren<MeshRenderer>(true)) {
+        if (m->shape == Shape::Blob) {
+            m->SetEnabled(false);
+            continue;
+        }
+        m->color = {0.55f + 0.45f * m->color.r, 0.75f + 0.25f * m->color.g, 1.0f, 0.35f};
+        m->emissive = 0.35f;
+        m->castShadow = false;
+    }
+    car->AddComponent<GhostCar>()->wheelRadius = kWheelRadius;
+    return car;
+}
+
 }  // namespace
 
 void RegisterRaceTemplates(std::shared_ptr<const RaceContent> content) {
     rl::Engine::RegisterTemplate("WheelShape", BuildWheelShape);
+    rl::Engine::RegisterTemplate("RaceGround", BuildGround);
+    for (int n = 1; n <= content->CarCount(); ++n)
+        rl::Engine::RegisterTemplate("GhostCar" + std::to_string(n),
+                                     [content, n] { return BuildGhostCar(content->Car(n), n); });
     for (int n = 1; n <= content->CarCount(); ++n)
         rl::Engine::RegisterTemplate("Car" + std::to_string(n),
                                      [content, n] { return BuildRaceCar(content->Car(n), n); });
@@ -167,10 +197,7 @@ void RegisterRaceTemplates(std::shared_ptr<const RaceContent> content) {
 }
 
 void BuildStrip() {
-    // One static box under the whole strip: the wheels' ground.
-    GameObject* ground = GameObject::Create("Ground");
-    ground->transform().localPosition = {0, -0.5f, kStripCentre};
-    ground->AddComponent<rl::BoxCollider>()->size = {80, 1, kStripLength};
+    rl::Engine::Current()->Instantiate("RaceGround");
     auto* grass =
         Mesh(nullptr, "Grass", Shape::Plane, {0.40f, 0.58f, 0.26f, 1}, {3000, 1, 4000}, {0, 0, 900});
     grass->pattern = Pattern::Grass;

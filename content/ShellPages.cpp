@@ -1,6 +1,7 @@
 #include "content/ShellPages.h"
 
 #include "content/GraphicsSettings.h"
+#include "content/HandlingRow.h"
 
 #include <functional>
 #include <optional>
@@ -246,21 +247,22 @@ GameObject* BuildSettingsPage(rl::Transform* canvas, std::function<void()> close
     page->AddComponent<rl::RectTransform>()->Stretch();
     // The shade keeps presses away from the start screen behind the page.
     page->AddComponent<rl::Image>()->color = kShade;
-    GameObject* panel = Node("SettingsPanel", &page->transform(), kCentre, {520, 430}, {0, 0});
+    GameObject* panel = Node("SettingsPanel", &page->transform(), kCentre, {520, 530}, {0, 0});
     Picture(panel, pictures::kPanel, kPanel);
     rl::Transform* p = &panel->transform();
-    Label(Node("SettingsTitle", p, kCentre, {460, 60}, {0, 168}), "SETTINGS", 40, kTitle, true);
-    ToggleRow<SoundOnOff>(p, "SOUND", "SoundOnOff", 88);
-    ToggleRow<VibrateOnOff>(p, "VIBRATION", "VibrateOnOff", 22);
-    AddGraphicsRow(p, -30);
+    Label(Node("SettingsTitle", p, kCentre, {460, 60}, {0, 218}), "SETTINGS", 40, kTitle, true);
+    ToggleRow<SoundOnOff>(p, "SOUND", "SoundOnOff", 138);
+    ToggleRow<VibrateOnOff>(p, "VIBRATION", "VibrateOnOff", 72);
+    AddGraphicsRow(p, 20);
+    AddHandlingRow(p, -75);
     // The channel subscription (judged by the facade when the player comes back), switched off once
     // the channel counts as subscribed.
-    rl::Button* subscribe = PillButton("SubscribeNow", p, {220, 64}, {-125, -165}, kRed, "SUBSCRIBE");
+    rl::Button* subscribe = PillButton("SubscribeNow", p, {220, 64}, {-125, -215}, kRed, "SUBSCRIBE");
     rl::Ref<rl::SubscribeButton> sub(subscribe->gameObject().AddComponent<rl::SubscribeButton>());
     subscribe->AddListener([sub] {
         if (rl::SubscribeButton* s = sub.alive()) s->SubscribeNow();
     });
-    rl::Button* done = PillButton("onclosesettings", p, {220, 64}, {125, -165}, kSlate, "CLOSE");
+    rl::Button* done = PillButton("onclosesettings", p, {220, 64}, {125, -215}, kSlate, "CLOSE");
     rl::Ref<GameObject> self(page);
     done->AddListener(close ? std::move(close) : std::function<void()>([self] {
         if (GameObject* g = self.get()) g->SetActive(false);

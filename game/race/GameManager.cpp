@@ -186,6 +186,7 @@ void GameManager::Setcar() {
     RearWheelDrive* drive = copy->GetComponent<RearWheelDrive>();
     currentCar = drive;
     playerCar = drive;
+    idleSteps = 0;  // a new car stands from now
     // The car's own body and drive; its levels tune the gears and the booster (SetUpgradesToCar).
     if (drive && CarsData) drive->ApplyPhysics(CarsData->Car(car));
     ChangeCarSpeed();  // the engaged gear's torque: a new car in neutral does not drive off
@@ -221,6 +222,7 @@ void GameManager::SetUpgradesToCar() {
         fireValue[k] = tuning.fireValue[k];
     maxboosterval = tuning.maxboosterval;
     zonedrag = tuning.zoneDrag;
+    proGearbox = tuning.pro;
     rl::Trace::Emit("tuning", {{"car", car},
                                {"engine", tuning.engine},
                                {"booster", tuning.booster},
@@ -252,6 +254,7 @@ void GameManager::TapToPlay() {
     for (auto& g : gamecontant) Show(g, true);
     allcars.push_back(playerCar);
     StartCoroutine(StartTheGame());
+    StartSkill();
 }
 
 rl::Routine GameManager::StartTheGame() {
@@ -269,6 +272,7 @@ rl::Routine GameManager::StartTheGame() {
         if (counter <= 0) {
             startGame = true;
             if (t) t->SetText("");
+            OnRaceStart();
             co_return;
         }
         if (t) t->SetText(std::to_string(counter));
@@ -301,6 +305,14 @@ void GameManager::Update() {
     const float m = body ? body->velocity().Length() : 0.0f;
     Overspeed(m);
     Speedometer(m);
+    UpdateSkill(m);
+}
+
+void GameManager::FixedUpdate() {
+    if (!startGame)
+        ++idleSteps;
+    else if (!ispagethare)
+        ++raceSteps;
 }
 
 void GameManager::MoveKnob() {
@@ -332,8 +344,12 @@ void GameManager::SetOverspeedShown(bool on) {
 
 void GameManager::Overspeed(float m) {
     const bool redZoneGear = currentGear >= 1 && currentGear <= 4;
-    if (redZoneGear && static_cast<std::size_t>(currentGear) < fireValue.size() &&
-        m > fireValue[static_cast<std::size_t>(currentGear)]) {
+    // Pro: the engine on its limiter; Classic: past the gear's top speed.
+    const bool over = handling == Handling::Pro
+                          ? proGearbox.InRedZone(currentGear, m)
+                          : redZoneGear && static_cast<std::size_t>(currentGear) < fireValue.size() &&
+                                m > fireValue[static_cast<std::size_t>(currentGear)];
+    if (over) {
         if (overspeedtime == 0) overspeedtime = Now();
         RearWheelDrive* car = currentCar.get();
         if (Now() > overspeedtime + kOverspeedSeconds && !destroy && car && !car->finishpoint) DestroyCar();
@@ -398,6 +414,7 @@ void GameManager::ChangeGearTo(int gear) {
     currentCarSpeed = gearSpeed[static_cast<std::size_t>(gear)];
     if (RearWheelDrive* car = playerCar.get()) car->maxTorque = static_cast<float>(currentCarSpeed);
     rl::Trace::Emit("gear", {{"gear", gear}, {"from", previous}});
+    OnGearChanged(previous, gear);
     overspeedtime = 0;
     Handlevibrate();
     if (gear > lastgear + 1) {  // more than one gear up at once: back to neutral

@@ -82,6 +82,7 @@ void GameManager::EmitResult(const char* page) {
     rl::Text* reason = faildbytext.get();
     rl::Trace::Emit("result", {{"page", page},
                                {"reason", std::string(page) == "failed" && reason ? reason->text() : ""}});
+    ShowShiftReport(page);
 }
 
 // ---- finish, boost, reward
@@ -97,6 +98,7 @@ void GameManager::ChangecamOnBost() {
 }
 
 void GameManager::ShowBoster() {
+    OnPlayerFinish();
     ChangecamOnBost();
     ShowHud(false);
     // A race already lost (the grey fade is on its way to the failed page) gets no boost.
@@ -227,6 +229,7 @@ void GameManager::ResetRaceForRestart() {
     overspeedtime = 0;
     if (currentGear != 0) ChangeGearTo(0);
     lastgear = 0;
+    ResetSkill();
     for (rl::Ref<rl::GameObject>* page : {&bostpage, &levelcompletpage, &saveme, &levelfailpage})
         Show(*page, false);
     for (auto& b : nextandclaimbtn) Show(b, false);
@@ -286,6 +289,8 @@ void GameManager::DestroyCar() {
             Destroy(fx, 0.5);
         }
     ChangeGearTo(0);
+    recordingSpoiled = true;  // a wrecked run is nobody's best
+    PlaySoundEffect("BlowUp");
     Invoke("ShowSaveMe", 0.5);
     car->torque = 0;
     car->maxTorque = 0;

@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Compares two folders of kept e2e traces (REDLINE_E2E_KEEP_TRACES=DIR, see harness.cpp) run by run.
 
-    tests/e2e/compare_traces.py BEFORE AFTER [--drop EV,EV...] [--noise BEFORE2]
+    tests/e2e/compare_traces.py BEFORE AFTER [--drop EV,EV...] [--drop-obj NAME,...]
+                                [--drop-sound NAME,...] [--drop-key PREFIX,...] [--noise BEFORE2]
 
-Events of the kinds named by --drop are left out of both sides; so are the fields and events that
-follow the wall clock (frame times, network waits, startup figures), which differ from run to run.
+Events of the kinds named by --drop are left out of both sides, and so are the events about the
+objects named by --drop-obj (their `obj`; a name ending in * stands for every name it begins), the
+sounds named by --drop-sound and the store writes of the keys that --drop-key's prefixes begin;
+so are the fields and events that follow the wall clock (frame times, network waits, startup
+figures), which differ from run to run.
 Prints each run whose traces differ with its first differing line, and a summary; exits 1 when any
 run differs or a run is missing on one side. With --noise, BEFORE2 is a second run of the BEFORE
 build: the runs in which BEFORE and BEFORE2 already differ (wall-clock timing, kill tests) are
@@ -38,13 +42,30 @@ def normalised(value):
     return value
 
 
+def named(name, names):
+    return any(name == n or (n.endswith("*") and name.startswith(n[:-1])) for n in names)
+
+
+DROP = {"obj": set(), "sound": set(), "key": set()}
+
+
+def dropped(e):
+    if "obj" in e and named(str(e["obj"]), DROP["obj"]):
+        return True
+    if e.get("ev") == "sound" and named(str(e.get("name")), DROP["sound"]):
+        return True
+    if e.get("ev") == "store" and any(str(e.get("key")).startswith(k) for k in DROP["key"]):
+        return True
+    return False
+
+
 def events(path, drop):
     out = []
     for line in path.read_text().splitlines():
         if not line.strip():
             continue
         e = json.loads(line)
-        if e.get("ev") in drop or e.get("ev") in WALL_CLOCK:
+        if e.get("ev") in drop or e.get("ev") in WALL_CLOCK or dropped(e):
             continue
         out.append(json.dumps(normalised(e), sort_keys=True))
     return out
@@ -63,6 +84,8 @@ def main():
     args = sys.argv[1:]
     drop = set((option(args, "--drop") or "").split(",")) - {""}
     noise_dir = option(args, "--noise")
+    for kind in DROP:
+        DROP[kind] = set((option(args, "--drop-" + kind) or "").split(",")) - {""}
     before, after = map(pathlib.Path, args)
     names = sorted({p.name for p in before.glob("*.jsonl")} | {p.name for p in after.glob("*.jsonl")})
     noise = set()
