@@ -180,10 +180,10 @@ void Speedometer(GameObject* hud, GameManager& gm) {
 // The rev counter beside the speedometer: a half-circle scale from standstill to the rev limit
 // (x1000 rpm), the red zone at its top, the engaged gear's green window and its perfect middle.
 void RevCounterDial(GameObject* hud, GameManager& gm) {
-    GameObject* dial = Ui(hud, "RevCounter", {0, 0}, {190, 190}, {455, 118});
-    Img(dial, "RevFace", kCentre, {180, 180}, {}, {0.04f, 0.06f, 0.1f, 0.82f}, pic::kCircle);
-    Img(dial, "RevRim", kCentre, {180, 180}, {}, {0.75f, 0.8f, 0.9f, 0.9f}, pic::kThinRing);
-    rl::Image* ticks = Img(dial, "RevScale", kCentre, {158, 158}, {}, {0.92f, 0.95f, 1, 1}, pic::kTicks);
+    GameObject* dial = Ui(hud, "RevCounter", {0, 0}, {210, 210}, {462, 122});
+    Img(dial, "RevFace", kCentre, {200, 200}, {}, {0.04f, 0.06f, 0.1f, 0.82f}, pic::kCircle);
+    Img(dial, "RevRim", kCentre, {200, 200}, {}, {0.75f, 0.8f, 0.9f, 0.9f}, pic::kThinRing);
+    rl::Image* ticks = Img(dial, "RevScale", kCentre, {176, 176}, {}, {0.92f, 0.95f, 1, 1}, pic::kTicks);
     ticks->type = rl::ImageType::Filled;
     ticks->fillMethod = rl::FillMethod::Radial360;
     ticks->fillOrigin = rl::FillOrigin::RadialLeft;
@@ -196,27 +196,27 @@ void RevCounterDial(GameObject* hud, GameManager& gm) {
         return a;
     };
     const float redLine = gm.CarsData ? gm.CarsData->pro.redLine : 0.97f;
-    rl::Image* red = arc("RevRed", 166, {0.95f, 0.15f, 0.12f, 0.95f});
+    rl::Image* red = arc("RevRed", 160, {0.95f, 0.15f, 0.12f, 0.95f});
     red->gameObject().transform().localRotation = rl::Quat::Euler(0, 0, -180 * redLine);
     red->SetFillAmount((1 - redLine) / 2 + 0.002f);
-    rl::Image* window = arc("RevWindow", 166, {0.2f, 0.85f, 0.35f, 0.75f});
-    rl::Image* perfect = arc("RevPerfect", 172, {0.55f, 1.0f, 0.55f, 1});
+    rl::Image* window = arc("RevWindow", 160, {0.15f, 0.75f, 0.3f, 0.95f});
+    rl::Image* perfect = arc("RevPerfect", 160, {0.6f, 1.0f, 0.5f, 1});
     window->SetEnabled(false);
     perfect->SetEnabled(false);
     for (int k = 0; k <= 8; k += 2) {
         const float a = 3.14159265f * (1 - static_cast<float>(k) / 8);
-        Txt(dial, "RevMark" + std::to_string(k), kCentre, {30, 20}, {52 * std::cos(a), 52 * std::sin(a)}, 14,
+        Txt(dial, "RevMark" + std::to_string(k), kCentre, {30, 20}, {54 * std::cos(a), 54 * std::sin(a)}, 15,
             std::to_string(k), rl::TextAlign::MiddleCenter, false)
             ->color = {0.75f, 0.8f, 0.9f, 1};
     }
-    GameObject* needle = Ui(dial, "revneedle", kCentre, {74, 10}, {0, 0});
+    GameObject* needle = Ui(dial, "revneedle", kCentre, {84, 11}, {0, 0});
     needle->GetComponent<rl::RectTransform>()->pivot = {1, 0.5f};
     auto* ni = needle->AddComponent<rl::Image>();
     ni->color = {1, 0.3f, 0.15f, 1};
     ni->picture = rl::Picture::Named(pic::kNeedle);
     ni->raycastTarget = false;
     Img(dial, "RevHub", kCentre, {22, 22}, {}, {0.85f, 0.87f, 0.9f, 1}, pic::kKnob);
-    Txt(dial, "RevUnit", kCentre, {160, 22}, {0, -34}, 14, "RPM x1000", rl::TextAlign::MiddleCenter, false)
+    Txt(dial, "RevUnit", kCentre, {160, 22}, {0, -38}, 15, "RPM x1000", rl::TextAlign::MiddleCenter, false)
         ->color = {0.75f, 0.8f, 0.9f, 1};
     auto* rev = dial->AddComponent<RevCounter>();
     rev->needle = needle;

@@ -205,7 +205,7 @@ void PausePage(GameObject* root, GameObject* hud, GameManager& gm) {
 void FinishPanel(GameObject* root, GameManager& gm) {
     GameObject* panel = Ui(root, "finishpanel", {0.5f, 0}, {500, 118}, {0, 112});
     auto* back = panel->AddComponent<rl::Image>();
-    back->color = {0.05f, 0.07f, 0.12f, 0.8f};
+    back->color = {0.05f, 0.07f, 0.12f, 0.92f};
     back->picture = rl::Picture::Named(pic::kRounded);
     back->raycastTarget = false;
     gm.finishtime = Txt(panel, "finishtime", {480, 56}, {0, 24}, 46, "");

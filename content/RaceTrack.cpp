@@ -171,11 +171,20 @@ GameObject* BuildGhostCar(const CarLook& look, int number) {
             m->SetEnabled(false);
             continue;
         }
-        m->color = {0.55f + 0.45f * m->color.r, 0.75f + 0.25f * m->color.g, 1.0f, 0.35f};
-        m->emissive = 0.35f;
+        m->color = {0.45f + 0.3f * m->color.r, 0.85f, 1.0f, 0.42f};
+        m->emissive = 0.5f;
         m->castShadow = false;
     }
-    car->AddComponent<GhostCar>()->wheelRadius = kWheelRadius;
+    GameObject* label = GameObject::Create("GhostLabel", &car->transform());
+    label->transform().localPosition = {0, 2.0f, 0};
+    auto* text = label->AddComponent<rl::TextMesh>();
+    text->size = 0.5f;
+    text->faceCamera = true;
+    text->color = {0.7f, 0.95f, 1, 0.9f};
+    text->outlineColor = {0, 0, 0, 0.5f};
+    auto* ghost = car->AddComponent<GhostCar>();
+    ghost->wheelRadius = kWheelRadius;
+    ghost->beside = 0.45f * kLaneWidth;  // halfway to the next lane: clear of the player and of the AI cars
     return car;
 }
 

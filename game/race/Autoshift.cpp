@@ -31,8 +31,8 @@ void Install() {
 std::optional<std::string> SetShiftAt(const std::string& text) {
     char* end = nullptr;
     const float f = std::strtof(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !(f > 0 && f <= 1))
-        return "autoshift at takes a fraction above 0 and at most 1, not \"" + text + "\"";
+    if (end == text.c_str() || *end != '\0' || !(f > 0 && f <= 2))
+        return "autoshift at takes a fraction above 0 and at most 2, not \"" + text + "\"";
     Autoshift::shiftAt = f;
     Autoshift::fractionSet = true;
     return std::nullopt;

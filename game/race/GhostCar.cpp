@@ -1,12 +1,14 @@
 #include "game/race/GhostCar.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "game/race/GameManager.h"
 #include "game/race/GhostRun.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/trace.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/text_mesh.h"
 
 namespace redline {
 
@@ -15,13 +17,20 @@ void GhostCar::Start() {
         if (rl::Transform* t = transform().GetChild(i); t->gameObject().name == "Wheel") wheels_.push_back(t);
     for (rl::MeshRenderer* m : gameObject().GetComponentsInChildren<rl::MeshRenderer>(true))
         if (m->enabled()) shapes_.emplace_back(m);
+    // Its label above it: the time it is the ghost of.
+    if (auto* label = gameObject().GetComponentInChildren<rl::TextMesh>(true); label && run) {
+        char text[32];
+        std::snprintf(text, sizeof text, "BEST %.2f s", run->record.ms() / 1000.0);
+        label->text = text;
+        label_ = label;
+    }
     Place(0);
 }
 
 void GhostCar::Place(int step) {
     if (!run || run->positions.empty()) return;
     const std::size_t i = std::min(static_cast<std::size_t>(std::max(0, step)), run->positions.size() - 1);
-    transform().SetPosition(run->positions[i]);
+    transform().SetPosition(run->positions[i] + rl::Vec3{beside, 0, 0});
     transform().SetRotation(run->rotations[i]);
     const float rolled = run->positions[i].z - run->positions.front().z;
     const float degrees = rolled / std::max(0.05f, wheelRadius) * 57.29578f;
@@ -38,6 +47,7 @@ void GhostCar::LateUpdate() {
         shown_ = show;
         for (auto& ref : shapes_)
             if (rl::MeshRenderer* m = ref.get()) m->SetEnabled(show);
+        if (rl::TextMesh* t = label_.get()) t->SetEnabled(show);
     }
     if (show) Place(step);
     if (!finished_ && gm->startGame && step >= run->record.steps) {
