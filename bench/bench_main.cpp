@@ -52,6 +52,16 @@ const std::vector<Figure>& Figures() {
         {"  / the same frame without the page", "BM_MoreGamesPageFrame", "ratio"},
         {"frame that delivers a notification (us)", "BM_NotificationFrame", "path_us"},
         {"  / a frame that delivers none", "BM_NotificationFrame", "ratio"},
+        {"an analytics event in its frame (us)", "BM_EventFrame/0", "event_us", G::AtMost, 2},
+        {"  with its disk writes (us)", "BM_EventFrame/1", "event_us"},
+        {"  with its disk writes / a 60 Hz frame (%)", "BM_EventFrame/1", "frame_pct", G::AtMost, 1},
+        {"events server into SQLite (events/s)", "BM_IngestSqlite/min_time:2.000", "ingest_per_s", G::AtLeast,
+         50000},
+        {"  / a bare insert loop into SQLite", "BM_IngestSqlite/min_time:2.000", "ratio", G::AtLeast, 0.5},
+        {"events server into ClickHouse (events/s)", "BM_IngestClickHouse/min_time:2.000", "ingest_per_s",
+         G::AtLeast, 200000},
+        {"  / a bare insert loop into ClickHouse", "BM_IngestClickHouse/min_time:2.000", "ratio", G::AtLeast,
+         0.5},
     };
     return figures;
 }

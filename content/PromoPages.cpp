@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 
+#include "content/Palette.h"
 #include "content/SceneParts.h"
 #include "hub/JAdsHandler.h"
 #include "hub/JRandomAnimator.h"
@@ -29,23 +30,13 @@ namespace {
 
 using parts::Ui;
 using rl::Color;
+using namespace palette;
 using rl::GameObject;
 using rl::JAdsHandler;
 using rl::Vec2;
 namespace pic = rl::ui_pictures;
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Color kShade{0, 0, 0, 0.62f};
-constexpr Color kPanel{0.07f, 0.08f, 0.12f, 1};
-constexpr Color kFrame{0.02f, 0.03f, 0.05f, 1};
-constexpr Color kTitle{1.0f, 0.76f, 0.22f, 1};
-constexpr Color kBody{0.93f, 0.94f, 0.96f, 1};
-constexpr Color kMuted{0.70f, 0.73f, 0.78f, 1};
-constexpr Color kGreen{0.20f, 0.66f, 0.36f, 1};
-constexpr Color kSlate{0.30f, 0.32f, 0.37f, 1};
-constexpr Color kBlue{0.22f, 0.50f, 0.92f, 1};
-// A picture slot waiting for its picture draws nothing over its frame.
-constexpr Color kNoPicture{1, 1, 1, 0};
 
 rl::Image* Img(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, Color color,
                const char* picture = nullptr) {
@@ -105,7 +96,7 @@ GameObject* Page(GameObject* canvas, const std::string& name, Vec2 panel, const 
     GameObject* page = Ui(canvas, name, kCentre, {0, 0}, {});
     page->GetComponent<rl::RectTransform>()->Stretch();
     page->AddComponent<rl::Image>()->color = shade;  // takes the presses that miss the page's controls
-    rl::Image* p = Img(page, name + "Panel", panel, {}, kPanel, pic::kPanel);
+    rl::Image* p = Img(page, name + "Panel", panel, {}, kDialog, pic::kPanel);
     if (!title.empty())
         Txt(&p->gameObject(), name + "Title", {panel.x - 160, 64}, {0, panel.y / 2 - 50}, 40, title, kTitle);
     *panelOut = &p->gameObject();
@@ -135,24 +126,29 @@ std::shared_ptr<const rl::Picture> Placeholder() {
     return p;
 }
 
+// The first exit page goes with the game's quit question: its panel takes the left half of the
+// screen, the question the right; the page's screen takes no presses and adds no shade (the
+// question's own shade dims the game and keeps its presses).
 void ExitPage(GameObject* canvas, JAdsHandler& hub, rl::JMoreGameList& catalogue) {
-    const Vec2 size{780, 560};
+    const Vec2 size{600, 470};
     GameObject* panel = nullptr;
-    GameObject* page = Page(canvas, "exitPage", size, "LEAVING ALREADY?", &panel);
+    GameObject* page = Page(canvas, "exitPage", size, "LEAVING ALREADY?", &panel, {0, 0, 0, 0});
+    page->GetComponent<rl::Image>()->raycastTarget = false;
+    panel->GetComponent<rl::RectTransform>()->anchoredPosition = {-325, 0};
     hub.exitPage = page;
-    catalogue.exitSprite = PictureSlot(panel, "exitSprite", {640, 320}, {0, 20});
+    catalogue.exitSprite = PictureSlot(panel, "exitSprite", {520, 260}, {0, 5});
     // The information strip over the picture, toggled by the "i" button.
-    rl::Image* strip = Img(panel, "exitInfoPanel", {640, 64}, {0, -108}, {0, 0, 0, 0.7f});
-    rl::Text* info = Txt(panel, "exitInfoText", {620, 64}, {0, -108}, 22,
+    rl::Image* strip = Img(panel, "exitInfoPanel", {520, 56}, {0, -97}, {0, 0, 0, 0.7f});
+    rl::Text* info = Txt(panel, "exitInfoText", {500, 56}, {0, -97}, 20,
                          "Tap the picture to get this game free", kBody, false);
     hub.exitPageInfoContent = {&strip->gameObject(), &info->gameObject()};
     strip->gameObject().SetActive(false);
     info->gameObject().SetActive(false);
-    rl::Image* i = Img(panel, "OnShowInfoExitPage", {48, 48}, {292, 152}, kBlue, pic::kCircle);
+    rl::Image* i = Img(panel, "OnShowInfoExitPage", {48, 48}, {262, 185}, kBlue, pic::kCircle);
     i->raycastTarget = true;
     Txt(&i->gameObject(), "OnShowInfoExitPageLabel", {48, 48}, {}, 26, "i");
     Control(&i->gameObject(), &hub, &JAdsHandler::OnShowInfoExitPage);
-    Control(&Pill(panel, "HideAll", {280, 64}, {0, -218}, kGreen, "KEEP PLAYING")->gameObject(), &hub,
+    Control(&Pill(panel, "HideAll", {280, 60}, {0, -183}, kGreen, "KEEP PLAYING")->gameObject(), &hub,
             &JAdsHandler::HideAll);
 }
 
@@ -192,7 +188,7 @@ void BigAdPage(GameObject* canvas, JAdsHandler& hub, rl::BigAd2017& big) {
 void SmallAdPage(GameObject* canvas, JAdsHandler& hub, rl::SmallAd2017& banner) {
     // A strip at the bottom edge; the rest of the screen stays the game's.
     GameObject* page = Ui(canvas, "smallAd", {0.5f, 0}, {620, 120}, {0, 80});
-    Img(page, "smallAdPanel", {620, 120}, {}, kPanel, pic::kPanel);
+    Img(page, "smallAdPanel", {620, 120}, {}, kDialog, pic::kPanel);
     banner.adPic = PictureSlot(page, "adPic", {96, 96}, {-250, 0});
     Txt(page, "smallAdText", {380, 40}, {10, 18}, 26, "TRY OUR OTHER GAMES", kTitle);
     Txt(page, "smallAdHint", {380, 34}, {10, -20}, 20, "Tap the icon to get it free", kMuted, false);
@@ -236,7 +232,7 @@ void MoreGamesPage(GameObject* canvas, JAdsHandler& hub, rl::JMoreGameList& cata
     shade->GetComponent<rl::RectTransform>()->Stretch();
     shade->AddComponent<rl::Image>()->color = kShade;
     const Vec2 size{1180, 620};
-    rl::Image* panelImage = parts::Img(canvas, "rectMoreGame", kCentre, size, {}, kPanel, pic::kPanel);
+    rl::Image* panelImage = parts::Img(canvas, "rectMoreGame", kCentre, size, {}, kDialog, pic::kPanel);
     panelImage->raycastTarget = true;
     GameObject* panel = &panelImage->gameObject();
     hub.rectMoreGame = panel->GetComponent<rl::RectTransform>();
@@ -295,6 +291,7 @@ void BuildPromoPages(GameObject* framework) {
     GameObject* canvas = GameObject::Create("canvas_Ads", &framework->transform());
     auto* c = canvas->AddComponent<rl::Canvas>();
     c->sortingOrder = 100;  // in front of every scene's canvas
+    c->fitReference = true;
     canvas->AddComponent<rl::RectTransform>()->Stretch();
     c->SetEnabled(false);
     hub->canvas_Ads = c;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "game/race/Achievements.h"
 #include "game/race/CarAiController.h"
 #include "game/race/CheckBost.h"
 #include "game/race/GameManager.h"
@@ -19,6 +20,7 @@
 #include "platform/core/trace.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/color_effect.h"
+#include "platform/sdk/services/analytics.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -33,6 +35,7 @@ void AdvanceLevel() {
     GameData::SetLevel(GameData::GetLevel() + 1);
     if (rl::JFirebaseManager* f = rl::JFirebaseManager::instance.alive())
         f->AnalyticEventLevelUp(GameData::GetLevel());
+    if (GameData::GetLevel() >= 5) Unlock(Achievement::Level5);
 }
 
 constexpr float kSlowMotion = 0.4f;
@@ -68,6 +71,7 @@ void GameManager::RegisterOutcomeMethods() {
     Method("Retry", &GameManager::Retry);
     Method("RetryOnPause", &GameManager::RetryOnPause);
     Method("ButtonSaveMe", &GameManager::ButtonSaveMe);
+    Method("NoThanks", &GameManager::NoThanks);
 }
 
 void GameManager::ShowHud(bool on) {
@@ -80,8 +84,18 @@ void GameManager::SetSaturationValue(float value) {
 
 void GameManager::EmitResult(const char* page) {
     rl::Text* reason = faildbytext.get();
-    rl::Trace::Emit("result", {{"page", page},
-                               {"reason", std::string(page) == "failed" && reason ? reason->text() : ""}});
+    const bool complete = std::string_view(page) == "complete";
+    rl::Trace::Emit("result", {{"page", page}, {"reason", !complete && reason ? reason->text() : ""}});
+    const RearWheelDrive* car = currentCar.get();
+    const int rank = car ? car->rank : 0;
+    const char* result = complete ? (rank == 1 ? "win" : "lose") : destroy ? "wreck" : "lose";
+    const double end = finishAt_ >= 0 ? finishAt_ : rl::Time::time();
+    rl::sdk::analytics::Analytics::LogEvent(
+        "race_end", {{"level", std::int64_t{GameData::GetLevel()}},
+                     {"result", std::string(result)},
+                     {"rank", std::int64_t{rank}},
+                     {"time", goAt_ >= 0 ? std::round((end - goAt_) * 1000) / 1000 : 0.0},
+                     {"zone", std::int64_t{rewardval}}});
     ShowShiftReport(page);
 }
 
@@ -98,6 +112,7 @@ void GameManager::ChangecamOnBost() {
 }
 
 void GameManager::ShowBoster() {
+    if (finishAt_ < 0) finishAt_ = rl::Time::time();
     OnPlayerFinish();
     ChangecamOnBost();
     ShowHud(false);
@@ -118,6 +133,8 @@ void GameManager::AplyBost() {
     car->onbost = true;
     car->bostval += BoostGrowth(bostval);
     rl::Trace::Emit("boost", {{"meter", meter}, {"bostval", bostval}, {"factor", car->bostval}});
+    const rl::Slider* slider = setbost ? setbost->gameObject().GetComponent<rl::Slider>() : nullptr;
+    if (slider && meter >= slider->maxValue() - 1e-3f) Unlock(Achievement::FullBoost);
 }
 
 void GameManager::ShowLevelComplet() {
@@ -138,6 +155,8 @@ void GameManager::TweenLevelcom() {
     for (auto& b : nextandclaimbtn) Show(b, true);
     if (GameData::GetLevel() >= 3) showRate = true;
     EmitResult("complete");
+    Unlock(Achievement::FirstWin);
+    if (!redZoneSeen_) Unlock(Achievement::CleanRace);
 }
 
 void GameManager::SetScore() {
@@ -158,7 +177,7 @@ void GameManager::SetScore() {
     currentReward = static_cast<int>(std::clamp(paid / 1000, -kMax, kMax));
     // The page shows the coins paid, written as the coin bar writes the balance.
     if (rl::Text* t = rewardvaltext.get()) t->SetText(std::to_string(currentReward));
-    GameData::AddCoins(currentReward);
+    GameData::EarnCoins(currentReward, "race");
     coinsval = "+";
     UpgradeCurrency();
     rl::Trace::Emit("score", {{"score", score},
@@ -218,6 +237,7 @@ void GameManager::ResetRaceForRestart() {
     CancelInvoke();
     taptoplay = false;
     startGame = false;
+    goTime = -1;
     destroy = false;
     ispagethare = false;
     setscore = false;
@@ -227,9 +247,14 @@ void GameManager::ResetRaceForRestart() {
     bostval = 0;
     rewardval = 0;
     overspeedtime = 0;
+    redZoneSeen_ = false;
     if (currentGear != 0) ChangeGearTo(0);
     lastgear = 0;
     ResetSkill();
+    if (rl::Text* hint = shifthint.get()) {
+        hint->SetText("");
+        hint->gameObject().SetActive(false);
+    }
     for (rl::Ref<rl::GameObject>* page : {&bostpage, &levelcompletpage, &saveme, &levelfailpage})
         Show(*page, false);
     for (auto& b : nextandclaimbtn) Show(b, false);
@@ -365,13 +390,22 @@ rl::Routine GameManager::Savemefillbar() {
         // A continue ends this wreck's bar; the next wreck drains a bar of its own.
         if (run != saveMeRun_) co_return;
         rl::Image* bar = savemefillbar.get();
-        if (bar && bar->fillAmount() <= 0 && !savepoint) {
-            Show(saveme, false);
-            if (rl::Text* t = faildbytext.get()) t->SetText("Your car crash");
-            levelfail();
-        }
+        if (bar && bar->fillAmount() <= 0 && !savepoint) FailWreck();
     }
     co_await rl::WaitForSeconds(0.1);
+}
+
+void GameManager::FailWreck() {
+    Show(saveme, false);
+    if (rl::Text* t = faildbytext.get()) t->SetText("Your car crash");
+    levelfail();
+}
+
+void GameManager::NoThanks() {
+    // Only while the page waits for the player's answer.
+    if (!destroy || savepoint || !Shown(saveme)) return;
+    saveMeRun_ += 1;  // the wait is over: this wreck's bar and counter stop
+    FailWreck();
 }
 
 void GameManager::ButtonSaveMe() {
@@ -409,7 +443,9 @@ void GameManager::ContinueatSave() {
     ShowHud(true);
     FreezeAiCars(false);
     Setname();
+    ShowShiftHint();  // the car stands in neutral
     rl::Trace::Emit("continue", {});
+    rl::sdk::analytics::Analytics::LogEvent("continue", {{"source", std::string("video")}});
 }
 
 // ---- lost
@@ -455,7 +491,7 @@ void GameManager::VideoCallBack() {
         if (claimed_ || !setscore) return;  // one double reward per race, once it is known
         claimed_ = true;
         rewardvideo.clear();
-        GameData::AddCoins(currentReward);
+        GameData::EarnCoins(currentReward, "double");
         AdvanceLevel();
         coinsval = "+";
         UpgradeCurrency();

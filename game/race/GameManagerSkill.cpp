@@ -147,7 +147,6 @@ void GameManager::ResetSkill() {
 
 void GameManager::StartSkill() {
     ResetSkill();
-    handling = handling::Current();
     driveModel = MakeDriveModel();
     const bool pro = handling == Handling::Pro;
     if (RearWheelDrive* car = playerCar.get()) {

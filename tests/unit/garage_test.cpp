@@ -354,6 +354,21 @@ TEST_F(MenuTest, ADamagedCarNumberShowsCarOneAndABoughtCarIsNotSoldTwice) {
     EXPECT_EQ(Pages(), (std::vector<std::string>{"cars/"}));
 }
 
+TEST_F(MenuTest, BuyingACarEarnsTheFirstCarAchievementAndOnlyABuyDoes) {
+    rl::PlayerPrefs::SetInt("Coins", 3999);
+    menu->OnCarSelection();
+    menu->Carselect(2);
+    menu->BuyCar();  // short of coins
+    rl::PlayerPrefs::SetInt("Coins", 4000);
+    menu->BuyCar();
+    menu->BuyCar();  // bought already: not sold twice, nothing earned again
+    EXPECT_TRUE(GameData::IsCarUnlock(2));
+    std::vector<std::string> unlocks;
+    for (const auto& e : Events("facade"))
+        if (Field(e, "call") == "UnlockAchivments") unlocks.push_back(Field(e, "args"));
+    EXPECT_EQ(unlocks, std::vector<std::string>{"2"});
+}
+
 // ---- the daily reward
 
 struct DailyTest : racetest::RaceWorld {

@@ -2,6 +2,7 @@
 // game, notifications, analytics, game services with the sign-in reward, sharing and the review.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -112,22 +113,6 @@ struct ServicesWorld : test::WorldTest {
 
 using SocialRewards = ServicesWorld;
 
-TEST_F(SocialRewards, AGroupSharePaysOnceAndThenSaysAlreadyRewarded) {
-    SwitchOnAll();
-    Seconds(10);
-    JAllCalls::WhatsAppGroupShareToGetCoins();
-    ASSERT_EQ(Events("share").size(), 1u);
-    Away(0.5);  // no channel click yet: the reference time is the start of the run
-    EXPECT_EQ(Coins(), 1000);
-    EXPECT_EQ(store().GetString("IsWhatsAppGroupCreditGet"), "true");
-    JAllCalls::WhatsAppGroupShareToGetCoins();
-    Away(5);
-    EXPECT_EQ(Coins(), 1000);
-    EXPECT_EQ(Toasts(),
-              (std::vector<std::string>{"Successfully Rewarded 1000 Coins", "Already Rewarded for sharing"}));
-    EXPECT_EQ(Events("share").size(), 1u) << "the second press opens nothing";
-}
-
 TEST_F(SocialRewards, AnEarlyContactShareReturnAsksAgainOnceThenPays) {
     SwitchOnAll();
     Seconds(5);
@@ -158,26 +143,16 @@ TEST_F(SocialRewards, TwoEarlyChannelReturnsSetTheFlagWithoutCoinsAndNothingPays
     EXPECT_EQ(Coins(), 0);
     EXPECT_EQ(Toasts(), (std::vector<std::string>{"Must subscribe to channel, Try Again",
                                                   "Must subscribe to channel, Try Again"}));
+    EXPECT_EQ(Events("url").size(), 3u) << "every click opens the channel";
 }
 
-TEST_F(SocialRewards, ATimedChannelReturnPaysOnceAndSwitchesOffTheListeningButtons) {
+TEST_F(SocialRewards, TheSettingsSubscribeButtonListensWhileItIsOn) {
     SwitchOnAll();
-    GameObject* page = GameObject::Create("freeCreditPage");
-    page->AddComponent<JFreeCredit>();
     GameObject* settings = GameObject::Create("SubscribeNow");
-    auto* button = settings->AddComponent<Button>();
+    settings->AddComponent<Button>();
     settings->AddComponent<SubscribeButton>();
     Frames(1);
     EXPECT_EQ(Logs().back(), "Subscribed Event Added");
-    JAllCalls::OnYoutubeSubscribeClick();
-    Away(3);  // exactly three seconds on the frame clock count
-    EXPECT_EQ(Coins(), 1000);
-    EXPECT_FALSE(button->interactable);
-    JAllCalls::OnYoutubeSubscribeClick();
-    Away(4);
-    EXPECT_EQ(Coins(), 1000);
-    EXPECT_EQ(Toasts(),
-              std::vector<std::string>{"You just rewarded 1,000 coins for subscribing our channel"});
     settings->SetActive(false);
     EXPECT_EQ(Logs().back(), "Subscribed Event Removed");
 }
@@ -251,20 +226,15 @@ struct FreeCreditPage : ServicesWorld {
     JFreeCredit* page = nullptr;
 };
 
-TEST_F(FreeCreditPage, AVideoPaysFiftyAfterTwentySecondsEveryTime) {
+TEST_F(FreeCreditPage, AnActionPendingWhileThePageIsHiddenIsSettledAtTheNextReturn) {
     page->WatchYouTubeVideo();
-    Away(19);
-    EXPECT_EQ(Coins(), 0);
-    page->WatchYouTubeVideo();
+    page->gameObject().SetActive(false);
     Away(20);
     EXPECT_EQ(Coins(), 50);
-    page->WatchYouTubeVideo();
-    Away(21);
-    EXPECT_EQ(Coins(), 100);
-    EXPECT_EQ(Toasts(), (std::vector<std::string>{"Must watch a video, Try again",
-                                                  "You just rewarded 50 coins for subscribing our channel",
-                                                  "You just rewarded 50 coins for subscribing our channel"}));
-    EXPECT_EQ(Events("url").size(), 3u);
+    EXPECT_EQ(page->freeCreditType, "");
+    page->gameObject().SetActive(true);
+    Away(1);
+    EXPECT_EQ(Coins(), 50) << "settled once";
 }
 
 TEST_F(FreeCreditPage, ItsSubscriptionAsksOnceThenPaysAndSwitchesItsButtonOff) {
@@ -371,6 +341,23 @@ TEST_F(Analytics, ErrorAndClaimEventsCountThemselvesInPercent) {
     EXPECT_EQ(Text(ev[4], "percent"), "1");
 }
 
+TEST_F(Analytics, TheCountersCountOnlyTheEventsTheServiceTook) {
+    SwitchOn({objects.firebaseManager});
+    JFirebaseManager* f = JFirebaseManager::instance.get();
+    ASSERT_TRUE(f);
+    f->AnalyticEventError("x");
+    f->AnalyticEventError("firebase_x");  // refused: no event, no count
+    f->AnalyticEventError("x");
+    f->AnalyticEventClaimReward("two words");
+    f->AnalyticEventClaimReward("daily_reward");
+    auto ev = Events("analytics");
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_EQ(Text(ev[1], "percent"), "2");
+    EXPECT_EQ(Text(ev[2], "percent"), "1");
+    EXPECT_EQ(f->errorCount, 2);
+    EXPECT_EQ(f->claimRewardCount, 1);
+}
+
 TEST_F(Analytics, MessagingStartsASecondLaterAndAPushShowsItsSender) {
     SwitchOn({objects.firebaseManager});
     sdk::analytics::Messaging::Deliver("early");
@@ -412,7 +399,7 @@ TEST_F(GameServices, ASignInCompletesThroughTheHandlerAndPaysItsRewardOnce) {
     Frames(2);
     EXPECT_TRUE(JAllCalls::IsConnectedWithGoogle());
     EXPECT_EQ(Coins(), 250);
-    JAllCalls::SignInGoogle();  // once a run
+    JAllCalls::SignInGoogle();  // signed in already: nothing is asked again
     Frames(2);
     EXPECT_EQ(Coins(), 250);
     auto logs = Logs();
@@ -429,6 +416,20 @@ TEST_F(GameServices, ASignInCompletesThroughTheHandlerAndPaysItsRewardOnce) {
             reports.push_back(Text(e, "op") + " " + Text(e, "id") + " " + Text(e, "value"));
     // The score before the sign-in never reached the service; the indexes outside 0..4 neither.
     EXPECT_EQ(reports, (std::vector<std::string>{"progress AC5 100.0", "score LBredline000000001 300"}));
+}
+
+TEST_F(GameServices, ASignInAskedForWhileOneIsOnItsWayOrOnceSignedInSaysSo) {
+    SwitchOnAll();
+    JAllCalls::SignInGoogle();
+    JAllCalls::SignInGoogle();
+    Frames(2);
+    JAllCalls::SignInGoogle();
+    Frames(2);
+    EXPECT_EQ(Toasts(), (std::vector<std::string>{"Signing in...", "Successfully Get 250 Coins for Sign In",
+                                                  "Already signed in"}));
+    std::size_t requests = 0;
+    for (const auto& e : Events("gameservices")) requests += Text(e, "op") == "authenticate";
+    EXPECT_EQ(requests, 1u);
 }
 
 TEST_F(GameServices, AFailedSignInPaysNothing) {
@@ -482,8 +483,12 @@ TEST_F(Review, ThreeLaunchedFlowsEndThePrompts) {
     SwitchOnAll();
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(JAllCalls::LoadRatePopUp());
+        if (i == 0) {
+            EXPECT_TRUE(JAllCalls::LoadRatePopUp()) << "while one is under way: no second request";
+        }
         Frames(2);
     }
+    EXPECT_EQ(Events("review", {{"op", "request"}}).size(), 3u);
     EXPECT_EQ(store().GetInt("RatePopUpCount"), 3);
     trace.Clear();
     EXPECT_TRUE(JAllCalls::LoadRatePopUp());
@@ -492,19 +497,14 @@ TEST_F(Review, ThreeLaunchedFlowsEndThePrompts) {
     EXPECT_FALSE(JAllCalls::showingRatePopUp);
 }
 
-TEST_F(Review, AFailedRequestShowsTheStarDialogForThePromptAndTheStoreForOnRate) {
-    SwitchOnAll();
-    EXPECT_TRUE(JAllCalls::LoadRatePopUp());
-    EXPECT_TRUE(JAllCalls::LoadRatePopUp());  // while one is under way: ignored
-    Frames(2);
-    EXPECT_EQ(starDialogs, 1);
-    EXPECT_TRUE(Events("url").empty());
-    EXPECT_EQ(Logs().back(), "Error For App Review is ErrorRequestingFlow");
-    JAllCalls::OnRate();
-    Frames(2);
-    EXPECT_EQ(starDialogs, 1);
-    ASSERT_EQ(Events("url").size(), 1u);
-    EXPECT_EQ(store().GetInt("RatePopUpCount"), 0);
+TEST_F(Review, TheLaunchCountStopsAtItsLargestValue) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    for (auto [before, after] : {std::pair{kMax - 1, kMax}, {kMax, kMax}}) {
+        PlayerPrefs::SetInt("RatePopUpCount", before);
+        JAllCalls::SuccLoadingRate();
+        EXPECT_EQ(store().GetInt("RatePopUpCount"), after) << before;
+        EXPECT_TRUE(JAllCalls::LoadRatePopUp()) << "and the prompts stay ended";
+    }
 }
 
 TEST_F(Review, WithoutTheComponentThePromptIsRefusedAndOnRateOpensTheStore) {

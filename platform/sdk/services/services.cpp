@@ -7,6 +7,7 @@
 #include "platform/core/context.h"
 #include "platform/core/engine.h"
 #include "platform/sdk/services/analytics.h"
+#include "platform/sdk/services/away_page.h"
 #include "platform/sdk/services/game_services.h"
 #include "platform/sdk/services/notifications.h"
 #include "platform/sdk/services/toast.h"
@@ -20,6 +21,7 @@ struct State {
     std::vector<std::function<void()>> later;
     Engine* engine = nullptr;
     int system = 0;
+    int commit = 0;
 };
 
 State& S() {
@@ -34,6 +36,7 @@ void Tick() {
     for (auto& fn : due)
         if (fn) fn();
     notifications::Manager::Get().Poll();
+    analytics::Tick();
 }
 
 }  // namespace
@@ -101,14 +104,18 @@ const ServicesConfig& Services::Config() {
 void Services::Install(Engine& engine, const ServicesSetUp& setUp) {
     auto& s = S();
     if (s.engine == &engine && s.system) engine.RemoveSystem(s.system);
+    if (s.engine == &engine && s.commit) engine.RemoveSystem(s.commit);
     s.later.clear();
     s.setUp = setUp;
     Toast::Start(setUp.desktop);
     analytics::Start(setUp.profileDir.string());
     games::Social::Start();
+    AwayPage::Start();
     notifications::Manager::Get().Start(setUp.desktop);
     s.engine = &engine;
     s.system = engine.AddSystem(Phase::BeforeWaits, Tick);
+    // The analytics lines of the frame go to their file with the frame's writes.
+    s.commit = engine.AddSystem(Phase::Commit, analytics::EndFrame);
 }
 
 const ServicesSetUp& Services::SetUp() {
