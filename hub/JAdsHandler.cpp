@@ -6,6 +6,7 @@
 #include "hub/JAllCalls.h"
 #include "platform/core/trace.h"
 #include "platform/net/url_opener.h"
+#include "platform/sdk/ads/google.h"
 #include "platform/ui/image.h"
 #include "promo/BigAd2017.h"
 #include "promo/JMoreGameList.h"
@@ -18,6 +19,10 @@ const AdsDataHelper* Config() {
     const AdsDataHelperComponent* h = AdsDataHelperComponent::instance.alive();
     return h ? &h->config : nullptr;
 }
+
+// The network banner's strip at the top of the screen, in the overlay's canvas units: the standard
+// banner's height.
+constexpr float kBannerHeight = static_cast<float>(sdk::google::AdSize::Banner().height);
 
 void Place(RectTransform* rect, Vec2 at) {
     if (!rect) return;
@@ -150,8 +155,10 @@ void JAdsHandler::ShowMoreGame() {
     const AdsDataHelper* config = Config();
     if (catalogue && config && catalogue->isMoreGameReady && !config->moreGameList.empty() &&
         config->moreGameList.front().showAds) {
-        // The panel clears the network banner at the top of the screen while one is shown.
-        Place(rectMoreGame.alive(), {0, JAllCalls::isBannerShowned ? -95.0f : 0.0f});
+        // While the game has the network banner up (or on its way) the panel sits half the banner's
+        // height lower; as it shrinks to fit the screen (it fits its parent), it then keeps the
+        // banner's whole height clear at the top at every window size.
+        Place(rectMoreGame.alive(), {0, JAllCalls::isBannerShowned ? -kBannerHeight / 2 : 0.0f});
         HideAllToShow();
         SwitchMoreGame(true);
         Overlay(true);

@@ -106,7 +106,10 @@ void CopyHolder(const Ref<GameObject>& holder, Transform* parent) {
 
 void SetPromoPicture(Image* image, std::shared_ptr<const Picture> picture) {
     if (!image || !picture) return;
-    const std::string src = picture->origin.empty() ? "setup" : picture->origin;
+    // A downloaded picture by its address, shipped art by its name, else the image's set-up picture.
+    const std::string src = !picture->origin.empty() ? picture->origin
+                            : !picture->name.empty() ? picture->name
+                                                     : "setup";
     image->picture = std::move(picture);
     image->color = Color::white();
     Trace::Emit("image", {{"obj", image->gameObject().name}, {"src", src}});

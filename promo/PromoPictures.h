@@ -3,8 +3,9 @@
 // downloads, and setting pictures and store links on the pages' images.
 //
 // Traced: `download` {url, ok, error} at the end of every picture download (error null when ok);
-// `image` {obj, src} when a picture is set on an image (src: the picture's address, or "setup" for
-// the picture an image was set up with); `interactable` {obj, on} when a picture's button is wired.
+// `image` {obj, src} when a picture is set on an image (src: the picture's address, the name of a
+// picture the game makes, such as "placeholder", or "setup" for the picture an image was set up
+// with); `interactable` {obj, on} when a picture's button is wired.
 #include <future>
 #include <initializer_list>
 #include <memory>

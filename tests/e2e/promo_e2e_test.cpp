@@ -151,10 +151,11 @@ TEST(PromoE2E, TheCatalogueOfASixRecordListFillsThePagesInOrder) {
     auto src = [&r](const std::string& obj) { return Field(r.Events("image", {{"obj", obj}}), "src"); };
     EXPECT_EQ(src("moreGameIcons0"), std::vector<std::string>{b + "alpha1.jpg"});
     EXPECT_EQ(src("moreGameIcons3"), std::vector<std::string>{b + "delta1.jpg"});
-    EXPECT_TRUE(src("moreGameIcons2").empty()) << "a failed icon keeps its set-up picture";
+    EXPECT_EQ(src("moreGameIcons2"), std::vector<std::string>{"placeholder"})
+        << "a failed icon shows the placeholder card";
     EXPECT_EQ(src("exitPics0"), std::vector<std::string>{b + "alpha1.jpg"});
     EXPECT_EQ(src("exitPics1"), std::vector<std::string>{b + "bravo1.jpg"});
-    EXPECT_EQ(src("exitPics2"), std::vector<std::string>{"setup"});
+    EXPECT_EQ(src("exitPics2"), std::vector<std::string>{"placeholder"});
     EXPECT_EQ(src("exitPics3"), std::vector<std::string>{b + "delta1.jpg"});
     EXPECT_TRUE(r.Events("image", {{"obj", "exitPics4"}}).empty());
     EXPECT_EQ(src("adPic"), std::vector<std::string>{b + "alpha1.jpg"})
@@ -224,7 +225,7 @@ TEST(PromoE2E, TheMoreGamesPageClearsTheBannerOrTheDeveloperPageOpens) {
             "frames 2\n");
         ASSERT_EQ(r.code, 0) << r.err;
         if (on) {
-            EXPECT_EQ(r.Events("layout", {{"obj", "rectMoreGame"}, {"x", 0.0}, {"y", -95.0}}).size(), 1u);
+            EXPECT_EQ(r.Events("layout", {{"obj", "rectMoreGame"}, {"x", 0.0}, {"y", -25.0}}).size(), 1u);
             EXPECT_EQ(r.Events("promo", {{"page", "moreGame"}, {"on", true}}).size(), 1u);
             EXPECT_TRUE(r.Events("url").empty());
         } else {
@@ -275,8 +276,8 @@ TEST(PromoE2E, HostilePicturesAndNamesFailCleanly) {
     for (const auto& d : r.Events("download")) EXPECT_EQ(d["ok"], false) << d;
     EXPECT_EQ(r.Events("http", {{"method", "POST"}}).size(), 1u)
         << "nothing but the configuration reached it";
-    // The pages keep their set-up pictures: the catalogue is ready, the others are not.
-    EXPECT_EQ(r.Events("image", {{"obj", "exitPics0"}, {"src", "setup"}}).size(), 1u);
+    // The icon slots show the placeholder card: the catalogue is ready, the other pages are not.
+    EXPECT_EQ(r.Events("image", {{"obj", "exitPics0"}, {"src", "placeholder"}}).size(), 1u);
     EXPECT_TRUE(r.Events("interactable", {{"obj", "featureSprite"}}).empty());
     EXPECT_TRUE(r.Events("promo").empty()) << "no page was asked for";
 }

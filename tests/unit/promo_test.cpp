@@ -267,7 +267,7 @@ TEST_F(Promo, TheMoreGamesPageClearsTheBannerOrFallsBackToTheDeveloperPage) {
         bool banner, moreSwitch;
         const char* y;  // "": the developer page instead
     };
-    for (Case c : {Case{true, true, "-95.0"}, Case{false, true, "0.0"}, Case{true, false, ""}}) {
+    for (Case c : {Case{true, true, "-25.0"}, Case{false, true, "0.0"}, Case{true, false, ""}}) {
         SCOPED_TRACE(std::to_string(c.banner) + std::to_string(c.moreSwitch));
         Boot(Config(3, c.moreSwitch));
         catalogue->isMoreGameReady = true;
@@ -328,7 +328,7 @@ TEST_F(Promo, HideAllHidesTheFreeCreditPageAndLeavesNoPageToComeBackUnderIt) {
     EXPECT_FALSE(hub->isShowing);
 }
 
-TEST_F(Promo, WithEveryDownloadFailingTheSlotsKeepTheirSetUpPicturesAndLinks) {
+TEST_F(Promo, WithEveryDownloadFailingTheSlotsShowPlaceholderCardsAndKeepTheirLinks) {
     Boot(Config(10));  // more games than the page has slots
     W().Run(2.5);
     EXPECT_TRUE(catalogue->isMoreGameReady);
@@ -345,9 +345,17 @@ TEST_F(Promo, WithEveryDownloadFailingTheSlotsKeepTheirSetUpPicturesAndLinks) {
     ASSERT_EQ(catalogue->moreGameSprite.size(), 10u);
     EXPECT_TRUE(catalogue->moreGameSprite[7]);
     EXPECT_FALSE(catalogue->moreGameSprite[8]);
-    for (const char* obj : {"exitPics0", "exitPics3", "adPic"})
-        EXPECT_EQ(W().Events("image", {{"obj", obj}, {"src", "setup"}}).size(), 1u) << obj;
-    EXPECT_TRUE(W().Events("image", {{"obj", "moreGameIcons0"}}).empty()) << "a failed icon changes nothing";
+    // No slot waits for ever behind its loading ring: each failed icon shows the card, and the
+    // banner and the second exit page get the same card.
+    for (const char* obj : {"moreGameIcons0", "moreGameIcons7", "exitPics0", "exitPics3", "adPic"})
+        EXPECT_EQ(W().Events("image", {{"obj", obj}, {"src", "placeholder"}}).size(), 1u) << obj;
+    EXPECT_TRUE(W().Events("image", {{"src", "setup"}}).empty());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(catalogue->downloadPics[static_cast<std::size_t>(i)]
+                        ->gameObject()
+                        .GetComponent<Button>()
+                        ->interactable)
+            << "each DOWNLOAD leads to its game, under its card";
     EXPECT_TRUE(banner->canShow);
     EXPECT_EQ(banner->currentMoreGameCount, 10);
     // The slot still opens its game's link.
@@ -418,6 +426,73 @@ TEST_F(Promo, TheIconRowScrollsWithinItsView) {
     EXPECT_EQ(hit->name, "moreGameIcons7");
     EXPECT_NE(UiHit::Pick({first.x + first.w / 2, first.y + first.h / 2}, screen),
               GameObject::FindAny("moreGameIcons0"));
+}
+
+TEST_F(Promo, TheMoreGamesPageFitsOnTheScreenAndBelowTheBannerAtEveryWindowSize) {
+    const std::vector<Vec2> screens{{1280, 720}, {1920, 1080}, {800, 600}, {560, 700}, {1280, 420}};
+    for (bool banner : {true, false}) {
+        Boot(Config(8));
+        catalogue->isMoreGameReady = true;
+        banner ? JAllCalls::ShowBanner() : JAllCalls::HideBanner();
+        JAllCalls::ShowMoreGames();
+        for (Vec2 screen : screens) {
+            SCOPED_TRACE(std::to_string(banner) + " " + std::to_string(int(screen.x)) + "x" +
+                         std::to_string(int(screen.y)));
+            // The banner's strip: the standard banner's 50 units at the top, at the overlay's scale.
+            const float strip = banner ? 50 * hub->canvas_Ads->ScaleFactor(screen) : 0;
+            const Rect page = hub->rectMoreGame->WorldRect(screen);
+            EXPECT_GE(page.x, -0.01f);
+            EXPECT_GE(page.y, -0.01f);
+            EXPECT_LE(page.x + page.w, screen.x + 0.01f);
+            EXPECT_LE(page.y + page.h, screen.y - strip + 0.01f) << "under the banner";
+            // Everything a player presses on the page lies on the page.
+            for (const char* control : {"HideMoreGame", "OpenAppStore", "moreGamePrev", "moreGameNext",
+                                        "moreGameIcons0", "featureSprite"}) {
+                const Rect r = GameObject::FindAny(control)->GetComponent<RectTransform>()->WorldRect(screen);
+                EXPECT_TRUE(r.x >= page.x - 0.01f && r.y >= page.y - 0.01f &&
+                            r.x + r.w <= page.x + page.w + 0.01f && r.y + r.h <= page.y + page.h + 0.01f)
+                    << control;
+            }
+        }
+        W().trace.Clear();
+    }
+}
+
+TEST_F(Promo, SlotsThatNoGameFillsArePutAway) {
+    struct Case {
+        int games;
+        int iconSlots, exitSlots;  // shown
+        bool arrows;
+    };
+    for (Case c : {Case{2, 2, 2, false}, Case{5, 5, 4, true}, Case{10, 8, 4, true}}) {
+        SCOPED_TRACE(c.games);
+        Boot(Config(c.games));
+        // Put away on their pages, before any picture is fetched.
+        auto kept = [](const std::string& name) { return GameObject::FindAny(name)->activeSelf(); };
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(kept("moreGameSlot" + std::to_string(i)), i < c.iconSlots) << i;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(kept("exitSlot" + std::to_string(i)), i < c.exitSlots) << i;
+        W().Run(2.5);
+        catalogue->isMoreGameReady = true;
+        JAllCalls::ShowMoreGames();
+        EXPECT_EQ(On("moreGameNext") && On("moreGamePrev"), c.arrows);
+        // The row holds its icons and no empty room: at its end the last icon's right edge sits one
+        // gap from the view's.
+        auto* scroll = GameObject::FindAny("moreGameScroll")->GetComponent<ScrollView>();
+        scroll->Page(1);
+        scroll->Page(1);
+        const Vec2 screen{1280, 720};
+        auto rect = [screen](const Component* c) {
+            return c->gameObject().GetComponent<RectTransform>()->WorldRect(screen);
+        };
+        const Rect view = rect(scroll);
+        const Rect first = rect(catalogue->moreGameIcons[0].get());
+        const Rect last = rect(catalogue->moreGameIcons[static_cast<std::size_t>(c.iconSlots - 1)].get());
+        if (c.arrows)
+            EXPECT_NEAR(view.x + view.w - (last.x + last.w), 26, 0.5);
+        else  // they fit: in the middle of the view
+            EXPECT_NEAR(first.x - view.x, view.x + view.w - (last.x + last.w), 0.5);
+        W().trace.Clear();
+    }
 }
 
 TEST_F(Promo, TheFacadeConsoleRunsEntriesAndTracesTheirResults) {
