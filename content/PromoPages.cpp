@@ -240,11 +240,7 @@ void SmallAdPage(GameObject* canvas, JAdsHandler& hub, rl::SmallAd2017& banner) 
     banner.adPic = PictureSlot(page, "adPic", {96, 96}, {-250, 0});
     Txt(page, "smallAdText", {380, 40}, {10, 18}, 26, "TRY OUR OTHER GAMES", kTitle);
     Txt(page, "smallAdHint", {380, 34}, {10, -20}, 20, "Tap the icon to get it free", kMuted, false);
-    GameObject* close = CloseButton(page, "CloseSmallAd", {620, 120});
-    rl::Ref<rl::SmallAd2017> ref(&banner);
-    close->AddComponent<rl::Button>()->AddListener([ref] {
-        if (rl::SmallAd2017* b = ref.alive()) b->Close();
-    });
+    Control(CloseButton(page, "CloseSmallAd", {620, 120}), &hub, &JAdsHandler::OnCloseSmallAd);
     page->SetActive(false);
     hub.smallAd = page;
 }

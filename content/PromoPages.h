@@ -7,7 +7,7 @@
 //   exitpage2           four games (`exitSlot0`..3): `exitPics0`..3 and their `downloadPics0`..3,
 //                       and `HideAll`
 //   bigAd               `bigAdPic` and its close `OnCloseBigAd`
-//   smallAd             the banner `adPic` and its close `CloseSmallAd`
+//   smallAd             the banner `adPic` and its close `CloseSmallAd` (the hub's OnCloseSmallAd)
 //   newsAdsAvailable    `newsAdPic`, `checkNowNewsButton` and `OnCloseNewsAds`
 //   newsAdsUnAvailable  a note and `OnCloseNewsAds`
 //   freeCreditPage      a panel with `HideAll`; its content "freeCreditContent" is filled by the

@@ -216,6 +216,15 @@ void JAdsHandler::OnCloseBigAd() {
     HideAll();
 }
 
+void JAdsHandler::OnCloseSmallAd() {
+    if (SmallAd2017* banner = _smallAd2017.alive()) banner->Close();
+    GameObject* page = smallAd.alive();
+    if (!page || !page->activeSelf()) return;
+    Switch(smallAd, "smallAd", false);
+    // The banner is shown alone on the overlay: nothing is left on it.
+    Overlay(false);
+}
+
 void JAdsHandler::OnShowInfoExitPage() {
     const GameObject* first = exitPageInfoContent.empty() ? nullptr : exitPageInfoContent.front().alive();
     SetInfoContentVisibilityTo(!(first && first->activeSelf()));

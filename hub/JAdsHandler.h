@@ -68,6 +68,9 @@ public:
     // Controls of the pages.
     void OnCloseBigAd();
     void OnCloseNewsAds() { HideAllToShow(); }
+    // The small banner's X: the banner moves on to another game (its Close), then goes for the rest
+    // of the page's showing; the next ShowCBannerAds brings it back.
+    void OnCloseSmallAd();
     void OnShowInfoExitPage();
     void SetInfoContentVisibilityTo(bool val);
     void OpenAppStore();

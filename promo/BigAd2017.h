@@ -45,6 +45,7 @@ public:
 private:
     void StarCheckingUnInStallGames();
     Routine CreateBigAd();
+    PictureFit BigPictureBox() const;
     void AddImages();
 };
 

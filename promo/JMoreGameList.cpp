@@ -61,6 +61,7 @@ Routine JMoreGameList::CreateMoreGames() {
     std::size_t i = 0;
     const GameObject* holder = nullptr;
     std::shared_ptr<const Picture> before;
+    PictureFit box;
     co_await WaitForSeconds(2);
     // Strictly one icon at a time. A game without a slot gets no icon and no download.
     for (i = 0; i < _UnInstalledList.size(); ++i) {
@@ -68,7 +69,8 @@ Routine JMoreGameList::CreateMoreGames() {
         holder = GuiTextuerHolder.alive();
         CopyHolder(GuiTextuerHolder, holder ? holder->transform().parent() : nullptr);
         before = moreGameIcons[i]->picture;
-        co_await LoadTexture(moreGameIcons[i], IconUrl(images_Link, _UnInstalledList[i]));
+        box = IconBox(i);
+        co_await LoadTexture(moreGameIcons[i], IconUrl(images_Link, _UnInstalledList[i]), box);
         // A slot still showing what it waited with would wait for ever: it shows the card.
         if (Image* slot = moreGameIcons[i].alive(); slot && slot->picture == before)
             SetPromoPicture(slot, failedPicture);
@@ -78,6 +80,13 @@ Routine JMoreGameList::CreateMoreGames() {
     SetFeaturePic();
     SetExitPic();
     AddToScroller();
+}
+
+PictureFit JMoreGameList::IconBox(std::size_t i) const {
+    // The icon is also the second exit page's picture of its game and may be the banner's.
+    const SmallAd2017* banner = SmallAd2017::instance.alive();
+    return DrawnBox({moreGameIcons[i].alive(), i < exitPics.size() ? exitPics[i].alive() : nullptr,
+                     banner ? banner->adPic.alive() : nullptr});
 }
 
 void JMoreGameList::SetFeaturePic() {

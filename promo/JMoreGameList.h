@@ -67,6 +67,8 @@ private:
     Routine CreateFeatureImage();
     Routine CreateExitImage();
     Routine CreateMoreGames();
+    // The box icon i is drawn in at the most, on every page that shows it.
+    PictureFit IconBox(std::size_t i) const;
     void SetFeaturePic();
     void SetExitPic();
     void AddToScroller();

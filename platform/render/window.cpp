@@ -28,6 +28,7 @@
 #include "platform/render/ui_renderer.h"
 #include "platform/store/file_cache.h"
 #include "platform/store/store.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_hit.h"
 
 namespace rl {
@@ -457,6 +458,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     impl->gpu.Init();
+    // Pictures are kept for the largest the window can become: the whole display.
+    SDL_DisplayMode display{};
+    if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(impl->window), &display) == 0)
+        Canvas::NoteScreen({static_cast<float>(display.w), static_cast<float>(display.h)});
+    Canvas::NoteScreen(impl->Size());
     impl->rendererReady = impl->frameStart = Clock::now();
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
@@ -486,6 +492,7 @@ bool Window::PollEvents(Engine& engine) {
 
 void Window::Render(Engine& engine) {
     if (impl_->frames == 0) impl_->firstDraw = Clock::now();
+    Canvas::NoteScreen(impl_->Size());  // a window dragged past the display's size
     impl_->Draw(engine);
     impl_->text->EndFrame();
     const auto beforeSwap = Clock::now();

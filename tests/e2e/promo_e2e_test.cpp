@@ -19,9 +19,11 @@ namespace {
 
 const std::vector<std::string> kLoopback{"no_proxy=127.0.0.1", "NO_PROXY=127.0.0.1"};
 
-std::string Encode(bool jpeg, int w, int h) {
+std::string Encode(bool jpeg, int w, int h, bool smooth = false) {
     std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 3);
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 13);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] =
+            static_cast<unsigned char>(smooth ? (i / 3 % static_cast<std::size_t>(w)) * 255 / w : i * 13);
     std::string out;
     auto sink = [](void* ctx, void* data, int size) {
         static_cast<std::string*>(ctx)->append(static_cast<const char*>(data),
@@ -83,15 +85,21 @@ public:
     int port() const { return server_.port(); }
 
     Result Play(const std::string& script, std::vector<std::string> more = {},
-                const std::string& scene = "Empty") const {
-        std::vector<std::string> args{
-            "--headless",   "--realtime",
-            "--data-dir",   TempDir("promo").string(),
-            "--scene",      scene,
-            "--script",     "-",
-            "--set-deploy", "xmlUrlAndroid=" + server_.Url("/config"),
-            "--set-deploy", "imagePathUrl=" + Base(),
-            "--set-deploy", "moreGameUrlAndroid=https://store.invalid/developer?id=studio"};
+                const std::string& scene = "Empty", bool realtime = true) const {
+        std::vector<std::string> args{"--headless",
+                                      "--data-dir",
+                                      TempDir("promo").string(),
+                                      "--scene",
+                                      scene,
+                                      "--script",
+                                      "-",
+                                      "--set-deploy",
+                                      "xmlUrlAndroid=" + server_.Url("/config"),
+                                      "--set-deploy",
+                                      "imagePathUrl=" + Base(),
+                                      "--set-deploy",
+                                      "moreGameUrlAndroid=https://store.invalid/developer?id=studio"};
+        if (realtime) args.push_back("--realtime");
         args.insert(args.end(), more.begin(), more.end());
         return RunGame(args, kLoopback, &script);
     }
@@ -235,6 +243,52 @@ TEST(PromoE2E, TheMoreGamesPageClearsTheBannerOrTheDeveloperPageOpens) {
                       std::vector<std::string>{"https://store.invalid/developer?id=studio"});
         }
     }
+}
+
+TEST(PromoE2E, HeadlessFramesWaitForPicturesBeingDecodedAsTheWindowDoes) {
+    // Icons that take a while to decode; the run is not paced to the wall clock.
+    std::map<std::string, std::string> images;
+    for (const char* g : {"alpha", "bravo", "charlie", "delta", "echo"})
+        images[std::string(g) + "1.jpg"] = Encode(false, 1024, 1024);
+    Server server(Config("bravo", "alpha", "charlie", {"alpha", "bravo", "charlie", "delta", "echo"}),
+                  images);
+    ASSERT_GT(server.port(), 0);
+    Result r = server.Play("wait 5\ncall facade ShowMoreGames\nframes 2\n", {}, "Empty", false);
+    ASSERT_EQ(r.code, 0) << r.err;
+    // Each icon lands soon after its bytes, in game time as on the wall clock.
+    for (const auto& [name, bytes] : images) {
+        const std::string url = server.Base() + name;
+        const auto got = r.Events("http", {{"method", "GET"}, {"url", url}});
+        const auto landed = r.Events("download", {{"url", url}, {"ok", true}});
+        ASSERT_FALSE(got.empty() || landed.empty()) << url;
+        EXPECT_LT(landed.back()["t"].get<double>() - got.back()["t"].get<double>(), 1.0) << url;
+    }
+    // Five seconds in, as in the window, the catalogue is ready: the page opens, not the store.
+    EXPECT_EQ(r.Events("promo", {{"page", "moreGame"}, {"on", true}}).size(), 1u);
+    EXPECT_TRUE(r.Events("url").empty());
+}
+
+TEST(PromoE2E, PicturesAreKeptNoLargerThanThePagesDrawThem) {
+    // 4096-pixel pictures for pages that draw them at a few hundred (headless: on a 1280 x 720
+    // screen): an icon's largest place is the second exit page's 220 units, the big ad's its page.
+    Server server(Config("bravo", "alpha", "charlie", {"alpha", "bravo"}),
+                  {{"alpha1.jpg", Encode(true, 4096, 4096, true)},
+                   {"bravo1.jpg", Encode(false, 2048, 1024, true)},
+                   {"charlieBigAdV1.jpg", Encode(true, 4096, 2304, true)}});
+    ASSERT_GT(server.port(), 0);
+    const std::string b = server.Base();
+    Result r = server.Play(
+        "wait-for config source=server 20\n"
+        "wait-for interactable obj=checkNowNewsButton 30\n"
+        "wait-for interactable obj=moreGameIcons1 30\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto kept = [&](const std::string& url) {
+        const auto d = r.Events("download", {{"url", url}, {"ok", true}});
+        return d.empty() ? std::string("none") : d.back()["w"].dump() + "x" + d.back()["h"].dump();
+    };
+    EXPECT_EQ(kept(b + "alpha1.jpg"), "220x220");
+    EXPECT_EQ(kept(b + "bravo1.jpg"), "440x220") << "covering its box, in its own proportions";
+    EXPECT_EQ(kept(b + "charlieBigAdV1.jpg"), "1072x603");
 }
 
 TEST(PromoE2E, HostilePicturesAndNamesFailCleanly) {

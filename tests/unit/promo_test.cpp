@@ -6,8 +6,12 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
 
+#include <png.h>
+
 #include <array>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +78,24 @@ Bytes PngHeaderOnly(std::uint32_t w, std::uint32_t h) {
     return b;
 }
 
+Bytes ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A baseline JPEG with its frame header changed: another process (0xC3: lossless) or another
+// sample precision.
+Bytes PatchedJpeg(std::uint8_t marker, std::uint8_t precision) {
+    Bytes b = Encode(true, 24, 16);
+    for (std::size_t i = 2; i + 4 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+            b[i + 1] = marker;
+            b[i + 4] = precision;
+            break;
+        }
+    return b;
+}
+
 TEST(PictureDecoder, JpegAndPngDecodeWhateverTheyAreCalledAndHostileBytesAreRefused) {
     Bytes truncated = Encode(false, 64, 32);
     truncated.resize(truncated.size() / 2);
@@ -96,6 +118,10 @@ TEST(PictureDecoder, JpegAndPngDecodeWhateverTheyAreCalledAndHostileBytesAreRefu
         {"gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, 0, 0, "not a picture"},
         {"truncated png", truncated, 0, 0, "corrupt picture"},
         {"a jpeg signature and nothing else", jpegSignatureOnly, 0, 0, "corrupt picture"},
+        // Print files are CMYK; well-made files of kinds the decoder does not take are not corrupt.
+        {"cmyk jpeg", ReadBytes(REDLINE_SOURCE_DIR "/tests/data/pictures/seed_cmyk.jpg"), 16, 16, ""},
+        {"12-bit jpeg", PatchedJpeg(0xC0, 12), 0, 0, "unsupported picture"},
+        {"lossless jpeg", PatchedJpeg(0xC3, 8), 0, 0, "unsupported picture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,6 +137,14 @@ TEST(PictureDecoder, JpegAndPngDecodeWhateverTheyAreCalledAndHostileBytesAreRefu
         EXPECT_TRUE(d.picture->hasPixels());
         EXPECT_EQ(d.picture->origin, "http://x/y.jpg");
     }
+    // The CMYK file is pure cyan.
+    const auto cyan =
+        DecodePicture(ReadBytes(REDLINE_SOURCE_DIR "/tests/data/pictures/seed_cmyk.jpg")).picture;
+    ASSERT_TRUE(cyan);
+    EXPECT_NEAR(cyan->rgba[0], 0, 8);
+    EXPECT_NEAR(cyan->rgba[1], 255, 8);
+    EXPECT_NEAR(cyan->rgba[2], 255, 8);
+    EXPECT_EQ(cyan->rgba[3], 255);
     // Downloads decode on a worker thread, to the same result.
     auto later =
         DecodePictureAsync(std::string(cases[1].bytes.begin(), cases[1].bytes.end()), "http://x/z.jpg");
@@ -124,6 +158,86 @@ TEST(PictureDecoder, JpegAndPngDecodeWhateverTheyAreCalledAndHostileBytesAreRefu
     ASSERT_TRUE(info);
     EXPECT_EQ(info->w, 4096);
     EXPECT_EQ(info->format, PictureFormat::Png);
+}
+
+// A solid picture of one colour, w x h, as a JPEG, a PNG or an interlaced PNG.
+Bytes Solid(const char* kind, int w, int h) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = 200, rgba[i + 1] = 40, rgba[i + 2] = 90, rgba[i + 3] = 255;
+    }
+    if (std::string(kind) == "interlaced") {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = static_cast<png_uint_32>(w);
+        image.height = static_cast<png_uint_32>(h);
+        image.format = PNG_FORMAT_RGBA;
+        // The simplified writer cannot interlace: write it with the row API.
+        Bytes out;
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_set_write_fn(
+            png, &out,
+            [](png_structp p, png_bytep data, png_size_t n) {
+                auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
+                o->insert(o->end(), data, data + n);
+            },
+            nullptr);
+        png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_ADAM7,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        const int passes = png_set_interlace_handling(png);
+        for (int pass = 0; pass < passes; ++pass)
+            for (int y = 0; y < h; ++y) png_write_row(png, &rgba[static_cast<std::size_t>(y) * w * 4]);
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        return out;
+    }
+    std::string out;
+    auto sink = [](void* ctx, void* data, int size) {
+        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+    };
+    if (std::string(kind) == "jpeg")
+        stbi_write_jpg_to_func(sink, &out, w, h, 4, rgba.data(), 95);
+    else
+        stbi_write_png_to_func(sink, &out, w, h, 4, rgba.data(), w * 4);
+    return Bytes(out.begin(), out.end());
+}
+
+TEST(PictureDecoder, APictureIsKeptNoLargerThanTheBoxItIsDrawnIn) {
+    struct Case {
+        const char* kind;
+        int w, h;
+        PictureFit fit;
+        int fw, fh;  // the size kept
+    };
+    const std::vector<Case> cases{
+        {"jpeg", 4096, 4096, {170, 170}, 170, 170},  // libjpeg-turbo's eighths, then averaged
+        {"jpeg", 1000, 500, {200, 200}, 400, 200},   // still covering the box on both sides
+        {"jpeg", 640, 360, {1072, 603}, 640, 360},   // never made larger
+        {"png", 1000, 500, {220, 220}, 440, 220},   {"png", 333, 777, {100, 50}, 100, 234},
+        {"interlaced", 300, 200, {60, 60}, 90, 60}, {"png", 64, 32, {}, 64, 32},  // no box: its own size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+        const DecodedPicture d = DecodePicture(Solid(c.kind, c.w, c.h), "x", c.fit);
+        ASSERT_TRUE(d.picture) << d.error;
+        EXPECT_EQ(d.picture->w, c.fw);
+        EXPECT_EQ(d.picture->h, c.fh);
+        ASSERT_TRUE(d.picture->hasPixels());
+        // Every pixel keeps the colour (averaging a solid picture changes nothing).
+        for (std::size_t i = 0; i < d.picture->rgba.size(); i += 4) {
+            ASSERT_NEAR(d.picture->rgba[i], 200, 6) << i;
+            ASSERT_NEAR(d.picture->rgba[i + 1], 40, 6) << i;
+            ASSERT_NEAR(d.picture->rgba[i + 2], 90, 6) << i;
+            ASSERT_EQ(d.picture->rgba[i + 3], 255) << i;
+        }
+    }
+    // A cut-short picture is still refused when it is scaled.
+    Bytes cut = Solid("png", 800, 800);
+    cut.resize(cut.size() / 2);
+    EXPECT_EQ(DecodePicture(cut, "x", {100, 100}).error, "corrupt picture");
 }
 
 TEST(PictureUrls, PartsAreEncodedAndTheAddressStaysOnTheImageServer) {
@@ -376,6 +490,23 @@ TEST_F(Promo, TheBannerMovesOnOnlyOnceItHoldsAPictureAndStaysWithOneGame) {
     JAllCalls::ShowCSmallBanner();
     banner->adPic->gameObject().GetComponent<Button>()->OnPointerClick();
     EXPECT_EQ(Urls(), std::vector<std::string>{"market://details?id=studio.game0"}) << "one link, not six";
+}
+
+TEST_F(Promo, TheBannersCloseMovesItOnAndPutsItAwayUntilItIsShownAgain) {
+    Boot(Config(3));
+    W().Run(2.5);
+    ASSERT_TRUE(banner->canShow);
+    JAllCalls::ShowCSmallBanner();
+    ASSERT_TRUE(On("smallAd"));
+    const std::size_t before = W().Events("image", {{"obj", "adPic"}}).size();
+    GameObject::FindAny("CloseSmallAd")->GetComponent<Button>()->OnPointerClick();
+    EXPECT_EQ(W().Events("image", {{"obj", "adPic"}}).size(), before + 1) << "it moved on to a game";
+    EXPECT_FALSE(On("smallAd")) << "and went";
+    EXPECT_FALSE(hub->canvas_Ads->enabled());
+    W().Run(1);
+    EXPECT_FALSE(On("smallAd")) << "for the rest of the page's showing";
+    JAllCalls::ShowCSmallBanner();
+    EXPECT_TRUE(On("smallAd")) << "the next page's banner";
 }
 
 TEST_F(Promo, TheBigAdMovesToTheFirstCatalogueGameWithItsPlayMode) {
