@@ -21,13 +21,15 @@
 // slots that no catalogue game fills are put away, on the more-games page and the second exit
 // page alike, and the icon row is as long as its icons. A picture's button is not interactable
 // until the promotion components wire it to a store link.
+#include "ads/AdsRecords.h"
+
 namespace rl {
 class GameObject;
 }
 
 namespace redline {
 
-inline constexpr int kMoreGameSlots = 8;
+inline constexpr int kMoreGameSlots = static_cast<int>(rl::kMoreGamePageSlots);
 
 void BuildPromoPages(rl::GameObject* framework);
 

@@ -6,7 +6,8 @@
 
 namespace rl {
 
-PictureUrl BigAd2017::BigPictureUrl(const std::string& base, const JMoreGameClass& g) const {
+PictureUrl BigAd2017::BigPictureUrl(const std::string& base, const JMoreGameClass& g,
+                                    const std::string& playMod) {
     return MakePictureUrl(base, {g.gameId, "BigAdV1", playMod}, ".jpg");
 }
 

@@ -39,7 +39,11 @@ public:
     void OpenUrl(const std::string& url) { OpenPromoUrl(url); }
 
     // The big picture of a game: base + gameId + "BigAdV1" + playMod + ".jpg", then base + gameId + ".jpg".
-    PictureUrl BigPictureUrl(const std::string& base, const JMoreGameClass& g) const;
+    PictureUrl BigPictureUrl(const std::string& base, const JMoreGameClass& g) const {
+        return BigPictureUrl(base, g, playMod);
+    }
+    static PictureUrl BigPictureUrl(const std::string& base, const JMoreGameClass& g,
+                                    const std::string& playMod);
     static PictureUrl SecondPictureUrl(const std::string& base, const JMoreGameClass& g);
 
 private:

@@ -24,7 +24,9 @@ extern char** environ;
 namespace rl {
 namespace {
 
-constexpr std::size_t kMaxLength = 4096;
+// Longer links are not taken everywhere (browsers' and store clients' limits start near 2,000
+// characters); a promotion link has no business being longer.
+constexpr std::size_t kMaxLength = 2048;
 
 struct OpenerState {
     bool headless = true;

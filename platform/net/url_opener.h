@@ -1,8 +1,8 @@
 #pragma once
 // Opens links in the desktop's browser or store client. Only http, https and the store's app links
-// (market://details?id=...) are opened, written only with the characters a link holds (no blanks,
-// quotes, backticks, pipes, redirections or bytes outside ASCII) and without credentials; anything
-// else is refused with a log line. An accepted link is the one argument of the opener, which is
+// (market://details?id=...) of at most 2,048 bytes are opened, written only with the characters a link holds
+// (no blanks, quotes, backticks, pipes, redirections or bytes outside ASCII) and without credentials;
+// anything else is refused with a log line. An accepted link is the one argument of the opener, which is
 // started without a shell. Every accepted link is traced as `url` {url}. Headless (the default)
 // nothing is opened. Main thread only.
 #include <string>

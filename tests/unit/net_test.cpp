@@ -491,7 +491,7 @@ TEST_F(UrlOpenerTest, HeadlessAcceptsOnlyWebAndStoreLinks) {
         {web + "a%20b", true},
         {web + "%0a--help", true},            // an escaped line break stays text
         {web + "a;$(reboot)&b='c'*!", true},  // characters of a link, shell syntax or not
-        {web + std::string(4096 - web.size(), 'a'), true},
+        {web + std::string(2048 - web.size(), 'a'), true},
         {"market://details?id=com.redline.drag", true},
         {"market://details?id=com.redline.drag&referrer=garage", true},
         // Not a web link.
@@ -564,7 +564,7 @@ TEST_F(UrlOpenerTest, HeadlessAcceptsOnlyWebAndStoreLinks) {
         {web + "%zz", false},
         {web + "%4", false},
         // Too long.
-        {web + std::string(4097 - web.size(), 'a'), false},
+        {web + std::string(2049 - web.size(), 'a'), false},
         {web + std::string(5000, 'a'), false},
         // Store links that are not an app page.
         {"market://search?q=racing", false},

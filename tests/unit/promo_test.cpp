@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@
 #include "platform/ui/ui_hit.h"
 #include "promo/BigAd2017.h"
 #include "promo/JMoreGameList.h"
+#include "promo/PromoFiles.h"
 #include "promo/PromoPictures.h"
 #include "promo/SmallAd2017.h"
 #include "tests/unit/ads_world.h"
@@ -273,6 +275,27 @@ TEST(PictureUrls, PartsAreEncodedAndTheAddressStaysOnTheImageServer) {
     }
 }
 
+TEST(PictureUrls, TheFilesTheGameFetchesAreListedOnceInTheOrderItAsks) {
+    AdsDataHelper config;
+    bool off = false;
+    std::string more = "more:com:-|app:-|url:-|img:-|show:Yes";
+    for (int i = 0; i < 10; ++i)
+        more += "!com:s.|app:g" + std::to_string(i % 9) + "|url:x|img:" + "1|show:Yes";
+    config.Initialize(
+        "sno:1#comid:s.#appid:r#url:x#pages:menu:0#timing:int:1|vid:1#exit:com:s.|app:g1|url:x|img:1|"
+        "show:Yes#feature:com:s.|app:my game|url:x|img:2|show:Yes#bigad:com:s.|app:g0|url:x|img:1|"
+        "show:No#" +
+            more +
+            "#rate:Yes#banner:Yes#cbanner:Yes#rewarded:Yes#notification:No#share:No#"
+            "visitor:#extra:#disable:#priority:",
+        "1.0", off);
+    EXPECT_EQ(PromoPictureFiles(config, "Night"),
+              (std::vector<std::string>{"g0BigAdV1Night.jpg", "g0.jpg", "my%20gamefeature.jpg",
+                                        "my%20game2.jpg", "g1exitpic.jpg", "g11.jpg", "g01.jpg", "g21.jpg",
+                                        "g31.jpg", "g41.jpg", "g51.jpg", "g61.jpg", "g71.jpg"}))
+        << "the eight games with a slot, each file once";
+}
+
 TEST(StoreLinks, TheShippedLinkFormsForThePackageAreOpened) {
     JAds::Reset();
     ASSERT_FALSE(JAds::LoadFile(REDLINE_SOURCE_DIR "/content/deploy.json"));
@@ -360,18 +383,36 @@ TEST_F(Promo, TheBigAdShowsOnceAtTheFirstSceneStartAtWhichItIsReady) {
 }
 
 TEST_F(Promo, TheBigAdsCloseOpensTheStoreOnceWhenClickableAndElseCloses) {
-    for (bool clickable : {true, false}) {
-        SCOPED_TRACE(clickable);
-        Boot(Config(3), {.canclickable = clickable});
+    struct Case {
+        bool clickable;
+        std::string link;  // the big-ad game's store link
+        bool opens;        // the first close opens it (and the big ad stays)
+    };
+    const std::vector<Case> cases{{true, "market://details?id=studio.bigadgame", true},
+                                  {false, "market://details?id=studio.bigadgame", false},
+                                  {true, "", false},
+                                  {true, "javascript:alert(1)", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.clickable) + " " + c.link);
+        std::string config = Config(3);
+        const std::string bigad = "url:market://details?id=studio.bigadgame|img:1|show:Yes#more";
+        config.replace(config.find(bigad), bigad.size(), "url:" + c.link + "|img:1|show:Yes#more");
+        Boot(config, {.canclickable = c.clickable});
         big->canShow = true;
         ASSERT_TRUE(JAllCalls::ShowBigAd());
-        EXPECT_EQ(hub->closeUrl, "market://details?id=studio.bigadgame");
+        EXPECT_EQ(hub->closeUrl, c.link);
         hub->OnCloseBigAd();
-        EXPECT_EQ(On("bigAd"), clickable);
-        EXPECT_EQ(Urls().size(), clickable ? 1u : 0u);
+        EXPECT_EQ(On("bigAd"), c.opens);
+        EXPECT_EQ(Urls().size(), c.opens ? 1u : 0u);
+        // A clickable big ad whose link opens nothing closes at once, and the log says why.
+        const bool refused = c.clickable && !c.opens;
+        EXPECT_EQ(W().Events("log", {{"msg", "big ad: its close opens no store page (the link is refused: " +
+                                                 UrlOpener::Refusal(c.link) + "); it closes"}})
+                      .size(),
+                  refused ? 1u : 0u);
         hub->OnCloseBigAd();
         EXPECT_FALSE(On("bigAd"));
-        EXPECT_EQ(Urls().size(), clickable ? 1u : 0u) << "only the first close of a run opens the store";
+        EXPECT_EQ(Urls().size(), c.opens ? 1u : 0u) << "only the first close of a run opens the store";
         W().trace.Clear();
     }
 }
@@ -623,6 +664,50 @@ TEST_F(Promo, SlotsThatNoGameFillsArePutAway) {
         else  // they fit: in the middle of the view
             EXPECT_NEAR(first.x - view.x, view.x + view.w - (last.x + last.w), 0.5);
         W().trace.Clear();
+    }
+}
+
+TEST_F(Promo, TheFacadeConsoleSaysWhyAPageDidNotShow) {
+    struct Case {
+        const char* entry;
+        bool ready;                               // every component holds what its page needs
+        std::function<void(AdsDataHelper&)> off;  // and the configuration says otherwise
+        const char* why;                          // "": shown
+    };
+    const std::vector<Case> cases{
+        {"ShowExitPage", false, {}, "the exit picture is not ready"},
+        {"ShowExitPage2", false, {}, "the catalogue is not ready"},
+        {"ShowCSmallBanner", false, {}, "the banner holds no picture yet"},
+        {"ShowBigAd", false, {}, "the big ad's picture is not ready"},
+        {"ShowNewsAd", false, {}, "the big ad's picture is not ready"},
+        {"ShowMoreGames", false, {}, "the catalogue is not ready"},
+        {"ShowMoreGames", true, [](AdsDataHelper& c) { c.moreGameList.front().showAds = false; },
+         "the configuration's more-games switch is off"},
+        {"ShowExitPage", true, [](AdsDataHelper& c) { c.exitGame.showAds = false; },
+         "the configuration's exit game is switched off"},
+        {"ShowCSmallBanner", true, [](AdsDataHelper& c) { c.showCBanner = false; },
+         "the configuration's small banner is switched off"},
+        {"ShowBigAd", true, [](AdsDataHelper& c) { c.bigAdGame.showAds = false; },
+         "the configuration's big-ad game is switched off"},
+        {"ShowNewsAd", true, [](AdsDataHelper& c) { c.moreGameList.clear(); },
+         "the configuration's more-games list is empty"},
+        {"ShowExitPage", true, {}, ""},
+        {"ShowExitPage2", true, {}, ""},
+        {"ShowCSmallBanner", true, {}, ""},
+        {"ShowBigAd", true, {}, ""},
+        {"ShowNewsAd", true, {}, ""},
+        {"ShowMoreGames", true, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " " + c.why);
+        Boot(Config(3));
+        if (c.ready)
+            catalogue->isMoreGameReady = catalogue->isExitPicReady = banner->canShow = big->canShow = true;
+        if (c.off) c.off(AdsDataHelperComponent::instance->config);
+        ASSERT_FALSE(Console::Run({"facade", c.entry}));
+        const auto ret = W().Events("ret", {{"call", c.entry}});
+        ASSERT_EQ(ret.size(), 1u);
+        EXPECT_EQ(test::AdsWorld::Field(ret[0], "why"), *c.why ? c.why : "<none>");
     }
 }
 
