@@ -217,6 +217,8 @@ std::array<rl::Ref<GameObject>, 4> ExitPage2(GameObject* canvas, JAdsHandler& hu
         // The download buttons pulse in about half of the runs.
         auto* pulse = download->gameObject().AddComponent<rl::Animator>();
         pulse->startIn = true;
+        pulse->pulseScale = 0.08f;
+        pulse->pulsePeriod = 1.2f;
         pulse->SetEnabled(false);
         download->gameObject().AddComponent<rl::JRandomAnimator>();
         catalogue.downloadPics[static_cast<std::size_t>(i)] = download;

@@ -26,6 +26,7 @@
 #include "platform/console/console.h"
 #include "platform/core/gameobject.h"
 #include "platform/net/url_opener.h"
+#include "platform/tween/animator.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/picture_decoder.h"
 #include "platform/ui/rect_transform.h"
@@ -664,6 +665,41 @@ TEST_F(Promo, SlotsThatNoGameFillsArePutAway) {
         else  // they fit: in the middle of the view
             EXPECT_NEAR(first.x - view.x, view.x + view.w - (last.x + last.w), 0.5);
         W().trace.Clear();
+    }
+}
+
+TEST_F(Promo, ADownloadButtonWhoseAnimatorIsOnPulsesWhileItsPageShows) {
+    Boot(Config(4));
+    W().Run(2.5);
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        // What the random animator's draw decides, decided here.
+        Image* download = catalogue->downloadPics[1].get();
+        auto* animator = download->gameObject().GetComponent<Animator>();
+        ASSERT_TRUE(animator);
+        animator->SetEnabled(on);
+        W().trace.Clear();
+        JAllCalls::ShowExitPage2();
+        ASSERT_TRUE(On("exitpage2"));
+        float least = 10, most = 0;
+        for (int i = 0; i < 30; ++i) {
+            W().Run(0.05);
+            const float s = download->gameObject().transform().localScale.x;
+            least = std::min(least, s), most = std::max(most, s);
+        }
+        if (on) {
+            EXPECT_NEAR(least, 1.0f, 0.01f);
+            EXPECT_NEAR(most, 1.08f, 0.01f) << "it swells and lets go within its 1.2 s";
+            EXPECT_EQ(W().Events("tween", {{"obj", "downloadPics1"}, {"to", "pulse=true"}}).size(), 1u);
+        } else {
+            EXPECT_EQ(least, 1.0f);
+            EXPECT_EQ(most, 1.0f);
+        }
+        JAllCalls::HideAll();
+        JAllCalls::ShowFreeCredit();  // the next page: the exit page goes
+        W().Run(0.1);
+        EXPECT_EQ(download->gameObject().transform().localScale.x, 1.0f) << "back to its size when it goes";
+        JAllCalls::HideAll();
     }
 }
 
