@@ -26,6 +26,7 @@ struct RunOptions {
     bool dumpStore = false;
     bool netwait = false;
     std::string screenshot;
+    std::string urlOpener;  // the program that opens links; headless too when given
 };
 
 // Parses argc/argv into `options`, applies the HTTP limits and the options that modules added,

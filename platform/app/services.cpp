@@ -85,6 +85,7 @@ std::optional<int> OpenServices(const RunOptions& o, RunServices& s) {
     }
     if (auto code = OpenStore(o, s)) return code;
     UrlOpener::SetHeadless(o.headless);
+    if (!o.urlOpener.empty()) UrlOpener::SetProgram(o.urlOpener, true);
     DateTime::SetDeviceClock(o.clock);
     Random::InitState(o.seed);
     OpenEngine(s);

@@ -291,6 +291,35 @@ TEST(PromoE2E, PicturesAreKeptNoLargerThanThePagesDrawThem) {
     EXPECT_EQ(kept(b + "charlieBigAdV1.jpg"), "1072x603");
 }
 
+TEST(PromoE2E, ALinkThatNoProgramOpensIsCopiedAndTheToastSaysSo) {
+    struct Case {
+        std::string scene, control, link;
+    };
+    const std::vector<Case> cases{
+        {"SignInPage", "TermsOfUse", "https://redline.invalid/terms"},
+        {"SignInPage", "PrivacyPolicy", "https://redline.invalid/privacy"},
+        // No configuration here: the more-games button opens the developer's store page.
+        {"InGames", "ButtonMoreGames", "https://store.invalid/developer?id=Redline+Studio"},
+    };
+    for (const Case& c : cases) {
+        for (const char* opener : {"false", "true"}) {  // a desktop without a browser, and with one
+            SCOPED_TRACE(c.control + " " + opener);
+            const std::string script =
+                "store int IsAccepted 1\nwait 0.5\ntap " + c.control + "\nwait-for url 5\nwait 1\n";
+            Result r = RunGame({"--headless", "--data-dir", TempDir("links").string(), "--scene", c.scene,
+                                "--script", "-", "--url-opener", opener},
+                               kLoopback, &script);
+            ASSERT_EQ(r.code, 0) << r.err;
+            ASSERT_EQ(r.Events("url", {{"url", c.link}}).size(), 1u);
+            const auto toasts =
+                r.Events("toast", {{"msg", "Cannot open the link here. Link copied: " + c.link}});
+            const auto copied = r.Events("clipboard", {{"text", c.link}, {"ok", true}});
+            EXPECT_EQ(toasts.size(), std::string(opener) == "false" ? 1u : 0u);
+            EXPECT_EQ(copied.size(), toasts.size());
+        }
+    }
+}
+
 TEST(PromoE2E, HostilePicturesAndNamesFailCleanly) {
     // Every picture the configuration names is hostile: a header announcing 5000 x 5000, a text, a
     // body over the 8 MiB limit, and a picture key that tries to climb out of the image folder.
