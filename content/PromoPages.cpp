@@ -317,6 +317,7 @@ IconRow MoreGamesPage(GameObject* canvas, JAdsHandler& hub, rl::JMoreGameList& c
     scroll->content = row->GetComponent<rl::RectTransform>();
     IconRow out{row->GetComponent<rl::RectTransform>(), scroll, {}, {}};
     const auto placeholder = Placeholder();
+    rl::Image::Prepare(placeholder);
     for (int i = 0; i < kMoreGameSlots; ++i) {
         const float x = kGap + kIcon / 2 + static_cast<float>(i) * (kIcon + kGap);
         GameObject* slot = SlotGroup(row, "moreGameSlot" + std::to_string(i));
@@ -387,6 +388,7 @@ void BuildPromoPages(GameObject* framework) {
     const auto exitSlots = ExitPage2(canvas, *hub, *catalogue);
     const IconRow icons = MoreGamesPage(canvas, *hub, *catalogue);
     catalogue->failedPicture = PlaceholderCard();
+    rl::Image::Prepare(catalogue->failedPicture);
     catalogue->onCatalogueSize = [icons, exitSlots](std::size_t games) {
         TrimToCatalogue(icons, exitSlots, games);
     };

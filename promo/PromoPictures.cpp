@@ -133,6 +133,8 @@ void SetPromoPicture(Image* image, std::shared_ptr<const Picture> picture) {
     const std::string src = !picture->origin.empty() ? picture->origin
                             : !picture->name.empty() ? picture->name
                                                      : "setup";
+    // The window uploads it now, a little each frame, rather than when its page first shows.
+    Image::Prepare(picture);
     image->picture = std::move(picture);
     image->color = Color::white();
     Trace::Emit("image", {{"obj", image->gameObject().name}, {"src", src}});

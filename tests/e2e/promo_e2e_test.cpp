@@ -5,9 +5,21 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <tuple>
 
 #include "tests/e2e/harness.h"
 #include "tests/support/dev_server.h"
@@ -317,6 +329,78 @@ TEST(PromoE2E, ALinkThatNoProgramOpensIsCopiedAndTheToastSaysSo) {
             EXPECT_EQ(toasts.size(), std::string(opener) == "false" ? 1u : 0u);
             EXPECT_EQ(copied.size(), toasts.size());
         }
+    }
+}
+
+// A JPEG of four coloured quarters: red, green (top), blue, white (bottom).
+std::string Quarters(int w, int h) {
+    std::vector<unsigned char> px(static_cast<std::size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool right = x >= w / 2, bottom = y >= h / 2;
+            unsigned char* p = &px[(static_cast<std::size_t>(y) * w + x) * 3];
+            p[0] = !bottom ? (right ? 0 : 255) : (right ? 255 : 0);
+            p[1] = !bottom ? (right ? 255 : 0) : (right ? 255 : 0);
+            p[2] = bottom ? 255 : 0;
+        }
+    std::string out;
+    auto sink = [](void* ctx, void* data, int size) {
+        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+    };
+    stbi_write_jpg_to_func(sink, &out, w, h, 3, px.data(), 95);
+    return out;
+}
+
+TEST(PromoE2E, AFittedPictureShowsWholeAndTheRightWayUpInTheWindow) {
+    // A big picture of 4096 pixels, kept at the page's size and uploaded a strip a frame.
+    Server server(Config("bravo", "alpha", "charlie", {"alpha"}),
+                  {{"charlieBigAdV1.jpg", Quarters(4096, 2304)}});
+    ASSERT_GT(server.port(), 0);
+    const fs::path dir = TempDir("promo-window"), png = dir / "bigad.png", script = dir / "s.script";
+    std::ofstream(script)
+        << "wait-for config source=server 20\nwait-for interactable obj=checkNowNewsButton 30\n"
+           "call facade ShowBigAd\nwait 1\n";
+    std::vector<std::string> env{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                 "ASAN_OPTIONS=detect_leaks=0"};
+    env.insert(env.end(), kLoopback.begin(), kLoopback.end());
+    Result r =
+        RunGame({"--data-dir", (dir / "data").string(), "--scene", "Empty", "--script", script.string(),
+                 "--screenshot", png.string(), "--set-deploy", "xmlUrlAndroid=" + server.Base() + "config",
+                 "--set-deploy", "imagePathUrl=" + server.Base()},
+                env);
+    if (r.code == 2 && r.err.find("no display") != std::string::npos) GTEST_SKIP() << "no offscreen display";
+    ASSERT_EQ(r.code, 0) << r.err;
+    int w = 0, h = 0, channels = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> px(stbi_load(png.c_str(), &w, &h, &channels, 3),
+                                                       stbi_image_free);
+    ASSERT_TRUE(px) << png;
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 720);
+    auto at = [&](int x, int y) {
+        const unsigned char* p = px.get() + (static_cast<std::size_t>(y) * w + x) * 3;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    auto near = [](std::vector<int> got, std::vector<int> want) {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(got[c] - want[c]) > 40) return false;
+        return true;
+    };
+    // The picture fills its 1072 x 603 place in the middle of the screen: each quarter where it
+    // belongs, and its edges up to the frame (no dark seam where the texture was padded).
+    const int x0 = (1280 - 1072) / 2, y0 = (720 - 603) / 2;
+    const std::vector<std::tuple<int, int, std::vector<int>>> probes{
+        {x0 + 268, y0 + 150, {255, 0, 0}},
+        {x0 + 804, y0 + 150, {0, 255, 0}},
+        {x0 + 268, y0 + 452, {0, 0, 255}},
+        {x0 + 804, y0 + 452, {255, 255, 255}},
+        {x0 + 2, y0 + 2, {255, 0, 0}},
+        {x0 + 1069, y0 + 100, {0, 255, 0}},  // the close button in the corner
+        {x0 + 2, y0 + 600, {0, 0, 255}},
+        {x0 + 1069, y0 + 600, {255, 255, 255}}};
+    for (const auto& [x, y, want] : probes) {
+        const auto got = at(x, y);
+        EXPECT_TRUE(near(got, want)) << x << "," << y << ": " << got[0] << " " << got[1] << " " << got[2];
     }
 }
 
