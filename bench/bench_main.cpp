@@ -38,6 +38,13 @@ const std::vector<Figure>& Figures() {
         {"  / the same frame without the page", "BM_MoreGamesPageFrame", "ratio"},
         {"frame that delivers a notification (us)", "BM_NotificationFrame", "path_us"},
         {"  / a frame that delivers none", "BM_NotificationFrame", "ratio"},
+        {"promotion page's first frames over 33 ms, 128 px pictures (ms)",
+         "BM_PromoFirstShow/128/iterations:1", "worst_ms", G::AtMost, 33},
+        {"  the same, 4096 px pictures (ms)", "BM_PromoFirstShow/4096/iterations:1", "worst_ms", G::AtMost,
+         33},
+        {"  a frame's picture uploads, 4096 px pictures (ms)", "BM_PromoFirstShow/4096/iterations:1",
+         "upload_ms", G::AtMost, 4},
+        {"  peak resident size, 4096 px pictures (MB)", "BM_PromoFirstShow/4096/iterations:1", "rss_mb"},
     };
     return figures;
 }

@@ -342,15 +342,23 @@ IconRow MoreGamesPage(GameObject* canvas, JAdsHandler& hub, rl::JMoreGameList& c
     return out;
 }
 
-// Once the catalogue's size is known: the slots no game fills are put away, the icon row is as
-// long as its icons (centred when they all fit, without its arrows), and the second exit page
-// shows only the games it has.
+// Once the catalogue's size is known (once a run): the slots no game fills are put away, the icon
+// row is as long as its icons (centred when they all fit, without its arrows), and the second exit
+// page shows only the games it has, in the middle of its row.
 void TrimToCatalogue(const IconRow& icons, const std::array<rl::Ref<GameObject>, 4>& exitSlots,
                      std::size_t games) {
     for (std::size_t i = 0; i < icons.slots.size(); ++i)
         if (GameObject* g = icons.slots[i].alive()) g->SetActive(i < games);
-    for (std::size_t i = 0; i < exitSlots.size(); ++i)
-        if (GameObject* g = exitSlots[i].alive()) g->SetActive(i < games);
+    // The second exit page's games stand in the middle of its row (slots are 270 units apart).
+    const float shift = 135.0f * static_cast<float>(exitSlots.size() - std::min(games, exitSlots.size()));
+    for (std::size_t i = 0; i < exitSlots.size(); ++i) {
+        GameObject* g = exitSlots[i].alive();
+        if (!g) continue;
+        g->SetActive(i < games);
+        for (rl::Transform* part : g->transform().children())
+            if (auto* rt = part->gameObject().GetComponent<rl::RectTransform>())
+                rt->anchoredPosition.x += shift;
+    }
     const std::size_t shown = std::min(games, icons.slots.size());
     if (rl::RectTransform* row = icons.row.alive()) row->sizeDelta.x = RowWidth(shown);
     if (rl::ScrollView* scroll = icons.scroll.alive()) scroll->Scroll(0);
