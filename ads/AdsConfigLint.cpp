@@ -115,7 +115,7 @@ std::string DidYouMean(std::string_view meant) {
 
 class Linter {
 public:
-    std::vector<std::string> Run(std::string_view text) {
+    std::vector<LintWarning> Run(std::string_view text) {
         Pieces sections(text, kSectionSeparator);
         std::string_view section;
         std::size_t count = 0;
@@ -124,19 +124,21 @@ public:
             ++count;
         }
         if (count < kSectionCount)
-            Warn("the text has " + std::to_string(count) + " of the " + std::to_string(kSectionCount) +
-                 " sections; sections " + std::to_string(count) + " to " + std::to_string(kSectionCount - 1) +
-                 " are missing and parse as empty");
+            Warn("", "the text has " + std::to_string(count) + " of the " + std::to_string(kSectionCount) +
+                         " sections; sections " + std::to_string(count) + " to " +
+                         std::to_string(kSectionCount - 1) + " are missing and parse as empty");
         if (count > kSectionCount)
-            Warn("the text has " + std::to_string(count) + " sections; sections from " +
-                 std::to_string(kSectionCount) + " on are ignored");
+            Warn("", "the text has " + std::to_string(count) + " sections; sections from " +
+                         std::to_string(kSectionCount) + " on are ignored");
         if (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            Warn("the text ends with a line break, which becomes part of the last section's value");
+            Warn("", "the text ends with a line break, which becomes part of the last section's value");
         return std::move(warnings_);
     }
 
 private:
-    void Warn(std::string line) { warnings_.push_back(std::move(line)); }
+    void Warn(std::string field, std::string message) {
+        warnings_.push_back({std::move(field), std::move(message)});
+    }
 
     static std::string Where(int section) {
         return "section " + std::to_string(section) + " (" + std::string(SectionName(section)) + ")";
@@ -148,11 +150,11 @@ private:
             case kSno: {
                 int n = 0;
                 if (!ParseInteger(value, n))
-                    Warn(Where(section) + ": " + Quoted(value) + " is not an integer; sno becomes 0");
+                    Warn("sno", Where(section) + ": " + Quoted(value) + " is not an integer; sno becomes 0");
                 break;
             }
             case kUrl:
-                CheckLink(Where(section), raw);
+                CheckLink("url", Where(section), raw);
                 break;
             case kPages:
                 CheckPages(value);
@@ -163,13 +165,14 @@ private:
             case kExitGame:
             case kFeatureGame:
             case kBigAdGame:
-                CheckGame(Where(section), value);
+                CheckGame(std::string(SectionName(section)), Where(section), value);
                 break;
             case kMoreGames: {
                 Pieces records(value, kRecordSeparator);
                 std::string_view record;
                 for (std::size_t i = 0; records.Next(record); ++i)
-                    CheckGame(Where(section) + " record " + std::to_string(i), record, i == 0);
+                    CheckGame("moreGameList." + std::to_string(i),
+                              Where(section) + " record " + std::to_string(i), record, i == 0);
                 CheckCatalogue(value);
                 break;
             }
@@ -179,7 +182,7 @@ private:
             case kRewardedVideo:
             case kNotification:
             case kShare:
-                CheckFlag(Where(section), value);
+                CheckFlag(std::string(SectionName(section)), Where(section), value);
                 break;
             case kVersionList:
                 CheckVersions(value);
@@ -192,11 +195,12 @@ private:
         }
     }
 
-    void CheckTooMany(const std::string& where, std::string_view value, char separator, std::size_t known) {
+    void CheckTooMany(const std::string& field, const std::string& where, std::string_view value,
+                      char separator, std::size_t known) {
         const auto count = CountPieces(value, separator);
         if (count > known)
-            Warn(where + ": " + std::to_string(count) + " items; items from " + std::to_string(known) +
-                 " on are ignored");
+            Warn(field, where + ": " + std::to_string(count) + " items; items from " + std::to_string(known) +
+                            " on are ignored");
     }
 
     void CheckPages(std::string_view value) {
@@ -204,51 +208,53 @@ private:
             "menu",    "settings", "levelSel",  "upgrade", "store",  "loading",
             "modeSel", "levelCom", "levelFail", "gameWin", "paused", "other"};
         const auto where = Where(kPages);
-        CheckTooMany(where, value, kItemSeparator, kPageItemCount);
+        CheckTooMany("adsPages", where, value, kItemSeparator, kPageItemCount);
         const auto count = CountPieces(value, kItemSeparator);
         if (count < kPageItemCount)
-            Warn(where + ": only " + std::to_string(count) + " of " + std::to_string(kPageItemCount) +
-                 " items; the later pages keep their value");
+            Warn("adsPages", where + ": only " + std::to_string(count) + " of " +
+                                 std::to_string(kPageItemCount) + " items; the later pages keep their value");
         Pieces items(value, kItemSeparator);
         std::string_view item;
         for (std::size_t i = 0; i < kPageItemCount && items.Next(item); ++i) {
             const auto code = ValueOf(item);
             const auto page = where + " " + std::string(kPageNames[i]);
+            const auto field = "adsPages." + std::string(kPageNames[i]);
             if (i == kLoadingPageItem) {
-                CheckLoadingSwitch(page, code);
+                CheckLoadingSwitch(field, page, code);
             } else if (!code.empty() &&
                        std::find(kActionCodes.begin(), kActionCodes.end(), code) == kActionCodes.end()) {
                 // An empty code does nothing too, as "0" does, and is left alone.
-                Warn(page + ": " + Quoted(code) + " is no action code; the page shows nothing" +
-                     DidYouMean(MeantAs(code, kActionCodes, false)));
+                Warn(field, page + ": " + Quoted(code) + " is no action code; the page shows nothing" +
+                                DidYouMean(MeantAs(code, kActionCodes, false)));
             }
         }
     }
 
     // Only "off" in any letter case, with no blanks, switches the loading interstitial off.
-    void CheckLoadingSwitch(const std::string& where, std::string_view value) {
+    void CheckLoadingSwitch(const std::string& field, const std::string& where, std::string_view value) {
         if (value == "on" || value == "off") return;
         const bool off = Upper(value) == "OFF";
         std::string reads = off ? " reads as off" : " reads as on";
         if (!off && Upper(Trimmed(value)) == "OFF") reads += " (the blanks count)";
-        Warn(where + ": " + Quoted(value) + reads + "; write \"on\" or \"off\"");
+        Warn(field, where + ": " + Quoted(value) + reads + "; write \"on\" or \"off\"");
     }
 
     void CheckTiming(std::string_view value) {
         static constexpr std::array<std::string_view, kTimingItemCount> kFields{"interstitial", "video"};
         const auto where = Where(kTiming);
-        CheckTooMany(where, value, kItemSeparator, kTimingItemCount);
+        CheckTooMany("adsTiming", where, value, kItemSeparator, kTimingItemCount);
         Pieces items(value, kItemSeparator);
         std::string_view item;
         int n = 0;
         for (std::size_t i = 0; i < kTimingItemCount && items.Next(item); ++i) {
-            const auto field = where + " " + std::string(kFields[i]);
+            const auto at = where + " " + std::string(kFields[i]);
+            const auto field = "adsTiming." + std::string(kFields[i]);
             if (!ParseInteger(ValueOf(item), n))
-                Warn(field + ": " + Quoted(ValueOf(item)) + " is not an integer; the interval becomes " +
-                     std::to_string(kNotAnIntervalValue));
+                Warn(field, at + ": " + Quoted(ValueOf(item)) + " is not an integer; the interval becomes " +
+                                std::to_string(kNotAnIntervalValue));
             else if (n <= 0)
-                Warn(field + ": " + Quoted(ValueOf(item)) +
-                     " is not above 0 seconds; every request passes the interval test");
+                Warn(field, at + ": " + Quoted(ValueOf(item)) +
+                                " is not above 0 seconds; every request passes the interval test");
         }
     }
 
@@ -258,50 +264,56 @@ private:
         std::string_view entry;
         for (std::size_t i = 0; entries.Next(entry); ++i)
             if (HasBlanks(entry))
-                Warn(where + " entry " + std::to_string(i) + ": " + Quoted(entry) +
-                     " has blanks, so it equals no build's version name");
+                Warn("versionToDisable." + std::to_string(i),
+                     where + " entry " + std::to_string(i) + ": " + Quoted(entry) +
+                         " has blanks, so it equals no build's version name");
     }
 
     void CheckPriorities(std::string_view value) {
         static constexpr std::array<std::string_view, kPriorityItemCount> kChains{
             "interstitial", "skip video", "rewarded video"};
         const auto where = Where(kPriorities);
-        CheckTooMany(where, value, kListSeparator, kPriorityItemCount);
+        static constexpr std::array<std::string_view, kPriorityItemCount> kFields{
+            "adsTiming.priorityInt", "adsTiming.priorityVideo", "adsTiming.priorityReward"};
+        CheckTooMany("priorities", where, value, kListSeparator, kPriorityItemCount);
         Pieces items(value, kListSeparator);
         std::string_view key;
         for (std::size_t i = 0; i < kPriorityItemCount && items.Next(key); ++i)
             if (!key.empty() &&
                 std::find(kNetworkKeys.begin(), kNetworkKeys.end(), key) == kNetworkKeys.end())
-                Warn(where + " " + std::string(kChains[i]) + ": " + Quoted(key) +
-                     " is no network key; the chain runs in the default order Google, Unity, Facebook" +
-                     DidYouMean(MeantAs(key, kNetworkKeys, true)));
+                Warn(std::string(kFields[i]),
+                     where + " " + std::string(kChains[i]) + ": " + Quoted(key) +
+                         " is no network key; the chain runs in the default order Google, Unity, Facebook" +
+                         DidYouMean(MeantAs(key, kNetworkKeys, true)));
     }
 
     // `theSwitch`: the more-games list's first record, whose show flag is all that is read of it.
-    void CheckGame(const std::string& where, std::string_view value, bool theSwitch = false) {
-        CheckTooMany(where, value, kItemSeparator, kGameItemCount);
+    void CheckGame(const std::string& field, const std::string& where, std::string_view value,
+                   bool theSwitch = false) {
+        CheckTooMany(field, where, value, kItemSeparator, kGameItemCount);
         Pieces items(value, kItemSeparator);
         std::string_view item;
         bool linked = false;
         for (std::size_t i = 0; i < kGameItemCount && items.Next(item); ++i) {
             if (i == kGameAppIdItem && !theSwitch && ValueOf(item).empty())
-                Warn(where + " appId: the game has no app id, the first part of its pictures' file names");
+                Warn(field + ".appId",
+                     where + " appId: the game has no app id, the first part of its pictures' file names");
             if (i == kGameUrlItem) {
                 linked = true;
-                if (!CheckLink(where + " url", item) && !theSwitch)
-                    CheckOpened(where + " url", ValueOf(item));
+                if (!CheckLink(field + ".url", where + " url", item) && !theSwitch)
+                    CheckOpened(field + ".url", where + " url", ValueOf(item));
             }
-            if (i == kGameShowAdsItem) CheckFlag(where + " showAds", ValueOf(item));
+            if (i == kGameShowAdsItem) CheckFlag(field + ".showAds", where + " showAds", ValueOf(item));
         }
-        if (!linked && !theSwitch) CheckOpened(where + " url", {});
+        if (!linked && !theSwitch) CheckOpened(field + ".url", where + " url", {});
     }
 
     // A store link the game's URL opener refuses: a tap on the game's picture opens nothing.
-    void CheckOpened(const std::string& where, std::string_view link) {
+    void CheckOpened(const std::string& field, const std::string& where, std::string_view link) {
         const std::string why = UrlOpener::Refusal(link);
         if (!why.empty())
-            Warn(where + ": the game refuses to open " + Quoted(link) + " (" + why +
-                 "); a tap on the game opens nothing");
+            Warn(field, where + ": the game refuses to open " + Quoted(link) + " (" + why +
+                            "); a tap on the game opens nothing");
     }
 
     // The catalogue: the records after the switch, each a game of the pages.
@@ -318,28 +330,31 @@ private:
                 if (k == kGameAppIdItem) id = ValueOf(item);
             if (!id.empty())
                 if (auto same = std::find(ids.begin(), ids.end(), id); same != ids.end())
-                    Warn(where + " record " + std::to_string(i) + " appId: " + Quoted(id) + " is record " +
-                         std::to_string(same - ids.begin() + 1) + "'s game again; the pages show it twice");
+                    Warn("moreGameList." + std::to_string(i) + ".appId",
+                         where + " record " + std::to_string(i) + " appId: " + Quoted(id) + " is record " +
+                             std::to_string(same - ids.begin() + 1) +
+                             "'s game again; the pages show it twice");
             ids.push_back(id);
         }
         if (ids.size() > kMoreGamePageSlots)
-            Warn(where + ": " + std::to_string(ids.size()) +
-                 " games after the switch record; the pages show " + std::to_string(kMoreGamePageSlots) +
-                 ", records " + std::to_string(kMoreGamePageSlots + 1) + " to " + std::to_string(ids.size()) +
-                 " are not shown");
+            Warn("moreGameList", where + ": " + std::to_string(ids.size()) +
+                                     " games after the switch record; the pages show " +
+                                     std::to_string(kMoreGamePageSlots) + ", records " +
+                                     std::to_string(kMoreGamePageSlots + 1) + " to " +
+                                     std::to_string(ids.size()) + " are not shown");
     }
 
-    void CheckFlag(const std::string& where, std::string_view value) {
+    void CheckFlag(const std::string& field, const std::string& where, std::string_view value) {
         if (IsYes(value)) return;
         static constexpr std::array<std::string_view, 4> kMeantAsOn{"yes", "true", "on", "1"};
         const auto lower = Lower(Trimmed(value));
         if (std::find(kMeantAsOn.begin(), kMeantAsOn.end(), lower) != kMeantAsOn.end())
-            Warn(where + ": " + Quoted(value) + " reads as off; only \"Yes\" or \"yes\" switch it on");
+            Warn(field, where + ": " + Quoted(value) + " reads as off; only \"Yes\" or \"yes\" switch it on");
     }
 
     // A link written without a label loses its scheme to the label cut: "store:x" reads as "x" and
     // "https://host/x" as "//host/x". True when it says so.
-    bool CheckLink(const std::string& where, std::string_view raw) {
+    bool CheckLink(const std::string& field, const std::string& where, std::string_view raw) {
         static constexpr std::array<std::string_view, 6> kSchemes{"http",  "https",     "market",
                                                                   "store", "itms-apps", "itms-appss"};
         const auto value = ValueOf(raw);
@@ -347,18 +362,24 @@ private:
         const auto label = Lower(LabelOf(raw));
         const bool schemeLabel = std::find(kSchemes.begin(), kSchemes.end(), label) != kSchemes.end();
         if (!schemeLabel && value.substr(0, 2) != "//") return false;
-        Warn(where + ": the link " + Quoted(raw) + " has no label and reads as " + Quoted(value) +
-             "; write a label in front of it");
+        Warn(field, where + ": the link " + Quoted(raw) + " has no label and reads as " + Quoted(value) +
+                        "; write a label in front of it");
         return true;
     }
 
-    std::vector<std::string> warnings_;
+    std::vector<LintWarning> warnings_;
 };
 
 }  // namespace
 
-std::vector<std::string> LintAdsConfig(std::string_view text) {
+std::vector<LintWarning> LintAdsConfigFields(std::string_view text) {
     return Linter().Run(text);
+}
+
+std::vector<std::string> LintAdsConfig(std::string_view text) {
+    std::vector<std::string> lines;
+    for (auto& w : LintAdsConfigFields(text)) lines.push_back(std::move(w.message));
+    return lines;
 }
 
 }  // namespace rl

@@ -10,6 +10,17 @@
 
 namespace rl {
 
+// One finding: the field it concerns and the line that says what is wrong. Fields are named as the
+// parsed configuration's (`adsPages.menu`, `adsTiming.priorityInt`, `exitGame.url`,
+// `moreGameList.2.showAds`, `versionToDisable.0`), a whole section by its name (`adsPages`,
+// `priorities`), and the text as a whole by an empty name.
+struct LintWarning {
+    std::string field;
+    std::string message;
+};
+
+// The findings in the order of the text.
+std::vector<LintWarning> LintAdsConfigFields(std::string_view text);
 // One line per finding, in the order of the text.
 std::vector<std::string> LintAdsConfig(std::string_view text);
 

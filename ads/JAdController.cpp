@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ads/AdsConfigText.h"
+#include "ads/ConfigCache.h"
 #include "ads/JAds.h"
 #include "ads/JFacebookAds.h"
 #include "ads/JGoogleAds.h"
@@ -221,11 +222,23 @@ Routine JAdController::StartUp() {
     // Locals that live across a wait stay at the routine's top level (GCC 12 mishandles block-scoped
     // ones in coroutines).
     std::string text;
-    bool fromServer = false;
+    const char* source = "fallback";
+    std::string etag;
+    // The last good configuration, when the deployment keeps one: the server is asked whether it is
+    // still current, and it stands in when the server cannot be reached.
+    const std::optional<CachedConfig> cached =
+        JAds::configCache ? ConfigCache::Load(JAds::appId) : std::nullopt;
+    Http::Fields headers;
+    if (cached && !cached->etag.empty()) headers.emplace_back("If-None-Match", cached->etag);
     // The client's time limits end a request that never gets an answer, so this wait ends too.
-    HttpRequest request = Http::PostForm(JAds::xmlUrlAndroid, {{"appid", JAds::appId}});
+    HttpRequest request = Http::PostForm(JAds::xmlUrlAndroid, {{"appid", JAds::appId}}, std::move(headers));
     while (!request.Done()) co_await NextFrame{};
-    if (const HttpResponse& reply = request.Response(); !reply.ok) {
+    if (const HttpResponse& reply = request.Response();
+        reply.status == 304 && cached && !cached->etag.empty()) {
+        text = cached->text;
+        source = "cache";
+        etag = cached->etag;
+    } else if (!reply.ok) {
         Debug::Log((reply.error.empty() ? "HTTP error " + std::to_string(reply.status) : reply.error) + ": " +
                    JAds::xmlUrlAndroid);
     } else if (!adsconfig::HasConfigurationShape(reply.body)) {
@@ -235,9 +248,16 @@ Routine JAdController::StartUp() {
                    " bytes");
     } else {
         text = reply.body;
-        fromServer = true;
+        source = "server";
+        etag = reply.Header("ETag");
+        if (JAds::configCache) ConfigCache::Save(JAds::appId, text, etag);
     }
-    if (!fromServer) {
+    if (std::string_view(source) == "fallback" && cached) {
+        Debug::Log("using the kept configuration");
+        text = cached->text;
+        source = "cache";
+        etag = cached->etag;
+    } else if (std::string_view(source) == "fallback") {
         Debug::Log("using the shipped configuration");
         text = defaultServerData;
     }
@@ -245,8 +265,12 @@ Routine JAdController::StartUp() {
     previousTimeInterestitial = Time::time();
     adsHelper = AdsDataHelperComponent::instance;
     if (AdsDataHelperComponent* helper = adsHelper.alive()) {
-        helper->config.Initialize(text, REDLINE_VERSION, IsAdsdisable);
-        Trace::Emit("config", {{"source", fromServer ? "server" : "fallback"}});
+        helper->config.Initialize(text, appVersion.empty() ? std::string_view(REDLINE_VERSION) : appVersion,
+                                  IsAdsdisable);
+        if (etag.empty())
+            Trace::Emit("config", {{"source", source}, {"etag", nullptr}});
+        else
+            Trace::Emit("config", {{"source", source}, {"etag", etag}});
     }
 
     // The promotion components start from the parsed configuration.

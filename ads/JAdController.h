@@ -6,7 +6,8 @@
 // page's action code from the configuration, applies its interval test and walks a priority chain of
 // networks until one shows an ad. Lives for the whole run on the kept framework object.
 //
-// Traced: `config` {source: "server" | "fallback"} when the text is parsed; `page` {at, code, acted}
+// Traced: `config` {source: "server" | "cache" | "fallback", etag} when the text is parsed (etag: the
+// server's ETag of the text, or the kept one's; null when there is none); `page` {at, code, acted}
 // for every page request past the gate; `chain` {kind, key, shown} at the end of every chain walk.
 //
 // The controller and the adapters know nothing of the layer above them (the hub with the promotion
@@ -37,6 +38,8 @@ public:
     Ref<AdsDataHelperComponent> adsHelper;
     std::string imagePathUrl;
     std::string defaultServerData;  // the shipped fallback configuration text
+    // The version name compared with the configuration's switch-off list; empty: this build's.
+    std::string appVersion;
     // True once the device rule has passed at start-up.
     static inline bool shouldEnableAds = false;
     float lowestAndroidVersion = 5;

@@ -12,7 +12,7 @@
 namespace rl {
 namespace {
 
-using Target = std::variant<std::string*, std::array<std::string, 5>*, float*>;
+using Target = std::variant<std::string*, std::array<std::string, 5>*, float*, bool*>;
 
 struct Setting {
     const char* key;
@@ -56,6 +56,7 @@ const std::vector<Setting>& Settings() {
         {"initializeType", &JAds::controllerSetUp.initializeType},
         {"shouldShowAdcolony", &JAds::controllerSetUp.shouldShowAdcolony},
         {"lowestAndroidVersion", &JAds::controllerSetUp.lowestAndroidVersion},
+        {"configCache", &JAds::configCache},
     };
     return s;
 }
@@ -106,6 +107,7 @@ void JAds::Reset() {
             },
             s.target);
     controllerSetUp = {};
+    configCache = true;
 }
 
 std::optional<std::string> JAds::Set(std::string_view key, std::string_view value) {
@@ -117,6 +119,12 @@ std::optional<std::string> JAds::Set(std::string_view key, std::string_view valu
     }
     if (auto* list = std::get_if<std::array<std::string, 5>*>(&s->target))
         return SetList(**list, SplitCommas(value), key);
+    if (auto* flag = std::get_if<bool*>(&s->target)) {
+        if (value != "true" && value != "false")
+            return std::string(key) + " takes true or false, not \"" + std::string(value) + "\"";
+        **flag = value == "true";
+        return std::nullopt;
+    }
     return SetNumber(*std::get<float*>(s->target), value, key);
 }
 
@@ -140,6 +148,9 @@ std::optional<std::string> JAds::LoadJson(std::string_view text) {
             err = SetList(**list, value.get<std::vector<std::string>>(), key);
         } else if (auto* num = std::get_if<float*>(&s->target); num && value.is_number()) {
             **num = value.get<float>();
+        } else if (auto* flag = std::get_if<bool*>(&s->target)) {
+            if (!value.is_boolean()) return key + " takes true or false";
+            **flag = value.get<bool>();
         } else if (value.is_string()) {
             err = Set(key, value.get<std::string>());
         } else {

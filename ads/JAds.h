@@ -56,8 +56,11 @@ public:
     static inline std::string storeWebLink;
 
     static inline JAdControllerSetUp controllerSetUp;
+    // Whether the game keeps its last good configuration in the profile, asks the server whether it
+    // is still current (If-None-Match with its ETag) and runs on it when the server cannot be reached.
+    static inline bool configCache = true;
 
-    // Every setting back to empty (and the set-up values to their defaults).
+    // Every setting back to empty (and the set-up values and switches to their defaults).
     static void Reset();
     // Reads a deployment file's JSON object: every key must name a setting. Returns an error or nullopt.
     static std::optional<std::string> LoadJson(std::string_view json);

@@ -96,20 +96,23 @@ GameObject* BuildRaceCar(const CarLook& look, int number) {
     GameObject* car = GameObject::Create("Car" + std::to_string(number));
     car->tag = "Player";
     auto* body = car->AddComponent<rl::Rigidbody>();
-    body->mass = look.mass;
-    body->drag = 0.14f;  // air and rolling resistance: flat out in top gear, near 57 m/s (570 on the dial)
+    // A template's body and tyres as the AI cars race them; the player's car gets its own from the
+    // tuning (CarsData.json, RearWheelDrive::ApplyPhysics).
+    const CarPhysics physics;
+    body->mass = physics.mass;
+    body->drag = physics.drag;
     body->angularDrag = 0.5f;
     auto* shell = car->AddComponent<rl::BoxCollider>();
     shell->center = {0, 0.62f, 0};
     shell->size = {look.body.x, look.body.y + 0.25f, look.body.z};
     Body(car, look);
-    ForEachWheel(look, [car](float x, float z) {
+    ForEachWheel(look, [car, &physics](float x, float z) {
         GameObject* w = GameObject::Create(z > 0 ? "FrontWheel" : "RearWheel", &car->transform());
         w->transform().localPosition = {x, kWheelMountY, z};
         auto* wc = w->AddComponent<rl::WheelCollider>();
         wc->radius = kWheelRadius;
         wc->suspensionDistance = 0.2f;
-        wc->forwardFriction = 1.6f;
+        wc->forwardFriction = physics.grip;
         wc->sidewaysFriction = 1.4f;
     });
     car->AddComponent<EasySuspension>();

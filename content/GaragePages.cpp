@@ -126,23 +126,25 @@ struct Row {
     rl::Ref<rl::GameObject>* buyObj;
     rl::Ref<rl::Text>* priceText;
     rl::Ref<rl::Text>* levelText;
+    rl::Ref<rl::Text>* nextText;  // what the row's next step changes
 };
 
 void UpgradeRow(GameObject* panel, GameManager& gm, const Row& r, float y) {
     const std::string k = r.key;
-    GameObject* row = Ui(panel, k + "Row", kCentre, {420, 92}, {0, y});
-    // The row's pictures, tinted grey as the panel's refresh decides; nothing tints them back.
-    rl::Image* back = Img(row, k + "image0", {420, 92}, {}, kRow, pic::kRounded);
-    rl::Image* icon = Img(row, k + "image1", {54, 54}, {-174, 0}, r.accent, pic::kCircle);
+    GameObject* row = Ui(panel, k + "Row", kCentre, {420, 104}, {0, y});
+    // The row's pictures, tinted grey while the row cannot be bought.
+    rl::Image* back = Img(row, k + "image0", {420, 104}, {}, kRow, pic::kRounded);
+    rl::Image* icon = Img(row, k + "image1", {54, 54}, {-174, 10}, r.accent, pic::kCircle);
     r.images->assign({back, icon});
-    Txt(row, k + "Initial", {54, 54}, {-174, 0}, 24, k == "bonus" ? "$" : std::string(1, r.title[0]),
+    Txt(row, k + "Initial", {54, 54}, {-174, 10}, 24, k == "bonus" ? "$" : std::string(1, r.title[0]),
         {0.05f, 0.06f, 0.1f, 1});
-    Txt(row, k + "Title", {136, 34}, {-72, 18}, 22, r.title, kBody, rl::TextAlign::MiddleLeft);
-    *r.levelText = Txt(row, r.level, {136, 30}, {-72, -18}, 20, "", kMuted, rl::TextAlign::MiddleLeft);
-    CoinMark(row, k + "Coin", {12, 0}, 24);
-    *r.priceText = Txt(row, r.price, {76, 34}, {66, 0}, 21, "", kGold, rl::TextAlign::MiddleLeft);
+    Txt(row, k + "Title", {136, 34}, {-72, 28}, 22, r.title, kBody, rl::TextAlign::MiddleLeft);
+    *r.levelText = Txt(row, r.level, {136, 28}, {-72, 0}, 19, "", kMuted, rl::TextAlign::MiddleLeft);
+    CoinMark(row, k + "Coin", {12, 12}, 24);
+    *r.priceText = Txt(row, r.price, {76, 34}, {66, 12}, 21, "", kGold, rl::TextAlign::MiddleLeft);
+    *r.nextText = Txt(row, k + "next", {392, 24}, {0, -33}, 16, "", kBody, rl::TextAlign::MiddleLeft);
     // The buy button, the watch-video button and the maximum mark share the row's right end.
-    const Vec2 end{1, 0.5f}, size{96, 56}, at{-56, 0};
+    const Vec2 end{1, 0.5f}, size{96, 52}, at{-56, 12};
     GameObject* buy = Ui(row, r.buyGroup, end, size, at);
     Control(buy, r.buy, "UP", size, {}, kGreen, On(gm, r.buyOp));
     *r.buyObj = buy;
@@ -157,9 +159,11 @@ void UpgradeRow(GameObject* panel, GameManager& gm, const Row& r, float y) {
 }
 
 void UpgradePanel(GameObject* page, GameManager& gm) {
-    GameObject* panel = Ui(page, "UpgradePanel", {0, 0.5f}, {456, 380}, {258, 10});
-    Img(panel, "UpgradePanelBack", {456, 380}, {}, kPanel, pic::kPanel);
-    Txt(panel, "UpgradeTitle", {400, 44}, {0, 158}, 30, "UPGRADES", kGold);
+    GameObject* panel = Ui(page, "UpgradePanel", {0, 0.5f}, {456, 440}, {258, -20});
+    Img(panel, "UpgradePanelBack", {456, 440}, {}, kPanel, pic::kPanel);
+    Txt(panel, "UpgradeTitle", {400, 44}, {0, 188}, 30, "UPGRADES", kGold);
+    // The current car's figures, measured at its levels.
+    gm.carstatstext = Txt(panel, "carstatstext", {436, 26}, {0, 154}, 15, "", kBody);
     gm.upgradeVideo.assign(4, nullptr);  // entry 0 is not used
     auto& b = gm.upgradebars;
     const Row rows[3] = {
@@ -179,7 +183,8 @@ void UpgradePanel(GameObject* page, GameManager& gm) {
          &b.maxbooster,
          &b.buyboosterbtn,
          &gm.carboosterprices,
-         &gm.carboosterpersentage},
+         &gm.carboosterpersentage,
+         &gm.boosternext},
         {"ENGINE",
          "engine",
          "carenginepersentage",
@@ -196,13 +201,14 @@ void UpgradePanel(GameObject* page, GameManager& gm) {
          &b.maxengine,
          &b.buyenginebtn,
          &gm.carengineprices,
-         &gm.carenginepersentage},
+         &gm.carenginepersentage,
+         &gm.enginenext},
         {"BONUS", "bonus", "bonuspersantage", "bonusprice", "buybonusbtn", "UpgradeBonus",
          "UpgradeBonusVideo", "maxbonus", 3, kCoin, &GameManager::UpgradeBonus,
          &GameManager::UpgradeBonusVideo, &b.bonusimage, &b.maxbonus, &b.buybonusbtn, &gm.bonusprice,
-         &gm.bonuspersantage},
+         &gm.bonuspersantage, &gm.bonusnext},
     };
-    for (int i = 0; i < 3; ++i) UpgradeRow(panel, gm, rows[i], 80 - 102.0f * static_cast<float>(i));
+    for (int i = 0; i < 3; ++i) UpgradeRow(panel, gm, rows[i], 80 - 112.0f * static_cast<float>(i));
 }
 
 // ---- the daily reward
@@ -227,8 +233,11 @@ void DailyPanel(GameObject* page, const RaceContent& content, const std::vector<
     timer->keys = {timer->dicKeyType};
     timer->useTextSystem = true;
     timer->text = "{0}";
-    timer->emptyText = "COME BACK TOMORROW FOR MORE";
+    timer->emptyText = "CLAIM TODAY'S REWARD";  // the panel's line while a claim is open
     auto* reward = holder->AddComponent<DailyReward>();
+    // On the start screen, outside the panel: the wait for the next reward.
+    reward->nextRewardText = Txt(holder, "nextrewardtext", {320, 30}, {-180, -100}, 20, "", kMuted,
+                                 rl::TextAlign::MiddleCenter, {1, 0.5f});
 
     GameObject* panel = Ui(holder, "panel", kCentre, {0, 0}, {});
     panel->GetComponent<rl::RectTransform>()->Stretch();
@@ -413,6 +422,13 @@ void BuildStartMenu(GameManager& gm, const RaceContent& content, const std::vect
             if (Menu* m = Menu::instance.alive()) m->ButtonMoreGames();
         },
         {1, 0.5f}, 24);
+    // The game services' screens; a player who is not signed in is signed in first.
+    Control(
+        page, "ShowLeaderboard", "LEADERBOARD", {260, 64}, {-180, -150}, kSlate,
+        [] { rl::JAllCalls::ShowLeaderboard(); }, {1, 0.5f}, 24);
+    Control(
+        page, "ShowAchivements", "ACHIEVEMENTS", {260, 64}, {-180, -226}, kSlate,
+        [] { rl::JAllCalls::ShowAchivements(); }, {1, 0.5f}, 24);
     ProfileBadge(page, gm);
     DailyPanel(page, content, days);
 }
@@ -424,6 +440,9 @@ void BuildCarSelection(GameObject* root, GameManager& gm, Menu& menu, const Race
         {0.5f, 1});
     Txt(page, "GarageHint", {700, 30}, {0, -86}, 20, "drag the car to turn it", kMuted,
         rl::TextAlign::MiddleCenter, {0.5f, 1});
+    // The shown car's figures at its levels (a car not yet bought at its first).
+    gm.selectedcarstats = Txt(page, "selectedcarstats", {760, 32}, {0, -122}, 22, "", kBody,
+                              rl::TextAlign::MiddleCenter, {0.5f, 1});
     // The car buttons along the bottom edge.
     GameObject* strip = Ui(page, "CarButtons", {0.5f, 0}, {1000, 90}, {0, 70});
     const int count = content.CarCount();

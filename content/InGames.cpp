@@ -295,7 +295,13 @@ void Hud(GameManager& gm, const RaceContent& content, const std::vector<DayRewar
 
 // ---- the scene
 
-void BuildInGames(const RaceContent& content, const std::vector<DayReward>& days) {
+// The tuning and the garage's figures, read and measured once for every load of the scene.
+struct Tuning {
+    std::shared_ptr<const CarData> data;
+    std::shared_ptr<CarFigures> figures;
+};
+
+void BuildInGames(const RaceContent& content, const std::vector<DayReward>& days, const Tuning& tuning) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
     cam->transform().localPosition = {-3, 2.5f, -6};
@@ -317,7 +323,8 @@ void BuildInGames(const RaceContent& content, const std::vector<DayReward>& days
     controller->transform().localPosition = {0, 0.4f, -20};
     auto* gm = controller->AddComponent<GameManager>();
     controller->AddComponent<CarLabels>();
-    gm->CarsData = CarData::Load((ContentDir() / "CarsData.json").string(), GameManager::kGears);
+    gm->CarsData = tuning.data;
+    gm->carfigures = tuning.figures;
     gm->gearSpeed.assign(GameManager::kGears, 0);
     gm->fireValue.assign(GameManager::kGears, 1000);  // the top gear's entry is never a limit
     gm->camecontroller = follow;
@@ -353,7 +360,15 @@ void RegisterInGames() {
     RegisterRacePageTemplates();
     RegisterPoseCommand();
     auto days = std::make_shared<const std::vector<DayReward>>(LoadDayRewards(ContentDir().string()));
-    rl::Engine::RegisterScene("InGames", [content, days] { BuildInGames(*content, *days); });
+    Tuning tuning;
+    tuning.data = CarData::Load((ContentDir() / "CarsData.json").string(), GameManager::kGears);
+    if (tuning.data) {
+        // The figures are measured on level 1's run-out.
+        const LevelLayout& first = content->levels.at(1);
+        tuning.figures = std::make_shared<CarFigures>(
+            tuning.data, RunOut{first.length, first.boosterAfter, first.zonesAfter});
+    }
+    rl::Engine::RegisterScene("InGames", [content, days, tuning] { BuildInGames(*content, *days, tuning); });
     // The facade's answer to a review that failed to show after the rate prompt asked for it, as the
     // review service gives it.
     rl::Console::Register("ErrorLoadingRate", "ErrorLoadingRate", [](const std::vector<std::string>& args) {

@@ -94,7 +94,6 @@ std::optional<std::string> RaceContent::ParseCars(const std::string& text, std::
                 look.cabin = SizeOf(c.at("cabin"));
                 look.cabinZ = c.value("cabinZ", 0.0f);
                 look.spoiler = c.value("spoiler", false);
-                look.mass = Positive(c, "mass", 1000);
                 look.price = c.value("price", 0);
                 if (look.price < 0) throw std::runtime_error("a price is 0 or more");
                 cars.push_back(look);

@@ -1,7 +1,8 @@
 #pragma once
-// The race's content as data: the cars (looks, mass, garage price; content/Cars.json) and the
+// The race's content as data: the cars (looks, garage price; content/Cars.json) and the
 // levels' layout (length, booster strip, reward zones, AI opponents; content/Levels.json). A new
-// car or level is a new entry in its file. The tuning of the engines and boosters is CarsData.json.
+// car or level is a new entry in its file. The cars' physics and the tuning
+// of their engines and boosters are CarsData.json.
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,8 +20,7 @@ struct CarLook {
     rl::Vec3 cabin;    // width, height, length
     float cabinZ = 0;  // cabin offset along the car
     bool spoiler = false;
-    float mass = 1000;  // kg
-    int price = 0;      // coins in the garage
+    int price = 0;  // coins in the garage
 };
 
 struct RewardZone {

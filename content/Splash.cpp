@@ -129,10 +129,11 @@ void BuildSignInPage() {
         &Img(root, "signInPage", kCentre, {460, 380}, {330, -60}, kPanel, pic::kPanel)->gameObject();
     Txt(signIn, "SignInTitle", kCentre, {420, 50}, {0, 140}, 34, "Your garage")->color = kAmber;
     Txt(signIn, "SignInText", kCentre, {400, 110}, {0, 60}, 22,
-        "Sign in to keep achievements and the leaderboard, or race as a guest.", rl::TextAlign::MiddleCenter,
-        false)
+        "Accept the terms and sign in to keep achievements and the leaderboard, or race as a guest "
+        "(asked again next time).",
+        rl::TextAlign::MiddleCenter, false)
         ->color = kBody;
-    Button(signIn, "onSigIn", {340, 64}, {0, -40}, kBlue, "SIGN IN", &SignInPage::onSigIn, ref);
+    Button(signIn, "onSigIn", {340, 64}, {0, -40}, kBlue, "ACCEPT & SIGN IN", &SignInPage::onSigIn, ref);
     Button(signIn, "OnGuest", {340, 64}, {0, -125}, kSlate, "PLAY AS GUEST", &SignInPage::OnGuest, ref);
     signIn->SetActive(false);
 

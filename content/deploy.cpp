@@ -3,10 +3,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ads/JAds.h"
 #include "content/FreeCreditContent.h"
 #include "content/PromoPages.h"
+#include "game/race/Achievements.h"
 #include "hub/AdsFramework.h"
 #include "hub/JAdsHandler.h"
 #include "platform/console/console.h"
@@ -18,6 +22,7 @@
 #include "platform/sdk/ads/sandbox.h"
 #include "platform/sdk/device.h"
 #include "platform/sdk/services/analytics.h"
+#include "platform/sdk/services/game_services.h"
 #include "platform/sdk/services/services.h"
 #include "platform/store/store.h"
 #include "services/Services.h"
@@ -121,6 +126,11 @@ void BootServices() {
     // A window means a desktop to reach: its notifications, its clipboard, toasts drawn in it.
     rl::sdk::Services::Install(*rl::Engine::Current(),
                                {.profileDir = dir, .desktop = !rl::UrlOpener::Headless()});
+    // The game's achievements as the game-services console describes them.
+    std::vector<rl::sdk::games::AchievementDescription> achievements;
+    for (std::size_t i = 0; i < kAchievementTitles.size(); ++i)
+        achievements.push_back({rl::JAds::googleAchievementIDs[i], std::string(kAchievementTitles[i])});
+    rl::sdk::games::Social::Describe(std::move(achievements));
 }
 
 void BootAds() {

@@ -6,8 +6,12 @@
 
 namespace rl {
 
-PictureUrl BigAd2017::BigPictureUrl(const std::string& base, const JMoreGameClass& g,
-                                    const std::string& playMod) {
+PictureUrl BigAd2017::BigPictureUrl(const std::string& base, const JMoreGameClass& g) const {
+    return BigPictureUrlFor(base, g, playMod);
+}
+
+PictureUrl BigAd2017::BigPictureUrlFor(const std::string& base, const JMoreGameClass& g,
+                                       std::string_view playMod) {
     return MakePictureUrl(base, {g.gameId, "BigAdV1", playMod}, ".jpg");
 }
 

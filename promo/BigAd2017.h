@@ -3,6 +3,7 @@
 // the big-ad page and on the news page, and wires their buttons to the game's store link. The ads
 // hub decides when the pages are shown and reads `canShow` and `canclickable`.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -39,11 +40,9 @@ public:
     void OpenUrl(const std::string& url) { OpenPromoUrl(url); }
 
     // The big picture of a game: base + gameId + "BigAdV1" + playMod + ".jpg", then base + gameId + ".jpg".
-    PictureUrl BigPictureUrl(const std::string& base, const JMoreGameClass& g) const {
-        return BigPictureUrl(base, g, playMod);
-    }
-    static PictureUrl BigPictureUrl(const std::string& base, const JMoreGameClass& g,
-                                    const std::string& playMod);
+    PictureUrl BigPictureUrl(const std::string& base, const JMoreGameClass& g) const;
+    static PictureUrl BigPictureUrlFor(const std::string& base, const JMoreGameClass& g,
+                                       std::string_view playMod);
     static PictureUrl SecondPictureUrl(const std::string& base, const JMoreGameClass& g);
 
 private:

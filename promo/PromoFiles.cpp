@@ -17,7 +17,7 @@ std::vector<std::string> PromoPictureFiles(const AdsDataHelper& config, const st
         if (std::find(files.begin(), files.end(), name) == files.end()) files.push_back(name);
     };
     const JMoreGameClass big = JMoreGameClass::From(config.bigAdGame);
-    add(BigAd2017::BigPictureUrl(base, big, playMod));
+    add(BigAd2017::BigPictureUrlFor(base, big, playMod));
     add(BigAd2017::SecondPictureUrl(base, big));
     const JMoreGameClass feature = JMoreGameClass::From(config.featureGame);
     add(JMoreGameList::FeatureUrl(base, feature));

@@ -1,6 +1,8 @@
 // The facade's entries for the game services, the social SDK with sharing, and the review prompt.
 // Each does nothing (or returns false or nothing) when its component is missing; the social SDK's
 // login and friends entries are empty, as the game has no social login.
+#include <limits>
+
 #include "ads/JAds.h"
 #include "hub/JAllCalls.h"
 #include "platform/core/trace.h"
@@ -42,14 +44,15 @@ bool JAllCalls::IsConnectedWithGoogle() {
     return Games() && JGameServices::Authenticated();
 }
 
+// The screens need a signed-in player: a tap by one who is not signed in signs in first.
 void JAllCalls::ShowLeaderboard() {
     Facade("ShowLeaderboard");
-    if (Games()) sdk::games::Social::ShowLeaderboardUI();
+    if (JGameServices* g = Games()) g->ShowSignedIn([] { sdk::games::Social::ShowLeaderboardUI(); });
 }
 
 void JAllCalls::ShowAchivements() {
     Facade("ShowAchivements");
-    if (Games()) sdk::games::Social::ShowAchievementsUI();
+    if (JGameServices* g = Games()) g->ShowSignedIn([] { sdk::games::Social::ShowAchievementsUI(); });
 }
 
 void JAllCalls::SubmitScore(std::int64_t score) {
@@ -144,7 +147,8 @@ void JAllCalls::SetRatePopUpCount(int val) {
 
 void JAllCalls::SuccLoadingRate() {
     Facade("SuccLoadingRate");
-    SetRatePopUpCount(GetRatePopUpCount() + 1);
+    // The count only grows, and stays at its largest value rather than wrap to a negative one.
+    if (const int n = GetRatePopUpCount(); n < std::numeric_limits<int>::max()) SetRatePopUpCount(n + 1);
     showingRatePopUp = false;
 }
 

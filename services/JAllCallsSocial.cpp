@@ -2,17 +2,16 @@
 // or a contact, and for subscribing to the maker's video channel. A share or a subscription leaves
 // the game for another app, so its reward is judged when the game regains focus, against a minimum
 // time away on the frame clock (real seconds since the start of the run, whatever the time scale).
-#include "ads/JAds.h"
 #include "ads/Stub.h"
 #include "hub/JAdsHandler.h"
 #include "hub/JAllCalls.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
-#include "platform/net/url_opener.h"
 #include "platform/store/store.h"
 #include "services/JFacebook.h"
 #include "services/JFreeCredit.h"
 #include "services/JNotification.h"
+#include "services/VideoLinks.h"
 #include "services/Wallet.h"
 
 namespace rl {
@@ -52,7 +51,7 @@ void StartShare(const char* type, const char* flag) {
 }
 
 void StartSubscription(const char* type) {
-    if (!UrlOpener::Open(JAds::youTubeSubUrl)) return;
+    if (!OpenChannelPage()) return;
     JAllCalls::nativeOutTime = Time::realtimeSinceStartup();
     JAllCalls::freeCreditType = type;
 }
@@ -109,6 +108,8 @@ void JAllCalls::SocialFocusReturn(JAllCalls& facade) {
         ShareReturn(kContact, facade.whatsAppNCount, now);
     else if (type == "YouTube" || type == "YouTubeBy")
         SubscriptionReturn(now);
+    // The free-credit page's own action, judged by the page's rules, shown or hidden.
+    if (JFreeCredit* page = JFreeCredit::instance.alive()) page->OnReturn();
 }
 
 void JAllCalls::CallBackSignInGoogle() {

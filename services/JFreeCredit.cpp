@@ -1,14 +1,13 @@
 #include "services/JFreeCredit.h"
 
+#include "services/VideoLinks.h"
 #include "services/Wallet.h"
 
-#include "ads/JAds.h"
 #include "hub/JAllCalls.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
-#include "platform/net/url_opener.h"
 #include "platform/ui/button.h"
 
 namespace rl {
@@ -40,7 +39,7 @@ void JFreeCredit::CheckCreditStuff() {
 
 void JFreeCredit::OnYoutubeSubscribeBy() {
     // Only a link that opened leaves the game; nothing else is judged on return.
-    if (!UrlOpener::Open(JAds::youTubeSubUrl)) return;
+    if (!OpenChannelPage()) return;
     freeCreditType = "YouTubeBy";
     nativeOutTime = Time::realtimeSinceStartup();
 }
@@ -48,7 +47,7 @@ void JFreeCredit::OnYoutubeSubscribeBy() {
 void JFreeCredit::WatchYouTubeVideo() {
     const auto& url =
         youTubeVideoUrl[static_cast<std::size_t>(Random::Range(0, static_cast<int>(youTubeVideoUrl.size())))];
-    if (!UrlOpener::Open(url)) return;
+    if (!OpenVideoPage(url)) return;
     freeCreditType = "YouTubeVideo";
     nativeOutTime = Time::realtimeSinceStartup();
 }
@@ -57,8 +56,7 @@ void JFreeCredit::SubscribeSuccessfully() {
     if (OnSubscribed.listenerCount() > 0) OnSubscribed.Invoke();
 }
 
-void JFreeCredit::OnApplicationFocus(bool focus) {
-    if (!focus) return;
+void JFreeCredit::OnReturn() {
     const double now = Time::realtimeSinceStartup();
     if (freeCreditType == "YouTubeBy") {
         if (now < nativeOutTime + kMinSubscribeAway && subscriptionCount < 1) {

@@ -1,7 +1,8 @@
 #pragma once
 // The free-credit page: coins for the sign-in, the channel subscription and for watching one of the
 // maker's videos. Its video and subscribe buttons keep their own pending action, judged when the
-// game regains focus, apart from the facade's. Buttons of rewards already given are switched off.
+// game regains focus, apart from the facade's, whether the page still shows then or not. Buttons
+// of rewards already given are switched off.
 #include <array>
 #include <string>
 
@@ -33,7 +34,10 @@ public:
     void Start() override;
     void OnEnable() override;
     void OnDestroy() override;
-    void OnApplicationFocus(bool focus) override;
+    // The game is back in the foreground: the page's pending action is judged. The facade's
+    // focus-return handler runs it, so an action started here is settled at the first return
+    // even when the page has been hidden since.
+    void OnReturn();
 
     void CheckCreditStuff();
     void OnYoutubeSubscribeBy();

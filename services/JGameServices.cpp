@@ -1,7 +1,10 @@
 #include "services/JGameServices.h"
 
+#include <utility>
+
 #include "ads/JAds.h"
 #include "hub/JAllCalls.h"
+#include "platform/core/context.h"
 #include "platform/core/log.h"
 #include "platform/sdk/services/game_services.h"
 #include "services/JFirebaseManager.h"
@@ -10,15 +13,39 @@ namespace rl {
 
 namespace games = sdk::games;
 
+namespace {
+
+// A sign-in a screen asked for while the game services were not on yet; kept for the run.
+struct AskedSignIn {
+    bool asked = false;
+};
+
+AskedSignIn& Asked() {
+    return Context::Current().Service<AskedSignIn>();
+}
+
+}  // namespace
+
 void JGameServices::OnDestroy() {
     if (instance.get() == this) instance.reset();
 }
 
 bool JGameServices::StartSignIn() {
-    JGameServices* g = instance.alive();
-    if (!g || g->isInitialize) return false;
-    JAllCalls::SignInGoogle();
-    return true;
+    if (JGameServices* g = instance.alive(); g && g->isActiveAndEnabled()) {
+        JAllCalls::SignInGoogle();
+        return true;
+    }
+    Asked().asked = true;
+    return false;
+}
+
+void JGameServices::Start() {
+    if (Asked().asked) {
+        Asked().asked = false;
+        JAllCalls::SignInGoogle();
+        return;
+    }
+    SignInSilently();
 }
 
 bool JGameServices::Authenticated() {
@@ -26,16 +53,54 @@ bool JGameServices::Authenticated() {
 }
 
 void JGameServices::SignIn() {
-    if (isInitialize) return;
     isInitialize = true;
+    if (Authenticated()) {
+        JAllCalls::ToastMessage("Already signed in");
+        if (onSignInResult) {
+            auto fn = onSignInResult;
+            fn(true);
+        }
+        return;
+    }
+    if (signingIn_) {
+        JAllCalls::ToastMessage("Signing in...");
+        return;
+    }
+    signingIn_ = true;
     Ref<JGameServices> self(this);
     games::Social::Authenticate([self](bool success) {
-        if (JGameServices* g = self.alive()) g->ProcessAuthentication(success);
+        if (JGameServices* g = self.alive()) g->Completed(success, false);
     });
 }
 
+void JGameServices::SignInSilently() {
+    if (Authenticated() || signingIn_ || !games::Social::RemembersPlayer()) return;
+    signingIn_ = true;
+    Ref<JGameServices> self(this);
+    games::Social::AuthenticateSilently([self](bool success) {
+        if (JGameServices* g = self.alive()) g->Completed(success, true);
+    });
+}
+
+void JGameServices::ShowSignedIn(std::function<void()> show) {
+    if (Authenticated()) {
+        show();
+        return;
+    }
+    show_ = std::move(show);
+    SignIn();
+}
+
+void JGameServices::Completed(bool success, bool silent) {
+    signingIn_ = false;
+    ProcessAuthentication(success);
+    if (auto show = std::exchange(show_, nullptr); show && success) show();
+    // A player who asked hears why nothing happened; a silent sign-in that failed stays silent.
+    if (!success && !silent) JAllCalls::ToastMessage("Sign-in failed, try again");
+}
+
 void JGameServices::ProcessAuthentication(bool success) {
-    // The consent scene, when it asked, goes on whatever the outcome.
+    // The screen that waits for a sign-in goes on whatever the outcome.
     if (onSignInResult) {
         auto fn = onSignInResult;
         fn(success);

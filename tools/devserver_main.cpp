@@ -35,14 +35,18 @@
 #include <string>
 #include <thread>
 
+#include "tools/serve/ServeFiles.h"
+
 namespace {
+
+namespace serve = rl::serve;
 
 namespace fs = std::filesystem;
 
 struct Options {
     std::string root;
     int port = 8080;
-    std::string configPath = "/config";
+    std::string configPath = serve::kConfigPath;
     std::string appid;
     bool anyAppid = true;
     int status = 0;
@@ -70,25 +74,6 @@ void AnnouncePort(int port) {
 
 void Delay(const Options& o) {
     if (o.delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(o.delay));
-}
-
-bool ReadFile(const fs::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-
-std::string ContentType(const fs::path& p) {
-    const std::string ext = p.extension().string();
-    if (ext == ".png") return "image/png";
-    if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
-    if (ext == ".gif") return "image/gif";
-    if (ext == ".txt") return "text/plain";
-    if (ext == ".json") return "application/json";
-    return "application/octet-stream";
 }
 
 // ---- the modes that cpp-httplib cannot play: no reply at all, or bytes that are no HTTP reply ----
@@ -244,53 +229,20 @@ std::string MadeUpPicture(const std::string& kind) {
            "hotspot</body></html>\n";
 }
 
-// The request's path as it came over the wire, before any percent-decoding, without its query.
-std::string RawPath(const httplib::Request& req) {
-    const std::string& t = req.target.empty() ? req.path : req.target;
-    return t.substr(0, t.find('?'));
-}
-
-// A picture by its name exactly as sent: only a plain file name that one of DIR/images' files has,
-// byte for byte. Names holding "/", ".." or "%" never reach the disk.
+// A picture by its name exactly as sent (see serve::ServePicture), or what --picture makes up.
 void ServeImage(const Options& o, const std::string& name, httplib::Response& res) {
     if (!o.picture.empty()) {
         // The type says picture whatever the bytes are, as a broken or hostile server's would.
         res.set_content(MadeUpPicture(o.picture), "image/png");
         return;
     }
-    auto notFound = [&res] {
-        res.status = 404;
-        res.set_content("not found\n", "text/plain");
-    };
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos ||
-        name.find('%') != std::string::npos || name.front() == '.')
-        return notFound();
-    const fs::path dir = fs::path(o.root) / "images";
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        if (entry.path().filename().string() != name) continue;
-        std::string body;
-        if (!entry.is_regular_file(ec) || !ReadFile(entry.path(), body)) break;
-        res.set_content(body, ContentType(entry.path()).c_str());
-        return;
-    }
-    notFound();
-}
-
-std::string FormValue(const httplib::Request& req, const std::string& key) {
-    if (req.has_param(key)) return req.get_param_value(key);
-    if (req.has_file(key)) return req.get_file_value(key).content;
-    return {};
+    serve::ServePicture(fs::path(o.root) / "images", name, res);
 }
 
 void ServeConfig(const Options& o, const httplib::Request& req, httplib::Response& res) {
     std::string body;
-    const bool known = o.anyAppid || FormValue(req, "appid") == o.appid;
-    if (!known || !ReadFile(fs::path(o.root) / "config.txt", body)) {
-        res.status = 404;
-        res.set_content("not found\n", "text/plain");
-        return;
-    }
+    const bool known = o.anyAppid || serve::AppIdOf(req) == o.appid;
+    if (!known || !serve::ReadFile(fs::path(o.root) / "config.txt", body)) return serve::NotFound(res);
     res.set_content(body, "text/plain");
 }
 
@@ -361,14 +313,14 @@ int RunHttp(const Options& o) {
     s.Post(o.configPath, [&o](const auto& req, auto& res) { ServeConfig(o, req, res); });
     s.Get(R"(/redirect/(\d+)/([^/]+))", [&o](const httplib::Request& req, httplib::Response& res) {
         const int n = std::stoi(req.matches[1]);
-        const std::string raw = RawPath(req);
+        const std::string raw = serve::RawPath(req);
         const std::string name = raw.substr(raw.rfind('/') + 1);
         if (n <= 0) return ServeImage(o, name, res);
         res.set_redirect(n == 1 ? "/" + name : "/redirect/" + std::to_string(n - 1) + "/" + name, 302);
     });
     // Every other GET is a picture: the raw path decides, so an encoded "/" or ".." cannot slip by.
     s.Get(R"(/.*)", [&o](const httplib::Request& req, httplib::Response& res) {
-        ServeImage(o, RawPath(req).substr(1), res);
+        ServeImage(o, serve::RawPath(req).substr(1), res);
     });
     s.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         Log(req.method + " " + req.path + " -> " + std::to_string(res.status));

@@ -7,7 +7,7 @@ bin="${1:-$here/../../build/release/redline}"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen
-for screen in splash consent garage cars result; do
+for screen in splash consent garage cars result services share channel; do
   scene=InGames
   case "$screen" in splash|consent) scene=Splash ;; esac
   "$bin" --scene "$scene" --data-dir "$tmp/$screen" --seed 7 --clock "2026-06-01 10:00:00" \

@@ -1,13 +1,20 @@
 #include "game/garage/DailyReward.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "game/race/GameManager.h"
 #include "game/shell/GameData.h"
 #include "game/shell/SoundEffects.h"
+#include "game/shell/SubTimer.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/store/store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "services/JFirebaseManager.h"
 #include "services/JNotification.h"
 
@@ -43,6 +50,29 @@ void ScalePanel(rl::GameObject* panel, int to) {
 DailyReward::DailyReward() {
     Method("GainSomethingByTime", &DailyReward::GainSomethingByTime);
     Method("AnimateToUP", &DailyReward::AnimateToUP);
+}
+
+void DailyReward::Update() {
+    const double now = rl::Time::realtimeSinceStartup();
+    if (now < nextLabelAt_) return;
+    nextLabelAt_ = now + 1;
+    ShowNextReward();
+}
+
+std::string DailyReward::WaitText(double seconds) {
+    const auto whole = static_cast<long long>(std::ceil(std::max(0.0, seconds)));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+    return buf;
+}
+
+void DailyReward::ShowNextReward() {
+    rl::Text* label = nextRewardText.get();
+    SubTimer* timer = gameObject().GetComponent<SubTimer>();
+    if (!label || !timer) return;
+    // While a claim is open the panel itself is in view; the label has nothing to add.
+    const double left = isLoadedPanel && !isClaimed ? 0 : timer->SecondsLeft();
+    label->SetText(left > 0 ? "next reward in " + WaitText(left) : "");
 }
 
 int DailyReward::GetDay() {
@@ -88,6 +118,7 @@ bool DailyReward::ClaimedNow() {
     if (rl::JFirebaseManager* f = rl::JFirebaseManager::instance.alive())
         f->AnalyticEventClaimReward("daily_reward");
     ScalePanel(panel.get(), 0);
+    ShowNextReward();
     return true;
 }
 

@@ -4,7 +4,8 @@
 // with today's day claimable and the other days locked. A claim grants the day's reward, advances
 // the cycle, restarts the countdown ("StartNextTime"), reschedules the reminder and scales the
 // panel out. Each day button carries its own reward (coins, or a car). Without a notification
-// component in the scene a claim still counts.
+// component in the scene a claim still counts. While the countdown runs, a small label outside the
+// panel (on the start screen) tells how long the next reward is away.
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@
 
 namespace rl {
 class Button;
-}
+class Text;
+}  // namespace rl
 
 namespace redline {
 
@@ -34,8 +36,10 @@ public:
     std::vector<rl::Ref<rl::GameObject>> shine;  // each day button's shine effect
     bool isClaimed = false;
     bool isLoadedPanel = false;
+    rl::Ref<rl::Text> nextRewardText;  // "next reward in 23:59:59" while the countdown runs
 
     DailyReward();
+    void Update() override;  // the next-reward label, once a second
 
     // "GameDay": the day that can be claimed next, 1 when missing.
     static int GetDay();
@@ -49,11 +53,17 @@ public:
     void OnUnlockCarReward(int CarNo);
     void AnimateToUP();
 
+    // "23:59:59": a wait in hours, minutes and seconds.
+    static std::string WaitText(double seconds);
+    // Sets the next-reward label from the countdown: the wait, or nothing while a claim is open.
+    void ShowNextReward();
+
 private:
     // Claims today once per load: true when this call made the claim.
     bool ClaimedNow();
     void Reschedule();
     rl::Routine ClaimAfter(double seconds);
+    double nextLabelAt_ = 0;  // real time of the label's next refresh
 };
 
 }  // namespace redline

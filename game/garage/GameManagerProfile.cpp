@@ -58,7 +58,9 @@ void GameManager::Setname() {
     const std::string name = GameData::GetYourname();
     const int units = Utf16Length(name).value_or(0);
     RearWheelDrive* car = playerCar.get();
-    if (GameData::IsNameSet() && units > 4) {
+    // A stored name that the name page would refuse (edited by hand, or saved before the page
+    // knew better: invisible, reversed, far too long) is no name.
+    if (GameData::IsNameSet() && units > 4 && NameNote(name).empty()) {
         username = name;
         if (car) car->SetName(username);
         if (rl::Text* t = textyourname.get()) t->SetText(username);

@@ -1,5 +1,6 @@
 #include "game/garage/Menu.h"
 
+#include "game/race/Achievements.h"
 #include "game/race/GameManager.h"
 #include "game/race/RearWheelDrive.h"
 #include "game/shell/GameData.h"
@@ -121,6 +122,7 @@ void Menu::Carselect(int carno) {
     if (static_cast<std::size_t>(selectedcar) < cars.size())
         Show(cars[static_cast<std::size_t>(selectedcar)], true);
     CheckCarAtSelection();
+    if (GameManager* gm = GameManager::instance.alive()) gm->ShowSelectedCarStats(selectedcar);
 }
 
 void Menu::CheckCarAtSelection() {
@@ -154,6 +156,7 @@ void Menu::BuyCar() {
     if (GameData::GetCoins() >= price) {
         GameData::AddCoins(-static_cast<long long>(price));
         GameData::UnlockCar(selectedcar);
+        Unlock(Achievement::FirstCar);
         CheckCarAtSelection();
         if (GameManager* gm = Race()) {
             gm->coinsval = "-";

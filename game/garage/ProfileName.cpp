@@ -2,6 +2,8 @@
 
 #include <regex>
 
+#include "platform/core/unicode.h"
+
 namespace redline {
 
 std::optional<int> Utf16Length(const std::string& s) {
@@ -46,13 +48,18 @@ const char* ForbiddenPattern() {
 
 namespace {
 
-bool HasControlCharacter(const std::string& s) {
-    for (unsigned char c : s)
-        if (c < 0x20 || c == 0x7F) return true;
-    // C1 controls, U+0080..U+009F: C2 80 .. C2 9F in UTF-8.
-    for (std::size_t i = 0; i + 1 < s.size(); ++i)
-        if (static_cast<unsigned char>(s[i]) == 0xC2 && static_cast<unsigned char>(s[i + 1]) <= 0x9F)
-            return true;
+// Whether the (valid UTF-8) text holds a space, format or control character other than the plain
+// space, which the forbidden characters cover.
+bool HasInvisibleCharacter(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        char32_t cp = extra == 0 ? c : extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
+        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        if (cp != U' ' && rl::unicode::IsSpaceFormatOrControl(cp)) return true;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
     return false;
 }
 
@@ -64,7 +71,8 @@ std::string NameNote(const std::string& typed, const std::string& pattern) {
     // Only ASCII bytes match the class, and no byte of a multi-byte UTF-8 sequence is ASCII.
     const std::regex reg(pattern);
     std::string note;
-    if (std::regex_search(typed, reg) || HasControlCharacter(typed)) note = kNoteInvalid;
+    if (std::regex_search(typed, reg)) note = kNoteInvalid;
+    if (HasInvisibleCharacter(typed)) note = kNoteSpaces;
     if (*length < kNameMin || *length > kNameMax) note = kNoteLength;
     return note;
 }

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -17,7 +19,65 @@ const T& Record(const std::vector<T>& list, int level) {
     return list.at(inside ? static_cast<std::size_t>(level) : 1);
 }
 
+template <class T>
+int Nearest(const std::vector<T>& list, int level) {
+    const int last = std::max(1, static_cast<int>(list.size()) - 1);
+    return std::clamp(level, 1, last);
+}
+
+float Physical(const nlohmann::json& j, const char* key, float fallback, float least, float most) {
+    const float v = j.contains(key) ? j.at(key).get<float>() : fallback;
+    if (!(v >= least && v <= most))
+        throw std::runtime_error(std::string(key) + " runs from " + std::to_string(least) + " to " +
+                                 std::to_string(most));
+    return v;
+}
+
 }  // namespace
+
+float BoostGrowth(float amount) {
+    const float b = std::round(amount * 1000) / 1000;
+    return b > 1 ? b * (b - 1) / 2 : 0.0f;
+}
+
+int CarData::ValidEngine(int level) const {
+    return Nearest(engine, level);
+}
+int CarData::ValidBooster(int level) const {
+    return Nearest(booster, level);
+}
+
+const CarPhysics& CarData::Car(int car) const {
+    static const CarPhysics defaults;
+    if (cars.size() < 2) return defaults;
+    const bool inside = car >= 1 && static_cast<std::size_t>(car) < cars.size();
+    return cars[inside ? static_cast<std::size_t>(car) : 1];
+}
+
+long long CarData::EnginePrice(int car, int level) const {
+    return static_cast<long long>(Engine(ValidEngine(level)).price) * std::max(1, car);
+}
+long long CarData::BoosterPrice(int car, int level) const {
+    return static_cast<long long>(Booster(ValidBooster(level)).price) * std::max(1, car);
+}
+
+CarTuning CarData::Tune(int car, int engineLevel, int boosterLevel, int gears) const {
+    CarTuning t;
+    t.car = std::max(1, car);
+    t.engine = ValidEngine(engineLevel);
+    t.booster = ValidBooster(boosterLevel);
+    t.physics = Car(t.car);
+    t.zoneDrag = zoneDrag;
+    const EnginePower& e = Engine(t.engine);
+    for (int k = 0; k < gears; ++k) {
+        const int g =
+            static_cast<std::size_t>(k) < e.garespeed.size() ? e.garespeed[static_cast<std::size_t>(k)] : 0;
+        t.gearSpeed.push_back(k >= 2 && t.car >= 2 ? g + 10 * t.car : g);
+        t.fireValue.push_back(static_cast<float>(t.gearSpeed.back()) / 100.0f * 10.0f);
+    }
+    t.maxboosterval = static_cast<float>(Booster(t.booster).bosterPower);
+    return t;
+}
 
 const EnginePower& CarData::Engine(int level) const {
     return Record(engine, level);
@@ -31,6 +91,23 @@ std::optional<std::string> CarData::Parse(const std::string& text, int gears, Ca
     if (j.is_discarded() || !j.is_object()) return "not a JSON object";
     CarData data;
     try {
+        if (j.contains("cars")) {
+            data.cars.resize(1);
+            for (const auto& c : j.at("cars")) {
+                const std::string at = "car " + std::to_string(data.cars.size()) + ": ";
+                try {
+                    CarPhysics p;
+                    p.mass = Physical(c, "mass", p.mass, 100, 100000);
+                    p.drag = Physical(c, "drag", p.drag, 0, 10);
+                    p.grip = Physical(c, "grip", p.grip, 0.1f, 10);
+                    p.torque = Physical(c, "torque", p.torque, 0.1f, 10);
+                    data.cars.push_back(p);
+                } catch (const std::exception& e) {
+                    return at + e.what();
+                }
+            }
+        }
+        data.zoneDrag = Physical(j, "zoneDrag", data.zoneDrag, 0, 50);
         for (const auto& e : j.at("engine")) {
             EnginePower p;
             p.garespeed = e.at("garespeed").get<std::vector<int>>();
@@ -43,7 +120,7 @@ std::optional<std::string> CarData::Parse(const std::string& text, int gears, Ca
         }
         for (const auto& b : j.at("booster"))
             data.booster.push_back({b.at("bosterPower").get<int>(), b.at("price").get<int>()});
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const std::exception& e) {
         return e.what();
     }
     if (data.engine.size() < 2 || data.booster.size() < 2) return "engine and booster need records 0 and 1";

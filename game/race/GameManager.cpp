@@ -186,6 +186,8 @@ void GameManager::Setcar() {
     RearWheelDrive* drive = copy->GetComponent<RearWheelDrive>();
     currentCar = drive;
     playerCar = drive;
+    // The car's own body and drive; its levels tune the gears and the booster (SetUpgradesToCar).
+    if (drive && CarsData) drive->ApplyPhysics(CarsData->Car(car));
     ChangeCarSpeed();  // the engaged gear's torque: a new car in neutral does not drive off
     CheckUpgrade();
     if (VehicleCamera* cam = camecontroller.get()) {
@@ -210,21 +212,30 @@ void GameManager::SetUpgradesToCar() {
         return;
     }
     const int car = ValidCar(GameData::Getcar());
-    const EnginePower& engine = CarsData->Engine(GameData::Getengineupgrade(car));
-    const BosterPower& booster = CarsData->Booster(GameData::GetBoosterupgrade(car));
-    for (std::size_t k = 0; k < gearSpeed.size(); ++k) {
-        const int g = k < engine.garespeed.size() ? engine.garespeed[k] : 0;
-        gearSpeed[k] = k >= 2 && car >= 2 ? g + 10 * car : g;
-    }
-    for (std::size_t k = 0; k + 1 < fireValue.size() && k < gearSpeed.size(); ++k)
-        fireValue[k] = static_cast<float>(gearSpeed[k]) / 100.0f * 10.0f;
-    maxboosterval = static_cast<float>(booster.bosterPower * car);
+    const CarTuning tuning =
+        CarsData->Tune(car, GameData::Getengineupgrade(car), GameData::GetBoosterupgrade(car),
+                       static_cast<int>(gearSpeed.size()));
+    gearSpeed = tuning.gearSpeed;
+    // The top gear has no overspeed: its entry keeps the scene's value.
+    for (std::size_t k = 0; k + 1 < fireValue.size() && k < tuning.fireValue.size(); ++k)
+        fireValue[k] = tuning.fireValue[k];
+    maxboosterval = tuning.maxboosterval;
+    zonedrag = tuning.zoneDrag;
     rl::Trace::Emit("tuning", {{"car", car},
-                               {"engine", GameData::Getengineupgrade(car)},
-                               {"booster", GameData::GetBoosterupgrade(car)},
+                               {"engine", tuning.engine},
+                               {"booster", tuning.booster},
                                {"gearSpeed", NumbersText(gearSpeed)},
                                {"fireValue", NumbersText(fireValue)},
-                               {"maxboosterval", maxboosterval}});
+                               {"maxboosterval", maxboosterval},
+                               {"mass", tuning.physics.mass},
+                               {"drag", tuning.physics.drag},
+                               {"grip", tuning.physics.grip},
+                               {"torque", tuning.physics.torque}});
+}
+
+float GameManager::ZoneDrag() const {
+    const float d = zonedrag * (1 - std::clamp(bostmeter, 0.0f, 1.0f));
+    return d == 0 ? 1.0f : d;
 }
 
 void GameManager::CloseCurrencyBar() {
@@ -267,6 +278,13 @@ rl::Routine GameManager::StartTheGame() {
 // ---- the race loop
 
 void GameManager::Update() {
+    // The garage's figures wait for their measurements one frame each (none during a race).
+    measuresLeft_ = 1;
+    if (figuresPending_ && !taptoplay) {
+        figuresPending_ = false;
+        ShowCarStats();
+        if (selectedShown_ > 0) ShowSelectedCarStats(selectedShown_);
+    }
     if (!taptoplay) return;
     MoveKnob();
     if (currentGear >= healpgear) Show(healphand, false);
@@ -278,10 +296,7 @@ void GameManager::Update() {
             bar->SetValue(car->curentdis > 0 ? totaldist / car->curentdis / 10 : bar->maxValue());
     if (currentGear == 0) ShowHealp(1);
     setAiSlider();
-    if (car) {
-        car->pushSpeed = car->pushSpeed < 1 ? car->pushSpeed + 0.1f : 1.0f;
-        car->speedval = car->speedval < 5 ? car->speedval + 0.1f : 5.0f;
-    }
+    if (car) car->RampPower();
     rl::Rigidbody* body = car ? car->rigid.get() : nullptr;
     const float m = body ? body->velocity().Length() : 0.0f;
     Overspeed(m);
@@ -309,6 +324,7 @@ void GameManager::SetOverspeedShown(bool on) {
     Show(imageFire, on);
     Show(imageFire2, on);
     if (rl::Text* t = carspeedtext.get()) t->color = on ? kReadoutRed : kReadoutGreen;
+    redZoneSeen_ |= on;
     if (on != overspeedShown_) {
         overspeedShown_ = on;
         rl::Trace::Emit("overspeed", {{"gear", currentGear}, {"on", on}});

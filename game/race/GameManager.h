@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "game/race/CarData.h"
+#include "game/race/CarDyno.h"
 #include "game/race/GearContent.h"
 #include "platform/core/component.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
+#include "platform/ui/color.h"
 
 namespace rl {
 class ColorEffect;
@@ -67,6 +69,7 @@ public:
     rl::Ref<VehicleCamera> camecontroller;
     std::shared_ptr<const CarData> CarsData;
     float maxboosterval = 0;
+    float zonedrag = 5;  // drag each reward zone adds with an empty boost meter (the tuning's)
 
     // Start.
     rl::Ref<rl::GameObject> taptoplaypage;
@@ -111,6 +114,7 @@ public:
     // Shared with the ranking and the outcome: the finish counter, the boost, the reward.
     int curentrank = 0;
     float bostval = 0;
+    float bostmeter = 0;  // the boost meter's fill when the boost fired, 0..1
     int rewardval = 0;
     rl::Ref<rl::Text> faildbytext;
 
@@ -172,6 +176,16 @@ public:
     rl::Ref<rl::Text> carboosterprices, carengineprices, bonusprice;
     rl::Ref<rl::Text> carboosterpersentage, carenginepersentage, bonuspersantage;
     rl::Ref<rl::GameObject> carselectionpage;  // the garage's car selection
+    // The shown car's figures (top speed, 0 - 100 km/h, boost) and what each row's next step
+    // changes; the figures come from `carfigures`, shared by every load of the scene.
+    std::shared_ptr<CarFigures> carfigures;
+    rl::Ref<rl::Text> carstatstext;  // the current car's figures, on the upgrade panel
+    rl::Ref<rl::Text> boosternext, enginenext, bonusnext;
+    rl::Ref<rl::Text> selectedcarstats;  // the figures of the car shown in the car selection
+    bool figuresPending_ = false;        // figures not shown yet for want of a measurement
+    int measuresLeft_ = 1;               // measurements this frame may still make
+    bool statsShown_ = false;            // the current car's figures are traced for this refresh
+    int selectedShown_ = 0;              // the car whose figures the car selection waits for
 
     // The profile name and the rate prompt (GameManagerProfile.cpp).
     rl::Ref<PageTween> namenpage;
@@ -237,6 +251,9 @@ public:
     void OnClick();
     void OnBckClick();
     void SetUpgradesToCar();
+    // The drag a reward zone adds: the tuning's zone drag times the part of the boost meter left
+    // empty; a full meter still brakes by 1.
+    float ZoneDrag() const;
 
     // The speed the dial shows before the limiter's bounce: the car's speed in m/s x 10.
     float ShownSpeed() const;
@@ -248,6 +265,12 @@ public:
     void CloseCurrencyBar();
 
     // Upgrades (GameManagerGarage.cpp).
+    static constexpr int kBonusMax = 100;
+    // The nearest bonus level there is (1 to 100), and the coins of the next bonus level from it.
+    static int ValidBonus(int level);
+    static long long BonusPrice(int level);
+    // The coin bonus paid on a race's reward at bonus level `level`: 1 + level / 100.
+    static double BonusMultiplier(int level);
     void CheckUpgrade();
     void UpgradeBoost();
     void Upgradeengine();
@@ -258,6 +281,14 @@ public:
     void OnClickUpgrade();
     void OncarSelection();
     void OnClaimDailyReward();
+    // The figures of the current car and its rows' next steps, on the upgrade panel.
+    void ShowCarStats();
+    // The figures of `car` at its stored levels, in the car selection.
+    void ShowSelectedCarStats(int car);
+    // A car's figures at its levels if they are known, or measured now while this frame has not
+    // measured any yet (one measurement costs a few milliseconds); else nullptr, and they are
+    // shown a frame later.
+    const CarStats* Figures(int car, int engine, int booster);
 
     // Profile name and rate prompt (GameManagerProfile.cpp).
     void ShowNameopoup();
@@ -278,6 +309,11 @@ private:
     int BoosterRecords() const;
     // The upgrade cases of the rewarded-video callback: one level more for nothing.
     void VideoUpgrade(const std::string& key);
+    // Stored engine, booster and bonus levels outside their lists become the nearest valid ones.
+    void MendUpgradeLevels(int car);
+    // Greys a row's images, or gives them back the colours they were made with.
+    void TintRow(const std::vector<rl::Ref<rl::Image>>& images, bool grey);
+    std::vector<std::pair<rl::Ref<rl::Image>, rl::Color>> rowColours_;
     // Outcome helpers (GameManagerOutcome.cpp).
     void RegisterOutcomeMethods();
     void ShowHud(bool on);
@@ -302,6 +338,7 @@ private:
     void Speedometer(float m);
     void SetOverspeedShown(bool on);
     bool overspeedShown_ = false;
+    bool redZoneSeen_ = false;  // the needle was in the red in this race
 };
 
 // Positions on the gear gate: UI points are placed by their rect transforms.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "game/race/Achievements.h"
 #include "game/race/CarAiController.h"
 #include "game/race/CheckBost.h"
 #include "game/race/GameManager.h"
@@ -33,6 +34,7 @@ void AdvanceLevel() {
     GameData::SetLevel(GameData::GetLevel() + 1);
     if (rl::JFirebaseManager* f = rl::JFirebaseManager::instance.alive())
         f->AnalyticEventLevelUp(GameData::GetLevel());
+    if (GameData::GetLevel() >= 5) Unlock(Achievement::Level5);
 }
 
 constexpr float kSlowMotion = 0.4f;
@@ -109,17 +111,15 @@ void GameManager::AplyBost() {
     rl::Time::SetTimeScale(1);
     Show(bostpage, false);
     const float meter = setbost ? setbost->bostval : 0.0f;
+    bostmeter = meter;
     bostval = meter * maxboosterval;
     RearWheelDrive* car = playerCar.get();
     if (!car) return;
     car->onbost = true;
-    if (bostval > 0) {
-        // The meter adds its taps in steps of 0.2, which floats do not hold exactly: 4 taps give
-        // 4.0000005, not 4, so a whole number is taken before rounding up.
-        const float k = std::max(1.0f, std::ceil(bostval - 1e-4f));
-        car->bostval += k * (k - 1) / 2;
-    }
+    car->bostval += BoostGrowth(bostval);
     rl::Trace::Emit("boost", {{"meter", meter}, {"bostval", bostval}, {"factor", car->bostval}});
+    const rl::Slider* slider = setbost ? setbost->gameObject().GetComponent<rl::Slider>() : nullptr;
+    if (slider && meter >= slider->maxValue() - 1e-3f) Unlock(Achievement::FullBoost);
 }
 
 void GameManager::ShowLevelComplet() {
@@ -140,6 +140,8 @@ void GameManager::TweenLevelcom() {
     for (auto& b : nextandclaimbtn) Show(b, true);
     if (GameData::GetLevel() >= 3) showRate = true;
     EmitResult("complete");
+    Unlock(Achievement::FirstWin);
+    if (!redZoneSeen_) Unlock(Achievement::CleanRace);
 }
 
 void GameManager::SetScore() {
@@ -150,14 +152,24 @@ void GameManager::SetScore() {
     if (rl::Text* t = scorevaltext.get()) t->SetText(std::to_string(s));
     curretval = static_cast<float>(rewardval) / 10.0f;
     const double r = static_cast<double>(s) * curretval + static_cast<double>(s) * 2;
-    constexpr double kMax = std::numeric_limits<int>::max();
-    currentReward = static_cast<int>(std::clamp(std::trunc(r), -kMax, kMax));
+    // The coin bonus: R x (1 + N / 100) at bonus level N, the fraction dropped. Worked in whole
+    // numbers (R is S x (zone + 20) / 10), so that 1741.5 x 1.01 pays 1758, not 1757.
+    const int bonusLevel = ValidBonus(GameData::GeteBonusupgrade());
+    // (A zone's value is at most 10,000 in the level data; the clamp keeps the product in range.)
+    const long long zone = std::clamp<long long>(rewardval, -10000, 10000);
+    const long long paid = s * (zone + 20) * (100 + bonusLevel);  // thousandths of a coin
+    constexpr long long kMax = std::numeric_limits<int>::max();
+    currentReward = static_cast<int>(std::clamp(paid / 1000, -kMax, kMax));
     // The page shows the coins paid, written as the coin bar writes the balance.
     if (rl::Text* t = rewardvaltext.get()) t->SetText(std::to_string(currentReward));
     GameData::AddCoins(currentReward);
     coinsval = "+";
     UpgradeCurrency();
-    rl::Trace::Emit("score", {{"score", score}, {"S", s}, {"R", r}, {"reward", currentReward}});
+    rl::Trace::Emit("score", {{"score", score},
+                              {"S", s},
+                              {"R", r},
+                              {"reward", currentReward},
+                              {"bonus", BonusMultiplier(bonusLevel)}});
     if (rl::JFirebaseManager* f = rl::JFirebaseManager::instance.alive())
         f->AnalyticEventScore(currentReward);
     // The best-player board keeps the best payout.
@@ -219,6 +231,7 @@ void GameManager::ResetRaceForRestart() {
     bostval = 0;
     rewardval = 0;
     overspeedtime = 0;
+    redZoneSeen_ = false;
     if (currentGear != 0) ChangeGearTo(0);
     lastgear = 0;
     for (rl::Ref<rl::GameObject>* page : {&bostpage, &levelcompletpage, &saveme, &levelfailpage})

@@ -1,5 +1,6 @@
 #include "game/race/RearWheelDrive.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -71,11 +72,15 @@ void RearWheelDrive::Update() {
     GameManager* gm = GameManager::instance.get();
     if (gm && gm->destroy) return;  // the wreck is being shown: no car changes its wheels
     if (onbost)
-        torque = maxTorque * pushSpeed * bostval;
+        torque = maxTorque * pushSpeed * bostval * carTorque;
     else if (isai)
-        torque = maxTorque * pushSpeed;
+        torque = maxTorque * pushSpeed * carTorque;
     else
-        torque = speedval * maxTorque * pushSpeed;
+        torque = speedval * maxTorque * pushSpeed * carTorque;
+    // The boost does not go through the tyres: its torque pushes the body (FixedUpdate), and the
+    // wheels roll free.
+    const float wheelTorque = onbost ? 0.0f : torque;
+    boostPush_ = 0;
     if (!finishpoint && gm && gm->finishedpoint)
         curentdis = rl::Distance(transform().position(), gm->finishedpoint->transform().position());
     const rl::Transform& car = transform();
@@ -86,7 +91,10 @@ void RearWheelDrive::Update() {
         // Front or rear by the wheel's place along the car; one on the axis is neither.
         const float along = AlongCar(car, w->transform());
         if (along > 0) w->steerAngle = steer;
-        if (along < 0) w->motorTorque = torque;
+        if (along < 0) {
+            w->motorTorque = wheelTorque;
+            if (onbost) boostPush_ += torque / std::max(0.01f, w->radius);
+        }
         if (visuals && w->transform().childCount() > 0) {
             rl::Vec3 pos;
             rl::Quat rot;
@@ -96,6 +104,29 @@ void RearWheelDrive::Update() {
             visual->localRotation = rot;
         }
     }
+}
+
+void RearWheelDrive::FixedUpdate() {
+    if (!onbost || boostPush_ == 0) return;
+    GameManager* gm = GameManager::instance.get();
+    if (gm && gm->destroy) return;
+    if (rl::Rigidbody* body = rigid.get()) body->AddForce(transform().forward() * boostPush_);
+}
+
+void RearWheelDrive::ApplyPhysics(const CarPhysics& physics) {
+    if (!rigid) rigid = gameObject().GetComponent<rl::Rigidbody>();
+    if (rl::Rigidbody* body = rigid.get()) {
+        body->mass = physics.mass;
+        body->drag = physics.drag;
+    }
+    for (rl::WheelCollider* w : gameObject().GetComponentsInChildren<rl::WheelCollider>(true))
+        w->forwardFriction = physics.grip;
+    carTorque = physics.torque;
+}
+
+void RearWheelDrive::RampPower() {
+    pushSpeed = pushSpeed < 1 ? pushSpeed + 0.1f : 1.0f;
+    speedval = speedval < 5 ? speedval + 0.1f : 5.0f;
 }
 
 void RearWheelDrive::SetName(const std::string& nameToSet) {
@@ -159,8 +190,9 @@ void RearWheelDrive::OnReward(const rl::GameObject& zone) {
         gm->levelfail();
         if (body) body->constraints = rl::RigidbodyConstraints::FreezeAll;
     }
-    float d = gm->maxboosterval - gm->bostval;
-    if (d == 0) d = 1;
+    // The fuller the boost meter was, the less each zone brakes; how strong the booster is does not
+    // come into it (a stronger booster only pushes harder).
+    float d = gm->ZoneDrag();
     std::ostringstream line;
     line << "drage" << d;
     rl::Debug::Log(line.str());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/race/CarData.h"
 #include "platform/core/component.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/object.h"
@@ -36,9 +37,12 @@ public:
     bool isai = false;
     bool finishpoint = false;
     float speedval = 0;  // the player's power ramp, 0..5
+    // The car's own engine torque over the gear torque it is given (its tuning; 1 on the AI cars).
+    float carTorque = 1;
 
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
     void OnTriggerEnter(rl::Collider& trigger) override;
 
     // Names the car's object and shows the name on its label.
@@ -47,12 +51,21 @@ public:
     // The label's text, whichever kind of text the label carries.
     void ShowLabel(const std::string& text);
 
+    // Gives the car its body and drive: mass and drag of its body, grip of its tyres, torque.
+    void ApplyPhysics(const CarPhysics& physics);
+    // The race's power ramps of the player's car, one step a frame: the start ramp to 1 and the
+    // power ramp to 5, 0.1 each.
+    void RampPower();
+
 private:
     bool IsPlayer() const;
     void TurnLabel(float yaw);
     void OnFinish();
     void OnBoster();
     void OnReward(const rl::GameObject& zone);
+    // The boost's push on the body, N along the car: the boost's torque at the driven wheels,
+    // which the tyres' grip does not cap.
+    float boostPush_ = 0;
 };
 
 }  // namespace redline

@@ -24,10 +24,7 @@ void Show(const rl::Ref<rl::GameObject>& page, bool on) {
 void SignInPage::Awake() {
     instance = this;
     Method("LoadGame", &SignInPage::LoadGame);
-    // The page goes on when the sign-in it asked for has an outcome, whatever it is.
-    rl::JGameServices::onSignInResult = [](bool) {
-        if (SignInPage* page = instance.alive()) page->OnCallBackSignWithGoogle();
-    };
+    Method("OnCallBackSignWithGoogle", &SignInPage::OnCallBackSignWithGoogle);
 }
 
 void SignInPage::Start() {
@@ -41,33 +38,53 @@ void SignInPage::Start() {
 }
 
 void SignInPage::OnDestroy() {
-    if (instance.get() != this) return;
-    instance = nullptr;
-    rl::JGameServices::onSignInResult = nullptr;
+    if (waiting_) rl::JGameServices::onSignInResult = nullptr;
+    if (instance.get() == this) instance = nullptr;
+}
+
+void SignInPage::RecordConsent() {
+    PlayerPrefs::SetInt("IsAccepted", 1);
+    if (rl::JAdController* ads = rl::JAdController::instance.get()) ads->InitializeAdsAfterAgeSelection();
+    PlayerPrefs::SetString("IsPrivacyAccept", "true");
 }
 
 void SignInPage::Continue() {
     if (leaving_) return;
-    PlayerPrefs::SetInt("IsAccepted", 1);
-    if (rl::JAdController* ads = rl::JAdController::instance.get()) ads->InitializeAdsAfterAgeSelection();
-    PlayerPrefs::SetString("IsPrivacyAccept", "true");
+    RecordConsent();
     Show(privacyPage, false);
     Show(signInPage, false);
     Show(loadingObj, true);
     GoToGame();
 }
 
+// Signing in is offered only together with the acceptance: the terms are accepted as Continue
+// accepts them, then the sign-in starts, and its outcome (whatever it is) takes the player on.
 void SignInPage::onSigIn() {
-    if (leaving_) return;
-    // A sign-in only while the game services are on and none was started in this run.
+    if (leaving_ || waiting_) return;
+    RecordConsent();
+    waiting_ = true;
+    Show(privacyPage, false);
+    Show(signInPage, false);
+    Show(loadingObj, true);
+    rl::Ref<SignInPage> self(this);
+    rl::JGameServices::onSignInResult = [self](bool) {
+        if (SignInPage* page = self.alive()) page->OnCallBackSignWithGoogle();
+    };
     if (!rl::JGameServices::StartSignIn()) {
-        rl::Debug::Log("Sign-in is not available yet; going on as a guest");
-        OnGuest();
+        rl::Debug::Log("The game services are not on yet; signing in once they are");
+        OnCallBackSignWithGoogle();
+        return;
     }
+    // A sign-in that never answers does not keep the player here.
+    Invoke("OnCallBackSignWithGoogle", kSignInWait);
 }
 
 void SignInPage::OnCallBackSignWithGoogle() {
     if (leaving_) return;
+    if (waiting_) {
+        waiting_ = false;
+        rl::JGameServices::onSignInResult = nullptr;
+    }
     Show(otherLoadingObj, true);
     Show(loadingObj, true);
     Show(signInPage, false);

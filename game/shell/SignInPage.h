@@ -1,8 +1,9 @@
 #pragma once
 // The consent scene: asks once for acceptance of the privacy terms, offers the game-services
-// sign-in or play as a guest, links to the terms and the privacy policy, and goes on to the game.
-// Consent ("IsAccepted", "IsPrivacyAccept") is recorded only by Continue(); a sign-in or a guest
-// entry goes on without it, so the next launch asks again.
+// sign-in together with the acceptance or play as a guest, links to the terms and the privacy
+// policy, and goes on to the game. Consent ("IsAccepted", "IsPrivacyAccept") is recorded by
+// Continue() and by the sign-in (which accepts as Continue does, then signs in); a guest entry goes
+// on without it, so the next launch asks again.
 #include "platform/core/component.h"
 #include "platform/core/gameobject.h"
 
@@ -11,6 +12,7 @@ namespace redline {
 class SignInPage : public rl::Component {
 public:
     static constexpr double kLoadingWait = 3;  // seconds of game time before the game scene
+    static constexpr double kSignInWait = 10;  // the longest wait for a sign-in's outcome
     static constexpr const char* kGameScene = "InGames";
 
     static inline rl::Ref<SignInPage> instance;
@@ -33,9 +35,11 @@ public:
     void Close();
 
 private:
+    void RecordConsent();
     void GoToGame();
     void LoadGame();
     bool leaving_ = false;  // the game scene is on its way: later taps change nothing
+    bool waiting_ = false;  // for the outcome of the sign-in it started
 };
 
 }  // namespace redline

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
@@ -41,8 +42,53 @@ double SubTimer::PeriodSeconds() const {
     return hoursToGo * 3600.0 + minuteToGo * 60.0 + secondsToGo;
 }
 
+namespace {
+
+constexpr const char* kInvariant = "invariant";
+constexpr rl::Culture::Id kCultures[] = {rl::Culture::Id::Invariant, rl::Culture::Id::EnUS,
+                                         rl::Culture::Id::EnGB, rl::Culture::Id::FrFR, rl::Culture::Id::DeDE};
+
+std::string NameOf(rl::Culture c) {
+    return c.id == rl::Culture::Id::Invariant ? kInvariant : std::string(c.Name());
+}
+
+}  // namespace
+
 void SubTimer::WriteEnd(double secondsFromNow) {
-    PlayerPrefs::SetString(prefString, rl::FormatStamp(rl::DateTime::Now().AddSeconds(secondsFromNow)));
+    const rl::Culture culture = rl::Culture::Current();
+    PlayerPrefs::SetString(prefString,
+                           rl::FormatStamp(rl::DateTime::Now().AddSeconds(secondsFromNow), culture));
+    PlayerPrefs::SetString(CultureKey(), NameOf(culture));
+}
+
+double SubTimer::SecondsLeft() {
+    const std::string stamp = PlayerPrefs::GetString(prefString);
+    // The culture that wrote it first, then the device's, then every other one the game knows.
+    std::vector<rl::Culture> order;
+    if (PlayerPrefs::HasKey(CultureKey()))
+        order.push_back(rl::Culture::FromName(PlayerPrefs::GetString(CultureKey())));
+    order.push_back(rl::Culture::Current());
+    for (rl::Culture::Id id : kCultures) order.push_back(rl::Culture{id});
+    std::optional<rl::DateTime> end;
+    for (rl::Culture c : order)
+        if ((end = rl::ParseStamp(stamp, c))) break;
+    const rl::DateTime now = rl::DateTime::Now();
+    if (!end) {
+        rl::Debug::LogWarning("SubTimer: the end time under \"" + prefString + "\" (\"" + stamp +
+                              "\") is no date; a new period starts");
+        StartNextTime();
+        return PeriodSeconds();
+    }
+    const double left = *end - now;
+    if (left > PeriodSeconds()) {
+        // A clock set back, or a stamp read a year out: the wait is one period at most.
+        rl::Debug::LogWarning(
+            "SubTimer: the end time under \"" + prefString + "\" (\"" + stamp +
+            "\") is further off than one period; it is brought back to one period from now");
+        StartNextTime();
+        return PeriodSeconds();
+    }
+    return left;
 }
 
 void SubTimer::StartNextTime() {
@@ -78,15 +124,7 @@ void SubTimer::RefreshLabels() {
 }
 
 std::string SubTimer::RemainingText() {
-    const std::string stamp = PlayerPrefs::GetString(prefString);
-    const std::optional<rl::DateTime> end = rl::ParseStamp(stamp);
-    if (!end && badStamp_ != stamp) {
-        rl::Debug::LogWarning("SubTimer: the end time under \"" + prefString + "\" (\"" + stamp +
-                              "\") is not a date of this device; it counts as reached");
-        badStamp_ = stamp;
-    }
-    // An end that cannot be read counts as reached, so the countdown cannot stall for good.
-    const double remaining = end ? *end - rl::DateTime::Now() : 0.0;
+    const double remaining = SecondsLeft();
     if (remaining <= 0) {
         if (shouldContinuToNextTime) StartNextTime();
         gameObject().SendMessage("GainSomethingByTime");

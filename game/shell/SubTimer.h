@@ -3,9 +3,13 @@
 // while the game is closed. It shows the remaining time in text labels through a format text with
 // positional fields ({0}, {1}, ...), each filled from a named text source; the countdown registers
 // its own remaining-time source under `dicKeyType`. When a refresh finds the end reached, the
-// components of the same object get "GainSomethingByTime" by name. A stored end that does not parse
-// (a damaged save, a changed device culture) counts as reached; the next StartNextTime writes a
-// good stamp.
+// components of the same object get "GainSomethingByTime" by name.
+//
+// The end is written in the device's culture, and the culture's name beside it (`prefString` +
+// "Culture"); it is read in that culture, else in the device's, else in any other the game knows,
+// so a change of the device's language between starts keeps the wait. No wait is longer than one
+// period: an end further ahead (a clock set back) is brought back to one period from now, and an
+// end that no culture reads (a damaged save) starts a new period; both are written back.
 #include <functional>
 #include <map>
 #include <optional>
@@ -57,6 +61,8 @@ public:
     void RefreshLabels();
     // The remaining-time source: at or past the end it reports the end and gives emptyText.
     std::string RemainingText();
+    // Seconds to the end (0 or less once it is reached), after the mends above.
+    double SecondsLeft();
 
     // The remaining-time label of a countdown that runs: "N Days" from one whole day up, else the
     // minutes and seconds of the remaining time as "mm:ss" (hours are not shown).
@@ -68,8 +74,8 @@ public:
 private:
     void WriteEnd(double secondsFromNow);
     double PeriodSeconds() const;
+    std::string CultureKey() const { return prefString + "Culture"; }
 
-    std::optional<std::string> badStamp_;   // the unreadable end already logged
     std::optional<std::string> badFormat_;  // the unusable format text already logged
 };
 

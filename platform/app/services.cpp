@@ -6,6 +6,7 @@
 
 #include "platform/console/console.h"
 #include "platform/core/random.h"
+#include "platform/core/time.h"
 #include "platform/net/http.h"
 #include "platform/net/url_opener.h"
 
@@ -86,7 +87,15 @@ std::optional<int> OpenServices(const RunOptions& o, RunServices& s) {
     if (auto code = OpenStore(o, s)) return code;
     UrlOpener::SetHeadless(o.headless);
     if (!o.urlOpener.empty()) UrlOpener::SetProgram(o.urlOpener, true);
-    DateTime::SetDeviceClock(o.clock);
+    // Headless, time runs by frames, not by the wall clock: without --clock the device's clock
+    // starts at the system's local time and runs on with the run's real time (frames x dt), so a
+    // notification due in an hour arrives after an hour of frames, as it does in the window.
+    std::optional<DateTime> clock = o.clock;
+    if (!clock && o.headless) {
+        DateTime::SetDeviceClock(std::nullopt);
+        clock = DateTime::Now().AddSeconds(-Time::realtimeSinceStartup());
+    }
+    DateTime::SetDeviceClock(clock);
     Random::InitState(o.seed);
     OpenEngine(s);
     return std::nullopt;

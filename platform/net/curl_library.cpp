@@ -29,6 +29,8 @@ namespace {
     X(easy_strerror)              \
     X(easy_escape)                \
     X(free)                       \
+    X(slist_append)               \
+    X(slist_free_all)             \
     X(url)                        \
     X(url_cleanup)                \
     X(url_set)                    \
@@ -157,6 +159,14 @@ char* curl_easy_escape(CURL* h, const char* s, int length) {
 
 void curl_free(void* p) {
     if (p && A()) A()->free(p);
+}
+
+struct curl_slist* curl_slist_append(struct curl_slist* list, const char* text) {
+    return A() ? A()->slist_append(list, text) : nullptr;
+}
+
+void curl_slist_free_all(struct curl_slist* list) {
+    if (list && A()) A()->slist_free_all(list);
 }
 
 CURLU* curl_url(void) {

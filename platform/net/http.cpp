@@ -43,13 +43,21 @@ struct Transfer {
     StatePtr state;
     std::string method;
     std::string url;
-    std::string postBody;  // curl reads the form from here while the transfer runs
+    std::string postBody;                     // curl reads the form from here while the transfer runs
+    std::vector<std::string> requestHeaders;  // "Name: value"
+    curl_slist* headerList = nullptr;         // curl reads them from here while the transfer runs
     std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;  // of the last reply so far
     std::size_t cap = 0;
     bool tooLarge = false;
     std::string earlyError;
     char errbuf[CURL_ERROR_SIZE] = {};
     HttpResponse outcome;  // set by the transfer thread when curl is done with it
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() { curl_slist_free_all(headerList); }
 };
 
 struct Completion {
@@ -122,6 +130,28 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
         return 0;
     }
     t->body.append(data, bytes);
+    return bytes;
+}
+
+// One header line of a reply. A status line starts a reply afresh (a redirect's, or an interim
+// 100), so only the last reply's fields are kept.
+size_t OnHeader(char* data, size_t size, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t bytes = size * n;
+    std::string_view line(data, bytes);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+        t->headers.clear();
+        return bytes;
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos || t->headers.size() >= 100) return bytes;
+    std::string name(line.substr(0, colon));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    t->headers.emplace_back(std::move(name), std::string(value));
     return bytes;
 }
 
@@ -208,6 +238,11 @@ void Configure(Transfer& t, const HttpLimits& l) {
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, t.errbuf);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
+    for (const auto& line : t.requestHeaders)
+        if (curl_slist* grown = curl_slist_append(t.headerList, line.c_str())) t.headerList = grown;
+    if (t.headerList) curl_easy_setopt(h, CURLOPT_HTTPHEADER, t.headerList);
     curl_easy_setopt(h, CURLOPT_USERAGENT, "Redline/" REDLINE_VERSION);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // it runs on a thread of its own
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -260,6 +295,7 @@ HttpResponse Outcome(Transfer& t, CURLcode code) {
     r.status = Info(t.easy, CURLINFO_RESPONSE_CODE);
     r.ok = r.status >= 200 && r.status < 300;
     r.body = std::move(t.body);
+    r.headers = std::move(t.headers);
     return r;
 }
 
@@ -494,9 +530,16 @@ void SetUp(Client& e, std::unique_ptr<Transfer> t, const Http::Fields* fields) {
     }
 }
 
-HttpRequest Submit(std::string method, std::string url, std::size_t cap, const Http::Fields* fields) {
+HttpRequest Submit(std::string method, std::string url, std::size_t cap, const Http::Fields* fields,
+                   const Http::Fields& headers = {}) {
     auto& e = E();
     auto t = std::make_unique<Transfer>();
+    for (const auto& [name, value] : headers) {
+        // A name or value with a line break would write a header of its own.
+        auto clean = [](const std::string& s) { return s.find_first_of("\r\n") == std::string::npos; };
+        if (!name.empty() && clean(name) && clean(value) && name.find(':') == std::string::npos)
+            t->requestHeaders.push_back(name + ": " + value);
+    }
     t->state = std::make_shared<HttpRequest::State>();
     t->method = std::move(method);
     t->url = std::move(url);
@@ -542,6 +585,15 @@ void CancelTransfer(const HttpRequest::State* s) {
 
 }  // namespace
 
+std::string HttpResponse::Header(std::string_view name) const {
+    for (const auto& [k, v] : headers)
+        if (k.size() == name.size() && std::equal(k.begin(), k.end(), name.begin(), [](char a, char b) {
+                return a == std::tolower(static_cast<unsigned char>(b));
+            }))
+            return v;
+    return {};
+}
+
 const HttpResponse& HttpRequest::Response() const {
     static const HttpResponse kNone{true, false, 0, "no request", {}};
     return state_ ? state_->response : kNone;
@@ -559,8 +611,8 @@ void HttpRequest::Cancel() const {
     if (state_ && !state_->response.done) CancelTransfer(state_.get());
 }
 
-HttpRequest Http::PostForm(std::string url, Fields fields) {
-    return Submit("POST", std::move(url), E().limits.textCap, &fields);
+HttpRequest Http::PostForm(std::string url, Fields fields, Fields headers) {
+    return Submit("POST", std::move(url), E().limits.textCap, &fields, headers);
 }
 
 HttpRequest Http::GetText(std::string url) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct HttpResponse {
     long status = 0;    // the HTTP status of the last reply; 0 when none arrived
     std::string error;  // why the transfer failed ("timeout", "too large", ...); empty when a reply arrived
     std::string body;   // the reply's body; empty when the transfer failed
+    // The last reply's header fields in the order received, names in lower case.
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    // The value of the first header field of that name (any case); empty when there is none.
+    std::string Header(std::string_view name) const;
 };
 
 // A handle to one request. Copies share the request; dropping every handle does not stop it.
@@ -71,8 +77,9 @@ class Http {
 public:
     using Fields = std::vector<std::pair<std::string, std::string>>;
 
-    // A POST of the fields as an url-encoded form; the reply is text.
-    static HttpRequest PostForm(std::string url, Fields fields);
+    // A POST of the fields as an url-encoded form; the reply is text. `headers` are sent besides the
+    // client's own (a conditional request's If-None-Match, say).
+    static HttpRequest PostForm(std::string url, Fields fields, Fields headers = {});
     static HttpRequest GetText(std::string url);
     static HttpRequest GetBytes(std::string url);
 

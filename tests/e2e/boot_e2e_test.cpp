@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/e2e/harness.h"
 
 using namespace e2e;
@@ -51,27 +53,47 @@ TEST(BootE2E, NewPlayerAcceptsOnceAndIsNotAskedAgain) {
     EXPECT_NEAR(SceneTime(again, "InGames") - SceneTime(again, "SignInPage"), 3, 0.1);
 }
 
-// A guest plays without consent: no network ad, and the next launch asks again. A sign-in while the
-// game services are not on (a device the ads refuse keeps them off) goes on as a guest too, with a
-// line in the log.
-TEST(BootE2E, GuestAndEarlySignInRecordNoConsent) {
+// A guest plays without consent: no network ad, and the next launch asks again. Signing in is
+// offered only with the acceptance: it records consent as Continue does (the ad networks start),
+// then signs in; the next launch asks nothing and signs the player in again silently. A sign-in
+// while the game services are not on yet (a device the ads refuse keeps them off) still accepts,
+// and says why it does not sign in now.
+TEST(BootE2E, AGuestRecordsNoConsentAndASignInAcceptsAsContinueDoes) {
     for (const char* control : {"OnGuest", "onSigIn"}) {
+        const bool accepts = std::string(control) == "onSigIn";
         const fs::path data = TempDir(std::string("boot-") + control);
         Result r = Launch(
             data, std::string(kToConsent) + "tap " + control + "\nwait-for scene name=InGames 30\nwait 20\n");
         ASSERT_EQ(r.code, 0) << control << r.err;
-        EXPECT_TRUE(r.Events("store", {{"key", "IsAccepted"}}).empty()) << control;
-        EXPECT_TRUE(r.Events("store", {{"key", "IsPrivacyAccept"}}).empty()) << control;
+        EXPECT_EQ(r.Events("store", {{"key", "IsAccepted"}, {"int", 1}}).size(), accepts ? 1u : 0u)
+            << control;
+        EXPECT_EQ(r.Events("store", {{"key", "IsPrivacyAccept"}, {"str", "true"}}).size(), accepts ? 1u : 0u)
+            << control;
+        EXPECT_EQ(r.Events("ad", {{"op", "load"}}).empty(), !accepts) << control << ": the networks start";
         EXPECT_FALSE(AdShown(r)) << control;
+        EXPECT_EQ(r.Events("gameservices", {{"op", "authenticate"}, {"id", ""}, {"value", true}}).size(),
+                  accepts ? 1u : 0u)
+            << control;
         EXPECT_EQ(r.Events("active", {{"obj", "loadingObj"}, {"on", true}}).size(), 1u) << control;
 
-        Result next = Launch(data, kToConsent);
+        Result next = Launch(data, std::string(kToConsent) + "wait 5\n");
         ASSERT_EQ(next.code, 0) << next.err;
-        EXPECT_EQ(next.Events("active", {{"obj", "privacyPage"}, {"on", true}}).size(), 1u) << control;
+        EXPECT_EQ(next.Events("active", {{"obj", "privacyPage"}, {"on", true}}).size(), accepts ? 0u : 1u)
+            << control;
+        EXPECT_EQ(
+            next.Events("gameservices", {{"op", "authenticate"}, {"id", "silent"}, {"value", true}}).size(),
+            accepts ? 1u : 0u)
+            << control << ": signed in again without a tap";
+        EXPECT_TRUE(next.Events("toast", {{"msg", "Successfully Get 250 Coins for Sign In"}}).empty())
+            << control;
     }
     Result early = Launch(TempDir("boot-early"), std::string(kToConsent) + "tap onSigIn\nframes 2\n",
                           {"--os", "Android OS 4.4.4 / API-19 (KTU84P)"});
-    EXPECT_EQ(early.Events("log", {{"msg", "Sign-in is not available yet; going on as a guest"}}).size(), 1u);
+    EXPECT_EQ(
+        early.Events("log", {{"msg", "The game services are not on yet; signing in once they are"}}).size(),
+        1u);
+    EXPECT_EQ(early.Events("store", {{"key", "IsAccepted"}, {"int", 1}}).size(), 1u);
+    EXPECT_EQ(early.Events("active", {{"obj", "loadingObj"}, {"on", true}}).size(), 1u);
 }
 
 // Quit on the consent page ends the run and records nothing.

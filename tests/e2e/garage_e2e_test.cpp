@@ -138,6 +138,119 @@ TEST(GarageE2E, FourClaimsOnFourDaysCycleTheDaysAndTheFourthGivesTheNextCar) {
     EXPECT_EQ(panel[1]["to"], "x=0 y=0 z=0");
 }
 
+// A script from text, on a profile of its own, with the device's clock and language.
+Result PlayText(const std::string& dir, const std::string& script, const std::string& clock,
+                const std::string& lang) {
+    return RunGame({"--headless", "--data-dir", dir, "--clock", clock, "--seed", "7", "--script", "-"},
+                   {"LANG=" + lang, "LC_ALL=", "LC_TIME="}, &script);
+}
+
+// When a claim of the daily reward was offered: the game-clock times its day buttons became
+// pressable.
+std::vector<double> ClaimsOffered(const Result& r) {
+    std::vector<double> at;
+    for (const json& e : r.Events("interactable", {{"on", true}}))
+        if (e["obj"].get<std::string>().rfind("claimButton", 0) == 0) at.push_back(e["t"].get<double>());
+    return at;
+}
+
+TEST(GarageE2E, AStoredEndAYearAheadIsClaimableWithinADayOfWaiting) {
+    // A clock set back a year left the end a year ahead of the device's time.
+    const std::string script =
+        "store str DailyReward 6/1/2027 10:00:00 AM\n"
+        "call scene InGames\n"
+        "wait 3\n"
+        "call clock +86400\n"
+        "wait 3\n"
+        "quit\n";
+    Result r = PlayText(TempDir("daily-year").string(), script, "2026-06-01 10:00:00", "en_US.UTF-8");
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto offered = ClaimsOffered(r);
+    ASSERT_EQ(offered.size(), 1u) << "claimable once the day has passed, not in a year";
+    const auto moved = r.Events("text", {{"obj", "nextrewardtext"}});
+    ASSERT_FALSE(moved.empty());
+    EXPECT_EQ(moved.front()["text"], "next reward in 24:00:00") << "the wait shown is a day, not 366";
+    EXPECT_EQ(Stored(r, "DailyReward"), "6/2/2026 10:00:00 AM") << "brought back to a day from now, written";
+    EXPECT_GT(offered[0], 3.0) << "not before the day has passed";
+}
+
+TEST(GarageE2E, AChangeOfTheDevicesLanguageKeepsTheWait) {
+    const std::string dir = TempDir("daily-lang").string();
+    Result claimed =
+        PlayText(dir, "wait 1.2\ntap claimButton1\nframes 30\nquit\n", "2026-06-01 10:00:00", "en_US.UTF-8");
+    ASSERT_EQ(claimed.code, 0) << claimed.err;
+    ASSERT_EQ(ClaimsOffered(claimed).size(), 1u);
+    EXPECT_EQ(Stored(claimed, "DailyRewardCulture"), "en-US");
+    // An hour later, in German.
+    Result later = PlayText(dir, "wait 3\nquit\n", "2026-06-01 11:00:00", "de_DE.UTF-8");
+    ASSERT_EQ(later.code, 0) << later.err;
+    EXPECT_TRUE(ClaimsOffered(later).empty()) << "no claim open an hour after the last";
+    auto wait = later.Events("text", {{"obj", "nextrewardtext"}});
+    ASSERT_FALSE(wait.empty());
+    EXPECT_EQ(wait.front()["text"].get<std::string>().rfind("next reward in 23:00:0", 0), 0u)
+        << wait.front()["text"];
+}
+
+TEST(GarageE2E, AStampNoCultureReadsRestartsThePeriodAndPaysNothing) {
+    const std::string script =
+        "store str DailyReward 32.13.2026 99:00\n"
+        "call scene InGames\n"
+        "wait 3\n"
+        "quit\n";
+    Result r = PlayText(TempDir("daily-bad").string(), script, "2026-06-01 10:00:00", "de_DE.UTF-8");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(ClaimsOffered(r).empty());
+    EXPECT_EQ(Stored(r, "DailyReward"), "02.06.2026 10:00:00") << "a day from now, in the device's culture";
+    EXPECT_EQ(Stored(r, "DailyRewardCulture"), "de-DE");
+    EXPECT_FALSE(r.Events("log", {{"msg",
+                                   "SubTimer: the end time under \"DailyReward\" (\"32.13.2026 99:00\") "
+                                   "is no date; a new period starts"}})
+                     .empty());
+}
+
+TEST(GarageE2E, TheGarageShowsTheCarsMeasuredFiguresAndWhatTheNextStepChanges) {
+    Result r = Play("stats");
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto stats = r.Events("stats");
+    ASSERT_GE(stats.size(), 3u);
+    auto tuning = r.Events("tuning");
+    ASSERT_GE(tuning.size(), 2u);
+    // The top speed is the dial's highest reading flat out: the top gear's top speed.
+    auto topGear = [](const json& t) {
+        const std::string list = t["gearSpeed"];
+        return std::stod(list.substr(list.rfind(',') + 1));
+    };
+    const json& stock = stats.front();
+    EXPECT_EQ(stock["car"], 1);
+    EXPECT_EQ(stock["top"].get<double>(), topGear(tuning.front()));
+    EXPECT_GT(stock["zero100"].get<double>(), 1);
+    EXPECT_GT(stock["boost"].get<double>(), 0);
+    const std::string before = "top speed " + std::to_string(stock["top"].get<int>()) + " \u2192 ";
+    auto next = r.Events("text", {{"obj", "enginenext"}});
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(next.front()["text"].get<std::string>().rfind(before, 0), 0u) << next.front()["text"];
+    // After the engine upgrade: a higher top speed, a quicker 0 - 100, and the boost (the engine's
+    // torque times the boost factor) no weaker.
+    json upgraded;
+    for (const json& e : stats)
+        if (e["car"] == 1 && e["top"].get<double>() > stock["top"].get<double>()) upgraded = e;
+    ASSERT_FALSE(upgraded.is_null());
+    EXPECT_LT(upgraded["zero100"].get<double>(), stock["zero100"].get<double>());
+    EXPECT_GE(upgraded["boost"].get<double>(), stock["boost"].get<double>());
+    EXPECT_NE(next.back()["text"], next.front()["text"]) << "the next step is the one after";
+    // The car selection shows the shown car's own figures.
+    const json& shown = stats.back();
+    EXPECT_EQ(shown["car"], 6);
+    EXPECT_GT(shown["top"].get<double>(), upgraded["top"].get<double>());
+    EXPECT_LT(shown["zero100"].get<double>(), upgraded["zero100"].get<double>());
+    auto line = r.Events("text", {{"obj", "selectedcarstats"}});
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.back()["text"].get<std::string>().rfind(
+                  "TOP " + std::to_string(shown["top"].get<int>()) + " km/h", 0),
+              0u)
+        << line.back()["text"];
+}
+
 TEST(GarageE2E, ASavedNameDrivesTheCarAndFillsItsRankRow) {
     Result r = Play("name");
     ASSERT_EQ(r.code, 0) << r.err;

@@ -57,7 +57,8 @@ TEST(OutcomeE2E, WonRacePaysTheScoreTimesTheZoneAndTheBonusIntoCoins) {
     EXPECT_GE(zone, 35) << "a full meter carries the car into the top zones";
     const double expected = base * zone / 10.0 + 2.0 * base;
     EXPECT_DOUBLE_EQ(s["R"].get<double>(), expected);
-    EXPECT_EQ(s["reward"], static_cast<long long>(expected));
+    EXPECT_DOUBLE_EQ(s["bonus"].get<double>(), 1.01) << "a fresh profile's coin bonus is level 1";
+    EXPECT_EQ(s["reward"], base * (zone + 20) * 101 / 1000) << "R x 1.01, the fraction dropped";
     EXPECT_EQ(Stored(r, "Coins"), s["reward"]) << "a fresh profile holds no coins before";
     EXPECT_FALSE(r.Events("text", {{"obj", "scorevaltext"}, {"text", std::to_string(base)}}).empty());
     EXPECT_FALSE(
@@ -85,7 +86,7 @@ TEST(OutcomeE2E, ThePageAndTheCoinBarShowTheCoinsPaidInOneFormat) {
     ASSERT_EQ(r.code, 0) << r.err;
     auto scores = r.Events("score");
     ASSERT_EQ(scores.size(), 1u);
-    const double R = scores[0]["R"];
+    const double R = scores[0]["R"].get<double>() * scores[0]["bonus"].get<double>();
     const long long paid = scores[0]["reward"];
     ASSERT_GE(R - static_cast<double>(paid), 0.5) << "a reward whose nearest whole number is one more";
     ASSERT_GE(paid, 1000) << "a reward of four figures, where a group separator would show";

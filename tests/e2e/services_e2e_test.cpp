@@ -138,6 +138,61 @@ TEST(ServicesE2E, SigningInOnTheConsentScenePaysOnceAndGoesOnToTheGame) {
     }
 }
 
+// A player who signed in once is signed in again at the next launches without a tap: the scores
+// reach the leaderboard and the race earns its achievements, which the garage's ACHIEVEMENTS lists
+// (a win, level 5, a full boost meter, and a win out of the red unless the needle was in it).
+TEST(ServicesE2E, AReturningPlayerIsSignedInAgainAndEarnsTheRaceAchievements) {
+    struct Case {
+        const char* shiftAt;  // the autoshift's fraction of the top speed: 1 touches the red
+        bool clean;
+    };
+    for (Case c : {Case{"0.95", true}, Case{"1.0", false}}) {
+        SCOPED_TRACE(c.shiftAt);
+        const fs::path data = TempDir(std::string("returning") + c.shiftAt);
+        const std::string consent =
+            "wait-for scene name=SignInPage 30\nframes 2\ntap onSigIn\nwait-for scene name=InGames 30\n"
+            "store int Level 4\nframes 2\n";
+        Result first = RunGame(
+            {"--headless", "--scene", "Splash", "--data-dir", data.string(), "--script", "-"}, {}, &consent);
+        ASSERT_EQ(first.code, 0) << first.err;
+
+        const std::string script = std::string("call autoshift at ") + c.shiftAt + "\n" +
+                                   Slurp(ScriptPath("services_signed_in_player.script"));
+        Result r =
+            RunGame({"--headless", "--data-dir", data.string(), "--seed", "7", "--script", "-"}, {}, &script);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(
+            r.Events("gameservices", {{"op", "authenticate"}, {"id", "silent"}, {"value", true}}).size(), 1u);
+        EXPECT_TRUE(Toasts(r).empty()) << "the sign-in reward was paid once, on the first launch";
+        EXPECT_EQ(r.Events("overspeed", {{"on", true}}).empty(), c.clean);
+
+        std::vector<std::string> unlocked;
+        for (const json& e : r.Events("gameservices", {{"op", "progress"}, {"value", 100.0}}))
+            unlocked.push_back(e["id"]);
+        std::vector<std::string> expected{"ACredline000000004", "ACredline000000001"};  // the boost, the win
+        if (c.clean) expected.push_back("ACredline000000005");
+        expected.push_back("ACredline000000002");  // the next level is 5
+        EXPECT_EQ(unlocked, expected);
+
+        auto paid = r.Events("score");
+        ASSERT_EQ(paid.size(), 1u);
+        auto reported = r.Events("gameservices", {{"op", "score"}});
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_EQ(reported[0]["value"], paid[0]["reward"]) << "the score reached the leaderboard";
+
+        EXPECT_EQ(r.Events("gameservices", {{"op", "show"}, {"value", true}}).size(), 2u);
+        std::vector<std::string> rows;
+        for (const json& e : r.Events("text"))
+            if (e["obj"].get<std::string>().rfind("servicesRow", 0) == 0) rows.push_back(e["text"]);
+        ASSERT_EQ(rows.size(), 6u);
+        EXPECT_EQ(rows[0], "First win: win a race   unlocked");
+        EXPECT_EQ(rows[2], "First car: buy a car   locked");
+        EXPECT_EQ(rows[4],
+                  std::string("Clean race: win out of the red   ") + (c.clean ? "unlocked" : "locked"));
+        EXPECT_EQ(rows[5], "1.  You   " + std::to_string(paid[0]["reward"].get<int>()));
+    }
+}
+
 TEST(ServicesE2E, AGroupSharePaysOnceAndThenOnlySaysSo) {
     Result r = Play("services_group_share");
     ASSERT_EQ(r.code, 0) << r.err;
@@ -149,6 +204,60 @@ TEST(ServicesE2E, AGroupSharePaysOnceAndThenOnlySaysSo) {
     ASSERT_EQ(flag.size(), 1u);
     EXPECT_EQ(flag[0]["f"], r.Events("store", {{"key", "Coins"}}).at(0)["f"])
         << "the flag and its coins in one frame";
+}
+
+// Nothing leaves the game on a desktop: the share sheet and the video site's card stand in over
+// it, the game is away while one shows (its clock holds), and its close is the return, judged by
+// the rules (a contact share back within 3 s of the last timed reward asks once more), paying in
+// the close's frame. The video's page was hidden while the card showed: its return still pays.
+TEST(ServicesE2E, FreeCoinsPayWhenTheShareSheetOrTheVideoCardCloses) {
+    Result r = Play("services_free_coins");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Toasts(r),
+              (std::vector<std::string>{"Successfully Rewarded 1000 Coins",
+                                        "Must Share With Group, Try Again", "Successfully Rewarded 200 Coins",
+                                        "You just rewarded 1,000 coins for subscribing our channel",
+                                        "You just rewarded 50 coins for subscribing our channel"}));
+    EXPECT_EQ(CoinWrites(r), (std::vector<int>{1000, 1200, 2200, 2250}));
+    std::vector<int> closes;
+    for (const json& e : r.Events("tap"))
+        if (e["obj"] == "CloseShareSheet" || e["obj"] == "CloseVideoSite") closes.push_back(e["f"]);
+    std::vector<int> toasts;
+    for (const json& e : r.Events("toast")) toasts.push_back(e["f"]);
+    EXPECT_EQ(toasts, closes) << "each return is judged in its close's frame";
+    auto focus = r.Events("focus");
+    ASSERT_EQ(focus.size(), 10u);
+    for (std::size_t i = 0; i < focus.size(); ++i) EXPECT_EQ(focus[i]["on"], i % 2 == 1) << i;
+    EXPECT_EQ(r.Events("share").size(), 3u);
+    EXPECT_EQ(r.Events("url").size(), 2u) << "the channel and the video";
+    EXPECT_EQ(r.Events("log", {{"msg", "share: the clipboard cannot be reached"}}).size(), 1u)
+        << "COPY TEXT, headless";
+    EXPECT_EQ(r.Events("promo", {{"page", "freeCreditPage"}, {"on", false}}).size(), 1u);
+}
+
+// A second press of the free-credit page's sign-in says why it asks nothing (signed in already);
+// after a failure it asks again.
+TEST(ServicesE2E, ARepeatedSignInSaysWhy) {
+    struct Case {
+        const char* services;
+        const char* between;  // what runs between the two presses
+        std::vector<std::string> toasts;
+        std::size_t requests;
+    };
+    for (const Case& c :
+         {Case{"", "frames 3\n", {"Successfully Get 250 Coins for Sign In", "Already signed in"}, 1},
+          Case{"signin=fail", "frames 3\n", {"Sign-in failed, try again", "Sign-in failed, try again"}, 2}}) {
+        SCOPED_TRACE(std::string(c.services) + " " + c.between);
+        const std::string script =
+            std::string("wait-for config\ncall facade ShowFreeCredit\nframes 2\ntap signInG\n") + c.between +
+            "tap signInG\nframes 3\n";
+        Result r = RunGame({"--headless", "--data-dir", TempDir("signin-twice").string(), "--services",
+                            c.services, "--script", "-"},
+                           {}, &script);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(Toasts(r), c.toasts);
+        EXPECT_EQ(r.Events("gameservices", {{"op", "authenticate"}}).size(), c.requests);
+    }
 }
 
 TEST(ServicesE2E, TwoEarlyChannelReturnsMarkItSubscribedWithoutCoins) {
@@ -210,6 +319,20 @@ TEST(ServicesE2E, ThreeLaunchedReviewFlowsEndThePrompts) {
     auto answers = r.Events("ret", {{"call", "LoadRatePopUp"}});
     ASSERT_EQ(answers.size(), 4u);
     EXPECT_EQ(answers[3]["value"], true);
+}
+
+TEST(ServicesE2E, HeadlessLocalTimeWithoutAClockRunsWithTheFrames) {
+    Result r = Play("services_reminder_by_frames");
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto scheduled = r.Events("schedule", {{"title", "Gear ON!"}});
+    ASSERT_EQ(scheduled.size(), 1u);
+    auto delivered = r.Events("notify");
+    ASSERT_EQ(delivered.size(), 1u) << "the reminder due an hour after the claim, and only that";
+    EXPECT_EQ(delivered[0]["title"], "Gear ON!");
+    // An hour of frames after the claim: not before it, and not long after.
+    const double hour = delivered[0]["t"].get<double>() - scheduled[0]["t"].get<double>();
+    EXPECT_GE(hour, 3600 - 1e-6);
+    EXPECT_LT(hour, 3601);
 }
 
 TEST(ServicesE2E, ADailyClaimAtTenSchedulesTheRewardAndThreeReminders) {

@@ -4,7 +4,10 @@
 
 #include <cmath>
 
+#include "ads/AdsDataHelperComponent.h"
+#include "ads/ConfigCache.h"
 #include "ads/JAdController.h"
+#include "ads/JAds.h"
 #include "hub/JAllCalls.h"
 #include "platform/core/time.h"
 #include "platform/sdk/device.h"
@@ -297,6 +300,45 @@ TEST(AdController, NothingShowsBeforeConsent) {
     c->ShowAd("menu");
     EXPECT_EQ(w.Events("chain", {{"shown", "Google"}}).size(), 1u);
     EXPECT_EQ(w.Events("ad", {{"network", "Unity"}, {"op", "loaded"}}).size(), 3u) << "Unity initialised now";
+}
+
+}  // namespace
+}  // namespace rl::test
+
+namespace rl::test {
+namespace {
+
+// The kept configuration stands in for an unreachable server (the world's endpoint never resolves)
+// when the deployment keeps one and it was kept for this app id; else the shipped text does.
+TEST(AdController, AnUnreachableServerLeavesTheKeptConfigurationElseTheShippedOne) {
+    struct Case {
+        const char* name;
+        bool configCache;
+        std::string keptFor;  // app id of the kept text; empty: nothing kept
+        const char* source;
+        const char* menuCode;  // what the parsed configuration says
+    };
+    const std::vector<Case> cases = {
+        {"kept for this app", true, "redline", "cache", "ad"},
+        {"kept for another app", true, "other", "fallback", "0"},
+        {"nothing kept", true, "", "fallback", "0"},
+        {"the deployment keeps none", false, "redline", "fallback", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdsWorld world;
+        JAds::configCache = c.configCache;
+        ConfigText kept;
+        kept.pages = {{"menu", "ad"}};
+        if (!c.keptFor.empty()) ConfigCache::Save(c.keptFor, kept.Text(), "\"kept\"");
+        world.Boot(ConfigText{});
+        const auto config = world.Events("config");
+        ASSERT_EQ(config.size(), 1u);
+        EXPECT_EQ(TestWorld::Field(config[0], "source"), c.source);
+        EXPECT_EQ(TestWorld::Field(config[0], "etag"),
+                  std::string(c.source) == "cache" ? "\"kept\"" : "null");
+        EXPECT_EQ(AdsDataHelperComponent::instance->config.adsPages.menu, c.menuCode);
+    }
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(RaceContent, TheShippedFilesHoldSixCarsAndTwentyLevelsLaidOutAsTheRaceIsTun
         }
     }
     EXPECT_EQ(power.size(), 21u);
-    EXPECT_EQ(prices(*content), (std::vector<int>{0, 4000, 12000, 30000, 60000, 120000}));
+    EXPECT_EQ(prices(*content), (std::vector<int>{0, 4000, 12000, 30000, 50000, 80000}));
 }
 
 TEST(RaceContent, ANumberNoCarHoldsGivesCarOne) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/garage/DailyReward.h"
@@ -92,10 +93,10 @@ TEST_F(UpgradeTest, TheRefreshShowsPricesLevelsAndButtonsAsTheBalanceAndTheLevel
     const Case cases[] = {
         {"a fresh car without coins", 1, 0, 0, 0, 0, "500", "1%", "500", "100", false, true, false, false,
          false},
-        {"car 2: the price shows doubled, the buy is offered from the record's price", 2, 500, 1, 1, 1,
-         "1000", "1%", "1000", "100", true, false, false, true, false},
-        {"car 2 one coin short of the record's price", 2, 499, 1, 1, 1, "1000", "1%", "1000", "100", false,
-         true, false, true, false},
+        {"car 2: the price shown and checked is the record's times 2", 2, 1000, 1, 1, 1, "1000", "1%", "1000",
+         "100", true, false, false, true, false},
+        {"car 2 one coin short of the price shown", 2, 999, 1, 1, 1, "1000", "1%", "1000", "100", false, true,
+         false, true, false},
         {"the booster at its maximum, the bonus at 100", 1, 100000, 3, 1, 100, "Max", "3%", "500", "Max",
          false, false, true, false, true},
     };
@@ -121,39 +122,141 @@ TEST_F(UpgradeTest, TheRefreshShowsPricesLevelsAndButtonsAsTheBalanceAndTheLevel
     EXPECT_EQ(GameData::Getengineupgrade(2), 1);
 }
 
-TEST_F(UpgradeTest, TheGreyTintFollowsTheRowsRulesAndStays) {
-    rl::PlayerPrefs::SetInt("Coins", 0);
-    gm->CheckUpgrade();
-    EXPECT_EQ(ColorOf(gm->upgradebars.bonusimage), kGrey) << "the bonus greys when it cannot be bought";
-    EXPECT_EQ(ColorOf(gm->upgradebars.boosterimage), rl::Color::white()) << "the booster greys when it can";
-    rl::PlayerPrefs::SetInt("Coins", 100000);
-    gm->CheckUpgrade();
-    EXPECT_EQ(ColorOf(gm->upgradebars.boosterimage), kGrey);
-    EXPECT_EQ(ColorOf(gm->upgradebars.bonusimage), kGrey) << "nothing tints a row back";
-    gm->CheckUpgrade();
-    EXPECT_EQ(Events("color", {{"obj", "boosterimage0"}, {"rgba", "123,123,123,190"}}).size(), 2u)
-        << "every set is traced, changed or not";
+TEST_F(UpgradeTest, ARowIsGreyExactlyWhileItCannotBeBoughtAndGetsItsColoursBack) {
+    struct Case {
+        const char* what;
+        int coins, booster;
+        bool boosterGrey, engineGrey, bonusGrey;
+    };
+    const Case cases[] = {
+        {"no coins: nothing can be bought", 0, 1, true, true, true},
+        {"100 coins buy only the bonus", 100, 1, true, true, false},
+        {"enough for every row", 100000, 1, false, false, false},
+        {"the booster at its maximum, coins or not", 100000, 3, true, false, false},
+        {"back to too few coins", 499, 1, true, true, false},
+    };
+    for (const Case& c : cases) {
+        rl::PlayerPrefs::SetInt("Coins", c.coins);
+        rl::PlayerPrefs::SetInt("Boosterupgrade1", c.booster);
+        gm->CheckUpgrade();
+        for (auto [images, grey, row] : {std::tuple{&gm->upgradebars.boosterimage, c.boosterGrey, "booster"},
+                                         std::tuple{&gm->upgradebars.engineimage, c.engineGrey, "engine"},
+                                         std::tuple{&gm->upgradebars.bonusimage, c.bonusGrey, "bonus"}})
+            for (const auto& image : *images)
+                EXPECT_EQ(image->color, grey ? kGrey : rl::Color::white()) << c.what << ": " << row;
+    }
 }
 
-TEST_F(UpgradeTest, BuyingChargesTheRecordsPriceAndStopsAtTheLastRecord) {
+TEST_F(UpgradeTest, EveryRowOnEveryCarChargesThePriceItShowsAndNothingWhenShort) {
+    struct RowCase {
+        const char* row;
+        void (*buy)(GameManager&);
+        rl::Text* (*price)(GameManager&);
+    };
+    const RowCase rows[] = {{"booster", [](GameManager& g) { g.UpgradeBoost(); },
+                             [](GameManager& g) { return g.carboosterprices.get(); }},
+                            {"engine", [](GameManager& g) { g.Upgradeengine(); },
+                             [](GameManager& g) { return g.carengineprices.get(); }},
+                            {"bonus", [](GameManager& g) { g.UpgradeBonus(); },
+                             [](GameManager& g) { return g.bonusprice.get(); }}};
+    for (int car = 1; car <= 6; ++car) {
+        for (const RowCase& r : rows) {
+            rl::PlayerPrefs::SetInt("car", car);
+            rl::PlayerPrefs::SetInt("Boosterupgrade" + std::to_string(car), 1);
+            rl::PlayerPrefs::SetInt("engineupgrade" + std::to_string(car), 1);
+            rl::PlayerPrefs::SetInt("Bonusupgrade", 1);
+            for (int shortBy : {1, 0}) {
+                rl::PlayerPrefs::SetInt("Coins", 0);
+                gm->CheckUpgrade();
+                const int shown = std::stoi(r.price(*gm)->text());
+                rl::PlayerPrefs::SetInt("Coins", shown - shortBy);
+                gm->CheckUpgrade();
+                const std::string levelsBefore = std::to_string(GameData::GetBoosterupgrade(car)) +
+                                                 std::to_string(GameData::Getengineupgrade(car)) +
+                                                 std::to_string(GameData::GeteBonusupgrade());
+                r.buy(*gm);
+                const std::string levelsAfter = std::to_string(GameData::GetBoosterupgrade(car)) +
+                                                std::to_string(GameData::Getengineupgrade(car)) +
+                                                std::to_string(GameData::GeteBonusupgrade());
+                const std::string at = "car " + std::to_string(car) + " " + r.row;
+                if (shortBy) {
+                    EXPECT_EQ(GameData::GetCoins(), shown - 1) << at << ": one coin short changes nothing";
+                    EXPECT_EQ(levelsAfter, levelsBefore) << at;
+                } else {
+                    EXPECT_EQ(GameData::GetCoins(), 0) << at << ": the shown " << shown << " is charged";
+                    EXPECT_NE(levelsAfter, levelsBefore) << at;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(UpgradeTest, BuyingStopsAtTheLastRecordAndTheTuningFollows) {
     rl::PlayerPrefs::SetInt("car", 2);
     rl::PlayerPrefs::SetInt("Coins", 10000);
     gm->CheckUpgrade();
     gm->UpgradeBoost();
-    EXPECT_EQ(GameData::GetCoins(), 9500) << "500, not the 1000 shown";
+    EXPECT_EQ(GameData::GetCoins(), 9000) << "car 2 pays the record's 500 twice over, as shown";
     gm->UpgradeBoost();
-    EXPECT_EQ(GameData::GetCoins(), 8700);
+    EXPECT_EQ(GameData::GetCoins(), 7400);
     EXPECT_EQ(GameData::GetBoosterupgrade(2), 3);
     EXPECT_EQ(Text(gm->carboosterprices), "Max");
     const auto vibrations = Events("vibrate").size();
     gm->UpgradeBoost();
-    EXPECT_EQ(GameData::GetCoins(), 8700);
+    EXPECT_EQ(GameData::GetCoins(), 7400);
     EXPECT_EQ(GameData::GetBoosterupgrade(2), 3);
     EXPECT_EQ(Events("vibrate").size(), vibrations) << "the maximum stops silently";
     EXPECT_EQ(Events("flash", {{"sign", "-"}}).size(), 2u);
-    // The tuning follows: car 2's gears gain 10 each from gear 2, its booster the car's factor.
+    // The tuning follows: the booster's strength is the record's, whatever the car.
     auto tuning = Events("tuning");
-    EXPECT_EQ(Field(tuning.back(), "maxboosterval"), "14.0");
+    EXPECT_EQ(Field(tuning.back(), "maxboosterval"), "7.0");
+    EXPECT_EQ(Field(tuning.back(), "booster"), "3");
+}
+
+TEST_F(UpgradeTest, DamagedLevelsReadAsTheNearestValidOneShownRacedAndStoredAlike) {
+    struct Case {
+        const char* what;
+        const char* stored;  // as the store holds it: a number, or text
+        int level;           // the level it reads as, for the booster (4 records) and the bonus
+        int engineLevel;     // for the engine (3 records)
+        int bonusLevel;      // as stored afterwards: a stored 0 is the bonus's own "none yet", level 1
+    };
+    const Case cases[] = {
+        {"negative", "-5", 1, 1, 1},
+        {"zero", "0", 1, 1, 0},
+        {"the largest integer", "2147483647", 3, 2, 100},
+        {"text", "fast", 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        for (const char* key : {"Boosterupgrade1", "engineupgrade1", "Bonusupgrade"}) {
+            if (std::string(c.stored) == "fast")
+                rl::PlayerPrefs::SetString(key, c.stored);
+            else
+                rl::PlayerPrefs::SetInt(key, std::stoi(c.stored));
+        }
+        rl::PlayerPrefs::SetInt("Coins", 0);
+        trace.Clear();
+        gm->CheckUpgrade();
+        EXPECT_EQ(rl::PlayerPrefs::GetInt("Boosterupgrade1"), c.level) << c.what << ": written back";
+        EXPECT_EQ(rl::PlayerPrefs::GetInt("engineupgrade1"), c.engineLevel) << c.what;
+        EXPECT_EQ(rl::PlayerPrefs::GetInt("Bonusupgrade"), c.bonusLevel) << c.what;
+        EXPECT_EQ(Text(gm->carboosterpersentage), std::to_string(c.level) + "%") << c.what;
+        EXPECT_EQ(Text(gm->carenginepersentage), std::to_string(c.engineLevel) + "%") << c.what;
+        EXPECT_EQ(Text(gm->bonuspersantage), std::to_string(std::max(1, c.bonusLevel)) + "%") << c.what;
+        auto tuning = Events("tuning");
+        ASSERT_FALSE(tuning.empty());
+        EXPECT_EQ(Field(tuning.back(), "booster"), std::to_string(c.level)) << c.what << ": raced as shown";
+        EXPECT_EQ(Field(tuning.back(), "engine"), std::to_string(c.engineLevel)) << c.what;
+        for (const auto* price : {&gm->carboosterprices, &gm->carengineprices, &gm->bonusprice}) {
+            if (Text(*price) != "Max") {
+                EXPECT_GT(std::stoll(Text(*price)), 0) << c.what << ": never a negative price";
+            }
+        }
+        // Buying from a damaged level never pays the player.
+        rl::PlayerPrefs::SetInt("Coins", 100);
+        gm->UpgradeBonus();
+        EXPECT_LE(GameData::GetCoins(), 100) << c.what;
+    }
 }
 
 TEST_F(UpgradeTest, TheBonusFlashesRedEvenWhenNothingWasBought) {
@@ -251,6 +354,21 @@ TEST_F(MenuTest, ADamagedCarNumberShowsCarOneAndABoughtCarIsNotSoldTwice) {
     EXPECT_EQ(Pages(), (std::vector<std::string>{"cars/"}));
 }
 
+TEST_F(MenuTest, BuyingACarEarnsTheFirstCarAchievementAndOnlyABuyDoes) {
+    rl::PlayerPrefs::SetInt("Coins", 3999);
+    menu->OnCarSelection();
+    menu->Carselect(2);
+    menu->BuyCar();  // short of coins
+    rl::PlayerPrefs::SetInt("Coins", 4000);
+    menu->BuyCar();
+    menu->BuyCar();  // bought already: not sold twice, nothing earned again
+    EXPECT_TRUE(GameData::IsCarUnlock(2));
+    std::vector<std::string> unlocks;
+    for (const auto& e : Events("facade"))
+        if (Field(e, "call") == "UnlockAchivments") unlocks.push_back(Field(e, "args"));
+    EXPECT_EQ(unlocks, std::vector<std::string>{"2"});
+}
+
 // ---- the daily reward
 
 struct DailyTest : racetest::RaceWorld {
@@ -341,7 +459,7 @@ TEST(ProfileName, TheNoteFollowsTheRulesInTextUnits) {
         {"cut\xE2\x82", kNoteInvalid},          // a sequence cut short
         {"over\xC0\xAFlong", kNoteInvalid},     // an overlong slash
         {"sur\xED\xA0\x80gate", kNoteInvalid},  // a surrogate
-        {"tab\tname", kNoteInvalid},
+        {"tab\tname", kNoteSpaces},
         {"Driver", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(NameNote(c.name), c.note) << c.name;
@@ -349,6 +467,60 @@ TEST(ProfileName, TheNoteFollowsTheRulesInTextUnits) {
         EXPECT_EQ(NameNote("abc" + std::string(1, forbidden) + "def"), kNoteInvalid) << forbidden;
     for (char allowed : std::string("_,;:'\"{}/\\"))
         EXPECT_EQ(NameNote("abc" + std::string(1, allowed) + "def"), "") << allowed;
+}
+
+TEST(ProfileName, NamesHoldingOrMadeOfSpaceFormatOrControlCharactersAreRefused) {
+    struct Case {
+        const char* what;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"a zero-width space (Cf)", "Racer\u200B07"},
+        {"made of zero-width spaces", "\u200B\u200B\u200B\u200B\u200B\u200B"},
+        {"a byte-order mark (Cf)", "\uFEFFRacer07"},
+        {"a right-to-left override (Cf)", "Racer\u202E70"},
+        {"a soft hyphen (Cf)", "Rac\u00ADer07"},
+        {"a no-break space (Zs)", "Racer\u00A007"},
+        {"an ideographic space (Zs)", "Racer\u300007"},
+        {"an en quad (Zs)", "Racer\u200007"},
+        {"a line separator", "Racer\u202807"},
+        {"a paragraph separator", "Racer\u202907"},
+        {"a tab (Cc)", "Racer\t07"},
+        {"a C1 control (Cc)", "Racer\u008507"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NameNote(c.name), kNoteSpaces) << c.what;
+    EXPECT_EQ(NameNote("\u200B\u200B"), kNoteLength) << "too short as well: the length note";
+    EXPECT_EQ(NameNote("Racer\u00E907"), "") << "a letter outside ASCII is a letter";
+    EXPECT_EQ(NameNote("\u30EC\u30FC\u30B5\u30FC\u4E00"), "") << "so are Japanese ones";
+}
+
+struct StoredNameTest : racetest::RaceWorld {
+    void SetUp() override {
+        MakeGameManager();
+        gm->textyourname = rl::GameObject::Create("textyourname")->AddComponent<rl::Text>();
+        car = Car("Car1");
+        gm->playerCar = car;
+        GameData::SetNmeprofile("true");
+    }
+    RearWheelDrive* car = nullptr;
+};
+
+TEST_F(StoredNameTest, AStoredNameTheNamePageWouldRefuseReadsAsNone) {
+    struct Case {
+        std::string stored;
+        const char* shown;  // the car's name
+    };
+    const Case cases[] = {
+        {"Racer_07", "Racer_07"}, {std::string(300, 'a'), "You"},
+        {"Racer\u202E70", "You"}, {"\u200B\u200B\u200B\u200B\u200B", "You"},
+        {"Max Pow", "You"},
+    };
+    for (const Case& c : cases) {
+        GameData::SetYourname(c.stored);
+        gm->Setname();
+        EXPECT_EQ(car->gameObject().name, c.shown) << c.stored.size() << " bytes";
+    }
+    EXPECT_EQ(gm->textyourname->text(), "Racer_07") << "only a good name is shown";
 }
 
 // ---- the displayed car

@@ -16,6 +16,7 @@
 #include "game/shell/GameData.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/physics/box_collider.h"
@@ -88,15 +89,23 @@ TEST_F(OutcomeTest, BoostGrowsWithTheSquareOfTheMeterAndAnEmptyOneAddsNothing) {
 }
 
 struct ScoreCase {
-    int level, zone, coinsBefore;
+    int level, zone, coinsBefore, bonusLevel;
+    double bonus;  // the multiplier that bonus level pays
 };
 
-TEST_F(OutcomeTest, ScorePaysTheZonesTenthOfSPlusTwiceSOnceAndCoinsSaturate) {
-    for (const ScoreCase& c : {ScoreCase{4, 15, 0}, ScoreCase{1, 0, 7}, ScoreCase{10, 50, INT_MAX - 10}}) {
+TEST_F(OutcomeTest, ScorePaysTheZonesTenthOfSPlusTwiceSTimesTheCoinBonusOnceAndCoinsSaturate) {
+    gm->rewardvaltext = Child(rl::GameObject::Create("LevelComplete"), "rewardvaltext");
+    const ScoreCase cases[] = {
+        {4, 15, 0, 1, 1.01}, {4, 15, 0, 50, 1.5},      {4, 15, 0, 100, 2},
+        {1, 0, 7, 0, 1.01},  {3, 35, 0, 100, 2},       {10, 50, INT_MAX - 10, 1, 1.01},
+        {2, 5, 0, -5, 1.01}, {2, 5, 0, 2147483647, 2},
+    };
+    for (const ScoreCase& c : cases) {
         trace.Clear();
         gm->setscore = false;
         GameData::SetLevel(c.level);
         GameData::SetCoins(c.coinsBefore);
+        GameData::SetBonusupgrade(c.bonusLevel);
         gm->rewardval = c.zone;
         gm->SetScore();
         gm->rewardval = 5;
@@ -110,12 +119,35 @@ TEST_F(OutcomeTest, ScorePaysTheZonesTenthOfSPlusTwiceSOnceAndCoinsSaturate) {
         EXPECT_EQ(Int(scores[0], "S"), s);
         const double r = static_cast<double>(s) * c.zone / 10 + 2.0 * static_cast<double>(s);
         EXPECT_DOUBLE_EQ(std::get<double>(*scores[0].Find("R")), r) << c.level << "/" << c.zone;
-        EXPECT_EQ(Int(scores[0], "reward"), static_cast<long long>(r));
-        EXPECT_EQ(gm->currentReward, static_cast<int>(r));
-        EXPECT_EQ(GameData::GetCoins(),
-                  std::min<long long>(INT_MAX, c.coinsBefore + static_cast<long long>(r)));
+        EXPECT_DOUBLE_EQ(std::get<double>(*scores[0].Find("bonus")), c.bonus)
+            << "bonus level " << c.bonusLevel;
+        // R x the bonus with its fraction dropped; R is a whole number of tenths.
+        const long long paid = std::llround(r * 10) * std::llround(c.bonus * 100) / 1000;
+        EXPECT_EQ(Int(scores[0], "reward"), paid) << c.level << "/" << c.zone << " at bonus " << c.bonusLevel;
+        EXPECT_EQ(gm->currentReward, static_cast<int>(paid));
+        EXPECT_EQ(gm->rewardvaltext->text(), std::to_string(paid)) << "the page shows the coins paid";
+        EXPECT_EQ(GameData::GetCoins(), std::min<long long>(INT_MAX, c.coinsBefore + paid));
         EXPECT_EQ(gm->coinsval, "+");
     }
+}
+
+TEST_F(OutcomeTest, TheSameRacePaysTheRewardTimesOnePointZeroOneOneAndAHalfAndTwoByTheBonusLevel) {
+    // One race, one score: level 4, zone 15 gives R = S x 3.5 for any score.
+    std::vector<long long> paid;
+    for (int bonusLevel : {1, 50, 100}) {
+        rl::Random::InitState(11);
+        trace.Clear();
+        gm->setscore = false;
+        GameData::SetLevel(4);
+        GameData::SetCoins(0);
+        GameData::SetBonusupgrade(bonusLevel);
+        gm->rewardval = 15;
+        gm->SetScore();
+        paid.push_back(GameData::GetCoins());
+    }
+    const long long s = Int(Events("score").at(0), "S");
+    EXPECT_EQ(paid, (std::vector<long long>{s * 35 * 101 / 1000, s * 35 * 150 / 1000, s * 35 * 200 / 1000}));
+    EXPECT_EQ(paid[2], 2 * s * 35 / 10) << "bonus level 100 doubles the reward";
 }
 
 TEST_F(OutcomeTest, RankRowsRankUnfinishedCarsInListOrderAndShowTheClockTimesTheRank) {

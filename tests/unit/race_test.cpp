@@ -104,8 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Tuning,
     ::testing::Values(
         TuningCase{"starter car as the data says", 1, 1, 1, {0, 70, 120, 170, 220, 270}, 5},
-        TuningCase{"car 3 adds 30 from gear 2", 3, 2, 2, {0, 75, 157, 209, 261, 313}, 18},
-        TuningCase{"engine level past the data reads record 1", 2, 7, 1, {0, 70, 140, 190, 240, 290}, 10},
+        TuningCase{"car 3 adds 30 from gear 2; its booster is the record's",
+                   3,
+                   2,
+                   2,
+                   {0, 75, 157, 209, 261, 313},
+                   6},
+        TuningCase{
+            "an engine level past the data reads the last record", 2, 7, 1, {0, 75, 147, 199, 251, 303}, 5},
         TuningCase{"negative levels read record 1", 1, -3, -8, {0, 70, 120, 170, 220, 270}, 5}));
 
 TEST_F(RaceTest, TuningDataNeedsEveryGearAndBothFirstRecords) {

@@ -15,9 +15,12 @@
 
 #include "platform/core/datetime.h"
 #include "platform/core/engine.h"
+#include "platform/core/gameobject.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/sdk/services/analytics.h"
+#include "platform/sdk/services/away_page.h"
 #include "platform/sdk/services/crash_reporter.h"
 #include "platform/sdk/services/game_services.h"
 #include "platform/sdk/services/notifications.h"
@@ -25,6 +28,7 @@
 #include "platform/sdk/services/services.h"
 #include "platform/sdk/services/share.h"
 #include "platform/sdk/services/toast.h"
+#include "platform/sdk/services/video_site.h"
 #include "platform/store/store.h"
 #include "tests/support/test_world.h"
 
@@ -374,6 +378,92 @@ TEST_F(GameServices, TheScreensArePagesClosedByTheirControl) {
     engine.input().push_back({.kind = rl::InputEvent::Kind::Click, .target = rl::Ref<rl::GameObject>(close)});
     Frames(2);
     EXPECT_FALSE(rl::GameObject::FindAny("achievementsPage"));
+}
+
+TEST_F(GameServices, ASilentSignInNeedsAPlayerWhoSignedInBefore) {
+    std::optional<bool> silent;
+    sdk::games::Social::AuthenticateSilently([&](bool ok) { silent = ok; });
+    EXPECT_EQ(silent, false) << "nobody to sign in: answered at once";
+    EXPECT_TRUE(Events("gameservices").empty()) << "and nothing asked";
+    sdk::games::Social::Authenticate({});
+    Frames(1);
+    for (bool fails : {false, true}) {
+        sdk::ServicesConfig config;
+        config.signInFails = fails;
+        sdk::Services::Configure(config);
+        Start();  // the next launch: signed out, the player remembered
+        trace.Clear();
+        silent.reset();
+        sdk::games::Social::AuthenticateSilently([&](bool ok) { silent = ok; });
+        Frames(1);
+        EXPECT_EQ(silent, !fails);
+        EXPECT_EQ(sdk::games::Social::Authenticated(), !fails);
+        ASSERT_EQ(Events("gameservices").size(), 1u);
+        EXPECT_EQ(Text(Events("gameservices")[0], "id"), "silent");
+    }
+}
+
+TEST_F(GameServices, TheAchievementsScreenListsTheDescribedOnesWithTheirState) {
+    sdk::games::Social::Describe({{"AC1", "First"}, {"AC2", "Second"}, {"AC3", "Third"}});
+    sdk::games::Social::Authenticate({});
+    Frames(1);
+    sdk::games::Social::ReportProgress("AC2", 100, {});
+    sdk::games::Social::ReportProgress("AC3", 40, {});
+    sdk::games::Social::ReportProgress("OTHER", 100, {});
+    sdk::games::Social::ShowAchievementsUI();
+    std::vector<std::string> rows;
+    for (const auto& e : Events("text"))
+        if (Text(e, "obj").rfind("servicesRow", 0) == 0) rows.push_back(Text(e, "text"));
+    EXPECT_EQ(rows, (std::vector<std::string>{"First   locked", "Second   unlocked", "Third   40%",
+                                              "OTHER   unlocked"}));
+}
+
+// ---- another app over the game
+
+using AwayPages = SdkWorld;
+
+void Press(rl::Engine& engine, const char* name) {
+    rl::GameObject* g = rl::GameObject::FindAny(name);
+    ASSERT_TRUE(g) << name;
+    engine.input().push_back({.kind = rl::InputEvent::Kind::Click, .target = rl::Ref<rl::GameObject>(g)});
+}
+
+// The share sheet and the video card take the game away while they show (it loses the focus and
+// its clock holds) and give it back when they close, by their own control or by any return of the
+// focus; a second one replaces the first without a return in between.
+TEST_F(AwayPages, ThePagesTakeTheGameAwayUntilTheyCloseOrTheFocusReturns) {
+    auto focus = [&] {
+        std::string out;
+        for (const auto& e : Events("focus")) out += Text(e, "on") == "true" ? "+" : "-";
+        return out;
+    };
+    EXPECT_FALSE(sdk::NativeShare::Share({.caption = "Redline", .text = "the link"}));
+    Frames(1);
+    EXPECT_EQ(sdk::AwayPage::Showing(), "shareSheet");
+    EXPECT_FALSE(engine.hasFocus());
+    const double held = rl::Time::time();
+    Frames(30);
+    EXPECT_EQ(rl::Time::time(), held) << "the game's clock holds while it is away";
+    Press(engine, "CopyShareText");
+    Frames(1);
+    EXPECT_EQ(Text(Events("log").back(), "msg"), "share: the clipboard cannot be reached");
+    Press(engine, "CloseShareSheet");
+    Frames(2);
+    EXPECT_EQ(sdk::AwayPage::Showing(), "");
+    EXPECT_TRUE(engine.hasFocus());
+    EXPECT_GT(rl::Time::time(), held);
+
+    sdk::VideoSite::Show({.url = "https://video.invalid/1", .title = "A VIDEO", .hint = "watch"});
+    sdk::NativeShare::Share({.caption = "Redline", .text = "the link"});  // replaces the card
+    Frames(2);
+    EXPECT_EQ(sdk::AwayPage::Showing(), "shareSheet");
+    EXPECT_FALSE(rl::GameObject::FindAny("videoSite"));
+    engine.input().push_back({.kind = rl::InputEvent::Kind::Focus, .on = true});  // back from elsewhere
+    Frames(2);
+    EXPECT_EQ(sdk::AwayPage::Showing(), "");
+    EXPECT_FALSE(rl::GameObject::FindAny("shareSheet"));
+    EXPECT_FALSE(engine.screenTaken());
+    EXPECT_EQ(focus(), "-+-+");
 }
 
 using ShareAndReview = SdkWorld;

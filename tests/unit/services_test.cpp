@@ -2,6 +2,7 @@
 // game, notifications, analytics, game services with the sign-in reward, sharing and the review.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -267,6 +268,17 @@ TEST_F(FreeCreditPage, AVideoPaysFiftyAfterTwentySecondsEveryTime) {
     EXPECT_EQ(Events("url").size(), 3u);
 }
 
+TEST_F(FreeCreditPage, AnActionPendingWhileThePageIsHiddenIsSettledAtTheNextReturn) {
+    page->WatchYouTubeVideo();
+    page->gameObject().SetActive(false);
+    Away(20);
+    EXPECT_EQ(Coins(), 50);
+    EXPECT_EQ(page->freeCreditType, "");
+    page->gameObject().SetActive(true);
+    Away(1);
+    EXPECT_EQ(Coins(), 50) << "settled once";
+}
+
 TEST_F(FreeCreditPage, ItsSubscriptionAsksOnceThenPaysAndSwitchesItsButtonOff) {
     page->OnYoutubeSubscribeBy();
     Away(1);
@@ -412,7 +424,7 @@ TEST_F(GameServices, ASignInCompletesThroughTheHandlerAndPaysItsRewardOnce) {
     Frames(2);
     EXPECT_TRUE(JAllCalls::IsConnectedWithGoogle());
     EXPECT_EQ(Coins(), 250);
-    JAllCalls::SignInGoogle();  // once a run
+    JAllCalls::SignInGoogle();  // signed in already: nothing is asked again
     Frames(2);
     EXPECT_EQ(Coins(), 250);
     auto logs = Logs();
@@ -429,6 +441,20 @@ TEST_F(GameServices, ASignInCompletesThroughTheHandlerAndPaysItsRewardOnce) {
             reports.push_back(Text(e, "op") + " " + Text(e, "id") + " " + Text(e, "value"));
     // The score before the sign-in never reached the service; the indexes outside 0..4 neither.
     EXPECT_EQ(reports, (std::vector<std::string>{"progress AC5 100.0", "score LBredline000000001 300"}));
+}
+
+TEST_F(GameServices, ASignInAskedForWhileOneIsOnItsWayOrOnceSignedInSaysSo) {
+    SwitchOnAll();
+    JAllCalls::SignInGoogle();
+    JAllCalls::SignInGoogle();
+    Frames(2);
+    JAllCalls::SignInGoogle();
+    Frames(2);
+    EXPECT_EQ(Toasts(), (std::vector<std::string>{"Signing in...", "Successfully Get 250 Coins for Sign In",
+                                                  "Already signed in"}));
+    std::size_t requests = 0;
+    for (const auto& e : Events("gameservices")) requests += Text(e, "op") == "authenticate";
+    EXPECT_EQ(requests, 1u);
 }
 
 TEST_F(GameServices, AFailedSignInPaysNothing) {
@@ -490,6 +516,16 @@ TEST_F(Review, ThreeLaunchedFlowsEndThePrompts) {
     Frames(2);
     EXPECT_TRUE(Events("review").empty()) << "nothing launched";
     EXPECT_FALSE(JAllCalls::showingRatePopUp);
+}
+
+TEST_F(Review, TheLaunchCountStopsAtItsLargestValue) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    for (auto [before, after] : {std::pair{kMax - 1, kMax}, {kMax, kMax}}) {
+        PlayerPrefs::SetInt("RatePopUpCount", before);
+        JAllCalls::SuccLoadingRate();
+        EXPECT_EQ(store().GetInt("RatePopUpCount"), after) << before;
+        EXPECT_TRUE(JAllCalls::LoadRatePopUp()) << "and the prompts stay ended";
+    }
 }
 
 TEST_F(Review, AFailedRequestShowsTheStarDialogForThePromptAndTheStoreForOnRate) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/shell/SubTimer.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/time.h"
@@ -113,25 +115,64 @@ TEST_F(TimerTest, ContinuingToTheNextPeriodReportsOnceAndFinishTimeEndsInASecond
     EXPECT_EQ(receiver->gains, 2);
 }
 
-TEST_F(TimerTest, AnUnreadableEndCountsAsReachedUntilTheNextPeriodWritesAGoodStamp) {
-    for (const char* bad : {"garbage", "", "23.12.2026 19:05:09" /* another culture's */}) {
+TEST_F(TimerTest, AnEndNoCultureReadsStartsANewPeriodInsteadOfBeingReached) {
+    for (const char* bad : {"garbage", "", "31.02.2026 10:00:00", "12/23/2026 25:05:09"}) {
         trace.Clear();
         PlayerPrefs::SetString("NextReward", bad);
         Make();
         Frames(1);
-        EXPECT_EQ(receiver->gains, 1) << bad;
-        EXPECT_EQ(label->text(), "Next in READY") << bad;
+        EXPECT_EQ(receiver->gains, 0) << bad << ": nothing is paid for a damaged stamp";
+        EXPECT_EQ(label->text(), "Next in 30:00") << bad;
+        EXPECT_NEAR(Remaining(), 30 * 60, 1.5) << bad << ": the period starts again, written";
+        EXPECT_EQ(PlayerPrefs::GetString("NextRewardCulture"), "en-US") << bad;
         Seconds(1);
-        EXPECT_EQ(Events("log").size(), 1u) << "logged once, not at every refresh: " << bad;
-
-        timer->StartNextTime();
-        EXPECT_NEAR(Remaining(), 30 * 60, 1.5) << bad;
-        const int gains = receiver->gains;
-        Seconds(1);
-        EXPECT_EQ(receiver->gains, gains) << bad;
+        EXPECT_EQ(Events("log").size(), 1u) << "logged once: " << bad;
         Component::Destroy(&timer->gameObject());
         Frames(1);
     }
+}
+
+TEST_F(TimerTest, AStampIsReadInTheCultureThatWroteItOrAnyOtherTheGameKnows) {
+    // The device clock stands at 12/23/2026 7:05:09 PM; each stamp is an hour ahead.
+    struct Case {
+        const char* stamp;
+        const char* writer;  // kept beside it; empty: none kept
+    };
+    const Case cases[] = {
+        {"12/23/2026 8:05:09 PM", "en-US"},   {"23.12.2026 20:05:09", "de-DE"},
+        {"23.12.2026 20:05:09", ""},  // no culture kept: the others are tried
+        {"23/12/2026 20:05:09", "fr-FR"},     {"12/23/2026 20:05:09", "invariant"},
+        {"01/12/2027 20:05:09", "invariant"},  // en-GB would read 1 December, long past: not this one
+    };
+    for (const Case& c : cases) {
+        PlayerPrefs::SetString("NextReward", c.stamp);
+        if (*c.writer) PlayerPrefs::SetString("NextRewardCulture", c.writer);
+        Make();
+        timer->hoursToGo = 24 * 30;
+        Frames(1);
+        EXPECT_EQ(receiver->gains, 0) << c.stamp;
+        const bool january = std::string(c.stamp).starts_with("01/12");
+        EXPECT_EQ(label->text(), january ? "Next in 20 Days" : "Next in 59:59") << c.stamp;
+        EXPECT_EQ(PlayerPrefs::GetString("NextReward"), c.stamp) << "left as it was written";
+        Component::Destroy(&timer->gameObject());
+        PlayerPrefs::SetString("NextRewardCulture", "");
+        Frames(1);
+    }
+}
+
+TEST_F(TimerTest, NoWaitIsLongerThanThePeriod) {
+    // A clock set back a year: the stored end lies a year ahead.
+    PlayerPrefs::SetString("NextReward", StampIn(366 * 86400.0));
+    Make();
+    timer->hoursToGo = 24;
+    timer->minuteToGo = 0;
+    Frames(1);
+    EXPECT_NEAR(Remaining(), 24 * 3600, 1.5) << "brought back to one period from now, and written";
+    EXPECT_EQ(label->text(), "Next in 1 Days") << "not 366";
+    EXPECT_EQ(receiver->gains, 0);
+    DateTime::MoveDeviceClock(24 * 3600);
+    Seconds(1);
+    EXPECT_EQ(receiver->gains, 1) << "reached a period later";
 }
 
 TEST_F(TimerTest, WithoutRefreshesOrWithoutItsFieldTheEndIsNeverReported) {

@@ -26,10 +26,12 @@ using nlohmann::json;
 
 constexpr const char* kAchievementsKey = "sdk.games.achievements";
 constexpr const char* kBoardsKey = "sdk.games.leaderboards";
+constexpr const char* kPlayerKey = "sdk.games.player";  // 1: a player signed in on this device
 
 struct State {
     bool authenticated = false;
     Ref<GameObject> page;
+    std::vector<AchievementDescription> described;
 };
 
 State& S() {
@@ -126,13 +128,40 @@ bool Social::Authenticated() {
     return S().authenticated;
 }
 
-void Social::Authenticate(std::function<void(bool)> done) {
+namespace {
+
+void SignInAnswer(std::function<void(bool)> done, bool silent) {
     const bool ok = !Services::Config().signInFails;
-    Services::Later([done = std::move(done), ok] {
-        if (ok) S().authenticated = true;
-        Emit("authenticate", "", ok);
+    Services::Later([done = std::move(done), ok, silent] {
+        if (ok) {
+            S().authenticated = true;
+            PlayerPrefs::SetInt(kPlayerKey, 1);
+        }
+        Emit("authenticate", silent ? "silent" : "", ok);
         if (done) done(ok);
     });
+}
+
+}  // namespace
+
+void Social::Authenticate(std::function<void(bool)> done) {
+    SignInAnswer(std::move(done), false);
+}
+
+void Social::AuthenticateSilently(std::function<void(bool)> done) {
+    if (!RemembersPlayer()) {
+        if (done) done(false);
+        return;
+    }
+    SignInAnswer(std::move(done), true);
+}
+
+bool Social::RemembersPlayer() {
+    return PlayerPrefs::GetInt(kPlayerKey, 0) == 1;
+}
+
+void Social::Describe(std::vector<AchievementDescription> descriptions) {
+    S().described = std::move(descriptions);
 }
 
 void Social::LoadAchievements(std::function<void(const std::vector<Achievement>&)> done) {
@@ -175,10 +204,22 @@ void Social::ReportProgress(const std::string& achievement, double progress, std
 void Social::ShowAchievementsUI() {
     Emit("show", "achievements", S().authenticated);
     if (!S().authenticated) return;  // the SDK has no screens for a player who is not signed in
+    auto state = [](const Achievement* a) {
+        if (!a || a->percentCompleted <= 0) return std::string("locked");
+        return a->completed() ? std::string("unlocked") : Percent(a->percentCompleted);
+    };
+    const std::vector<Achievement> kept = Achievements();
+    auto find = [&](const std::string& id) -> const Achievement* {
+        auto it = std::find_if(kept.begin(), kept.end(), [&](const Achievement& a) { return a.id == id; });
+        return it == kept.end() ? nullptr : &*it;
+    };
     std::vector<std::string> rows;
-    for (const Achievement& a : Achievements())
-        rows.push_back(a.id + "   " +
-                       (a.completed() ? std::string("unlocked") : Percent(a.percentCompleted)));
+    for (const AchievementDescription& d : S().described) rows.push_back(d.title + "   " + state(find(d.id)));
+    for (const Achievement& a : kept) {
+        const auto& described = S().described;
+        if (std::none_of(described.begin(), described.end(), [&](const auto& d) { return d.id == a.id; }))
+            rows.push_back(a.id + "   " + state(&a));
+    }
     if (rows.empty()) rows = {"No achievements yet"};
     ShowPage("achievementsPage", "Achievements", rows);
 }

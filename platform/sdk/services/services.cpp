@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/net/url_opener.h"
 #include "platform/sdk/services/analytics.h"
+#include "platform/sdk/services/away_page.h"
 #include "platform/sdk/services/clipboard.h"
 #include "platform/sdk/services/game_services.h"
 #include "platform/sdk/services/notifications.h"
@@ -124,6 +125,7 @@ void Services::Install(Engine& engine, const ServicesSetUp& setUp) {
     UrlOpener::SetFailureHandler(LinkNotOpened);
     analytics::Start(setUp.profileDir.string());
     games::Social::Start();
+    AwayPage::Start();
     notifications::Manager::Get().Start(setUp.desktop);
     s.engine = &engine;
     s.system = engine.AddSystem(Phase::BeforeWaits, Tick);

@@ -1,0 +1,110 @@
+// Progression, raced: the game's own race scene headless (tools/RaceProbe), level by level, so that
+// what a player buys is seen to help. Boosters and taps against the reward zone, cars against the
+// finish time and the pay, and the races fair play needs for each car.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/RaceProbe.h"
+
+using redline::probe::Race;
+using redline::probe::RaceRun;
+using redline::probe::RaceSetup;
+
+namespace {
+
+constexpr int kBoosters = 6;
+constexpr int kCars = 6;
+constexpr int kMaxTaps = 5;  // a full meter
+constexpr int kLastZone = 50;
+
+RaceRun Raced(int car, int engine, int booster, int taps, int level = 1) {
+    RaceSetup s;
+    s.car = car;
+    s.engine = engine;
+    s.booster = booster;
+    s.taps = taps;
+    s.level = level;
+    return Race(s);
+}
+
+TEST(Progression, AStrongerBoosterNeverStopsNearerAndGoesFartherAtSomeFill) {
+    int zone[kBoosters + 1][kMaxTaps + 1] = {};
+    for (int b = 1; b <= kBoosters; ++b)
+        for (int t = 0; t <= kMaxTaps; ++t) {
+            const RaceRun r = Raced(1, 1, b, t);
+            ASSERT_TRUE(r.complete) << "booster " << b << ", " << t << " taps";
+            zone[b][t] = r.lastZone;
+        }
+    std::string table;
+    for (int b = 1; b <= kBoosters; ++b) {
+        table += "\nB" + std::to_string(b) + ":";
+        for (int t = 0; t <= kMaxTaps; ++t) table += " " + std::to_string(zone[b][t]);
+    }
+    for (int b = 1; b <= kBoosters; ++b) {
+        bool farther = b == 1;
+        for (int t = 0; t <= kMaxTaps; ++t) {
+            if (t > 0) {
+                EXPECT_GE(zone[b][t], zone[b][t - 1]) << "a tap more, B" << b << " T" << t << table;
+            }
+            if (b > 1) {
+                EXPECT_GE(zone[b][t], zone[b - 1][t]) << "a booster level more, B" << b << " T" << t << table;
+                farther = farther || zone[b][t] > zone[b - 1][t];
+            }
+        }
+        EXPECT_TRUE(farther) << "booster " << b << " gains nowhere" << table;
+        if (b > 1 && zone[b - 1][kMaxTaps] < kLastZone) {
+            EXPECT_GT(zone[b][kMaxTaps], zone[b - 1][kMaxTaps]) << "a full meter, B" << b << table;
+        }
+    }
+}
+
+TEST(Progression, EachDearerCarIsFasterAtEqualLevelsAndNeverPaysLessAtTheSameFill) {
+    struct Levels {
+        int engine, booster;
+    };
+    for (const Levels lv : {Levels{1, 1}, Levels{3, 2}, Levels{6, 6}}) {
+        const std::string at =
+            " at engine " + std::to_string(lv.engine) + ", booster " + std::to_string(lv.booster);
+        double before = 0;
+        std::vector<int> paidBefore;
+        for (int car = 1; car <= kCars; ++car) {
+            const RaceRun r = Raced(car, lv.engine, lv.booster, 4);
+            ASSERT_TRUE(r.finished) << "car " << car << at;
+            if (car > 1) {
+                EXPECT_LE(r.finishTime, before - 0.3) << "car " << car << " against car " << car - 1 << at;
+            }
+            before = r.finishTime;
+            std::vector<int> paid;
+            for (int t = 0; t <= kMaxTaps; ++t) paid.push_back(Raced(car, lv.engine, lv.booster, t).reward);
+            for (std::size_t t = 0; t < paidBefore.size(); ++t)
+                EXPECT_GE(paid[t], paidBefore[t]) << "car " << car << ", " << t << " taps" << at;
+            paidBefore = paid;
+        }
+    }
+}
+
+TEST(Progression, ANewCarAtStockIsNoSlowerThanTheCarBeforeAtItsThirdEngineLevel) {
+    for (int level : {1, 10}) {
+        for (int car = 2; car <= kCars; ++car) {
+            const RaceRun stock = Raced(car, 1, 1, 4, level);
+            const RaceRun before = Raced(car - 1, 3, 1, 4, level);
+            ASSERT_TRUE(stock.finished && before.finished) << "level " << level << ", car " << car;
+            EXPECT_LE(stock.finishTime, before.finishTime) << "level " << level << ", car " << car;
+        }
+    }
+}
+
+TEST(Progression, FairPlayBuysEachCarWithinThreeToEightRacesOfTheOneBefore) {
+    const std::vector<int> prices = redline::probe::CarPrices();
+    ASSERT_EQ(prices.size(), static_cast<std::size_t>(kCars) + 1);
+    const auto bought = redline::probe::FairPlay(prices);
+    ASSERT_EQ(bought.size(), static_cast<std::size_t>(kCars) - 1) << "every car, up to car 6";
+    for (const auto& p : bought) {
+        EXPECT_GE(p.races, 3) << "car " << p.car;
+        EXPECT_LE(p.races, 8) << "car " << p.car;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// redline-console: the maker's console. One server keeps every published version of the ad
+// configuration in DIR/console.db, serves the game's configuration route and pictures as every
+// configuration server does (with ETags), and the console's page and API at /.
+//
+//   redline-console --data DIR [--port 8080] [--bind 127.0.0.1] [--token-file FILE]
+//   redline-console --data DIR export OUT [--listen 80]
+//
+// The first start makes the edit token (DIR/token, or --token-file; mode 0600) and prints it once;
+// an app with no version yet starts on the shipped configuration as version 1.
+#include <pthread.h>
+#include <signal.h>
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "ads/JAds.h"
+#include "platform/core/content_dir.h"
+#include "platform/core/log.h"
+#include "tools/console/ConsoleApp.h"
+#include "tools/serve/ServeFiles.h"
+
+namespace fs = std::filesystem;
+using namespace rl::console;
+
+int main(int argc, char** argv) {
+    CLI::App cli{
+        "Redline's console for the game's maker: the ad configuration edited, checked, versioned and served",
+        "redline-console"};
+    std::string data, bind = "127.0.0.1", tokenFile, out, listen = "80";
+    int port = 8080;
+    cli.add_option("--data", data, "folder of console.db, token and images/ (made if missing)")->required();
+    cli.add_option("--port", port, "port to listen on; 0 picks a free one")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 65535));
+    cli.add_option("--bind", bind, "address to listen on")->capture_default_str();
+    cli.add_option("--token-file", tokenFile, "file of the edit token (default DIR/token; made if missing)");
+    auto* exportCmd = cli.add_subcommand(
+        "export", "write the current configurations, the pictures and an nginx configuration to OUT");
+    exportCmd->add_option("OUT", out, "folder to write")->required();
+    exportCmd->add_option("--listen", listen, "nginx's listen address")->capture_default_str();
+    CLI11_PARSE(cli, argc, argv);
+
+    rl::Debug::SetEcho(false);
+    try {
+        fs::create_directories(fs::path(data) / "images");
+        // The shipped game's deployment: its app id is every call's default.
+        if (auto err = rl::JAds::LoadFile((rl::ContentDir() / "deploy.json").string()))
+            std::cerr << "redline-console: " << *err << "; the default appid is \"redline\"\n";
+        ConsoleSettings settings;
+        settings.data = data;
+        settings.defaultAppId = rl::JAds::appId.empty() ? "redline" : rl::JAds::appId;
+        settings.setUp = rl::JAds::controllerSetUp;
+
+        if (exportCmd->parsed()) {
+            ConsoleApp app(settings);
+            std::cout << Export(app, out, listen);
+            return 0;
+        }
+
+        bool made = false;
+        const fs::path tokenPath = tokenFile.empty() ? fs::path(data) / "token" : fs::path(tokenFile);
+        settings.token = LoadOrMakeToken(tokenPath, made);
+        ConsoleApp app(settings);
+        if (!app.versions().Current(settings.defaultAppId)) {
+            std::string shipped;
+            if (rl::serve::ReadFile(rl::ContentDir() / "defaultServerData.txt", shipped))
+                app.versions().Publish(settings.defaultAppId, shipped, "the shipped configuration");
+        }
+        app.RegisterAll();
+
+        // SIGINT and SIGTERM end the server after the requests in progress.
+        sigset_t stops;
+        sigemptyset(&stops);
+        sigaddset(&stops, SIGINT);
+        sigaddset(&stops, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+        std::signal(SIGPIPE, SIG_IGN);
+
+        auto& http = app.http();
+        const int bound = app.Bind(bind, port);
+        if (bound <= 0) {
+            std::cerr << "redline-console: cannot listen on " << bind << ":" << port << "\n";
+            return 1;
+        }
+        if (made)
+            std::cout << "token: " << settings.token << " (kept in " << tokenPath.string()
+                      << "; shown only this once)\n";
+        const std::string host = bind.find(':') != std::string::npos ? "[" + bind + "]" : bind;
+        std::cout << "listening on http://" << host << ":" << bound << "/" << std::endl;
+        std::thread waiter([&http, stops] {
+            int sig = 0;
+            sigwait(&stops, &sig);
+            http.stop();
+        });
+        waiter.detach();
+        return http.listen_after_bind() ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::cerr << "redline-console: " << e.what() << "\n";
+        return 1;
+    }
+}
