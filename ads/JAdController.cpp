@@ -19,6 +19,7 @@
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/net/http.h"
+#include "platform/sdk/ads/sandbox.h"
 #include "platform/sdk/device.h"
 #include "platform/store/store.h"
 #include "redline_version.h"
@@ -334,6 +335,8 @@ bool JAdController::AdsSwitchedOff() const {
 }
 
 void JAdController::ShowAd(std::string_view at) {
+    // The networks report their requests, fills and shows for the page that asked last.
+    sdk::AdSandbox::SetPlacement(std::string(at));
     if (AdsSwitchedOff() || !configurationPresent()) {
         Debug::Log("Can't show ads");
         return;
@@ -453,6 +456,7 @@ bool JAdController::ShowDirectAds() {
 void JAdController::ShowRewardedVideo() {
     if (!configurationPresent() || !adsHelper->config.showRewardedVideo) return;
     if (!onRewardEarned || !AdsDataHelperComponent::instance.alive()) return;
+    sdk::AdSandbox::SetPlacement("rewarded");
     ShowRewardedVideoWithPriority(adsHelper->config.adsTiming.priorityReward);
 }
 

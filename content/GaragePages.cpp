@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/CarBuilder.h"
+#include "content/Palette.h"
 #include "content/SceneParts.h"
 #include "game/garage/DailyReward.h"
 #include "game/garage/Menu.h"
@@ -37,24 +38,13 @@ namespace {
 
 using parts::Ui;
 using rl::Color;
+using namespace palette;
 using rl::GameObject;
 using rl::Vec2;
 using rl::Vec3;
 namespace pic = rl::ui_pictures;
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Color kShade{0, 0, 0, 0.6f};
-constexpr Color kPanel{0.06f, 0.08f, 0.13f, 0.94f};
-constexpr Color kRow{0.12f, 0.15f, 0.23f, 0.95f};
-constexpr Color kGold{1, 0.82f, 0.22f, 1};
-constexpr Color kCoin{1.0f, 0.78f, 0.15f, 1};
-constexpr Color kBody{0.92f, 0.94f, 0.97f, 1};
-constexpr Color kMuted{0.66f, 0.70f, 0.78f, 1};
-constexpr Color kGreen{0.2f, 0.72f, 0.36f, 1};
-constexpr Color kBlue{0.2f, 0.5f, 0.95f, 1};
-constexpr Color kPurple{0.55f, 0.3f, 0.9f, 1};
-constexpr Color kAmber{0.92f, 0.55f, 0.12f, 1};
-constexpr Color kSlate{0.3f, 0.33f, 0.4f, 1};
 
 rl::Image* Img(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, Color color,
                const char* picture, Vec2 anchor = kCentre) {
@@ -304,7 +294,7 @@ void DailyPanel(GameObject* page, const RaceContent& content, const std::vector<
 
 void ProfileBadge(GameObject* page, GameManager& gm) {
     GameObject* badge = Ui(page, "ProfileBadge", {0, 1}, {300, 54}, {170, -112});
-    Img(badge, "ProfileBack", {300, 54}, {}, {0.05f, 0.07f, 0.12f, 0.72f}, pic::kPill);
+    Img(badge, "ProfileBack", {300, 54}, {}, kHudPanel, pic::kPill);
     gm.textyourname =
         Txt(badge, "textyourname", {180, 40}, {-40, 0}, 24, "DRIVER", kBody, rl::TextAlign::MiddleLeft);
     Control(badge, "ChangeName", "EDIT", {90, 42}, {96, 0}, kSlate, On(gm, &GameManager::ChangeName), kCentre,

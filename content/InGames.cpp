@@ -9,6 +9,7 @@
 
 #include "content/AiField.h"
 #include "content/GaragePages.h"
+#include "content/Palette.h"
 #include "content/RacePages.h"
 #include "content/RaceTrack.h"
 #include "content/SceneParts.h"
@@ -84,26 +85,26 @@ private:
     std::uint64_t shownAt_ = 0;  // tree version of the latest walk; 0 before the first
 };
 using rl::Color;
+using namespace palette;
 using rl::GameObject;
 using rl::Vec2;
 using rl::Vec3;
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Color kPanel{0.05f, 0.07f, 0.12f, 0.72f};
 
 // ---- HUD
 
 void TopBar(GameObject* root, GameObject* hud, GameManager& gm) {
     const Vec2 topLeft{0, 1}, top{0.5f, 1}, topRight{1, 1};
-    Img(root, "LevelPanel", topLeft, {190, 54}, {120, -44}, kPanel, pic::kPill);
+    Img(root, "LevelPanel", topLeft, {190, 54}, {120, -44}, kHudPanel, pic::kPill);
     gm.levelnotext = Txt(root, "levelnotext", topLeft, {190, 54}, {120, -44}, 26, "");
 
-    Img(root, "CoinPanel", topRight, {210, 54}, {-125, -44}, kPanel, pic::kPill);
+    Img(root, "CoinPanel", topRight, {210, 54}, {-125, -44}, kHudPanel, pic::kPill);
     rl::Image* flash =
         Img(root, "coinsbarflash", topRight, {210, 54}, {-125, -44}, {1, 1, 1, 0.8f}, pic::kPill);
     flash->gameObject().SetActive(false);
     gm.coinsbarflash = flash;
-    Img(root, "Coin", topRight, {40, 40}, {-205, -44}, {1.0f, 0.78f, 0.15f, 1}, pic::kCircle);
+    Img(root, "Coin", topRight, {40, 40}, {-205, -44}, kCoin, pic::kCircle);
     Img(root, "CoinRim", topRight, {40, 40}, {-205, -44}, {0.75f, 0.5f, 0.05f, 1}, pic::kRing);
     Txt(root, "CoinMark", topRight, {40, 40}, {-205, -44}, 22, "$");
     gm.coinstext =
@@ -111,11 +112,11 @@ void TopBar(GameObject* root, GameObject* hud, GameManager& gm) {
 
     // The progress bar: its value runs from 0.1 at the start to 1 near the finish.
     GameObject* bar = Ui(hud, "distancebvar", top, {420, 18}, {0, -44});
-    bar->AddComponent<rl::Image>()->color = {0.05f, 0.07f, 0.12f, 0.6f};
+    bar->AddComponent<rl::Image>()->color = kHudTrack;
     bar->GetComponent<rl::Image>()->picture = rl::Picture::Named(pic::kPill);
     bar->GetComponent<rl::Image>()->raycastTarget = false;
     GameObject* fillArea = Ui(bar, "FillArea", kCentre, {412, 12}, {});
-    rl::Image* fill = Img(fillArea, "Fill", {0, 0}, {0, 0}, {}, {0.3f, 0.85f, 1.0f, 1}, pic::kPill);
+    rl::Image* fill = Img(fillArea, "Fill", {0, 0}, {0, 0}, {}, kHudFill, pic::kPill);
     fill->gameObject().GetComponent<rl::RectTransform>()->Stretch();
     rl::Image* handle = Img(fillArea, "Handle", {0, 0.5f}, {26, 26}, {}, {0.86f, 0.1f, 0.1f, 1}, pic::kKnob);
     auto* slider = bar->AddComponent<rl::Slider>();
@@ -176,10 +177,9 @@ void Speedometer(GameObject* hud, GameManager& gm) {
 void GearGate(GameObject* hud, GameManager& gm) {
     GameObject* gate = Ui(hud, "GearGate", {1, 0}, {300, 260}, {-190, 150});
     Img(gate, "GatePanel", kCentre, {300, 260}, {}, {0.06f, 0.08f, 0.13f, 0.85f}, pic::kPanel);
-    const Color slot{0.0f, 0.0f, 0.02f, 0.9f};
-    Img(gate, "Channel", kCentre, {210, 22}, {}, slot, pic::kPill);
+    Img(gate, "Channel", kCentre, {210, 22}, {}, kHudSlot, pic::kPill);
     for (int col = 0; col < 3; ++col)
-        Img(gate, "Slot", kCentre, {22, 170}, {-80.0f + 80.0f * static_cast<float>(col), 0}, slot,
+        Img(gate, "Slot", kCentre, {22, 170}, {-80.0f + 80.0f * static_cast<float>(col), 0}, kHudSlot,
             pic::kPill);
     const Vec2 ends[GameManager::kGears] = {{80, -80}, {-80, 80}, {-80, -80}, {0, 80}, {0, -80}, {80, 80}};
     const char* labels[GameManager::kGears] = {"N", "1", "2", "3", "4", "5"};
@@ -220,7 +220,7 @@ void TapPage(GameObject* root, GameManager& gm) {
     tap->AddComponent<rl::Button>()->AddListener([ref] {
         if (GameManager* g = ref.get()) g->TapToPlay();
     });
-    Img(page, "TapPanel", kCentre, {420, 90}, {0, -150}, kPanel, pic::kPill);
+    Img(page, "TapPanel", kCentre, {420, 90}, {0, -150}, kHudPanel, pic::kPill);
     Txt(page, "TapText", kCentre, {420, 90}, {0, -150}, 40, "TAP TO PLAY");
     page->SetActive(false);
     gm.taptoplaypage = page;
@@ -267,10 +267,10 @@ void Hud(GameManager& gm, const RaceContent& content, const std::vector<DayRewar
     // The countdown stands on a disc of its own above the cars and their labels.
     constexpr Vec2 kCounterAt{0, 205};
     constexpr Vec2 kDisc{130, 130};
-    rl::Image* disc = Img(root, "StartCounterBack", kCentre, kDisc, kCounterAt, kPanel, pic::kCircle);
+    rl::Image* disc = Img(root, "StartCounterBack", kCentre, kDisc, kCounterAt, kHudPanel, pic::kCircle);
     Img(&disc->gameObject(), "StartCounterRim", kCentre, kDisc, {}, {1, 0.85f, 0.2f, 0.9f}, pic::kThinRing);
     rl::Text* counter = Txt(root, "textStartCounter", kCentre, kDisc, kCounterAt, 96, "");
-    counter->color = {1, 0.85f, 0.2f, 1};
+    counter->color = kGold;
     gm.textStartCounter = counter;
     disc->gameObject().AddComponent<TextBackdrop>()->text = counter;
     TapPage(root, gm);

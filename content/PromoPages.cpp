@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/Palette.h"
 #include "content/SceneParts.h"
 #include "hub/JAdsHandler.h"
 #include "hub/JRandomAnimator.h"
@@ -32,23 +33,13 @@ namespace {
 
 using parts::Ui;
 using rl::Color;
+using namespace palette;
 using rl::GameObject;
 using rl::JAdsHandler;
 using rl::Vec2;
 namespace pic = rl::ui_pictures;
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Color kShade{0, 0, 0, 0.62f};
-constexpr Color kPanel{0.07f, 0.08f, 0.12f, 1};
-constexpr Color kFrame{0.02f, 0.03f, 0.05f, 1};
-constexpr Color kTitle{1.0f, 0.76f, 0.22f, 1};
-constexpr Color kBody{0.93f, 0.94f, 0.96f, 1};
-constexpr Color kMuted{0.70f, 0.73f, 0.78f, 1};
-constexpr Color kGreen{0.20f, 0.66f, 0.36f, 1};
-constexpr Color kSlate{0.30f, 0.32f, 0.37f, 1};
-constexpr Color kBlue{0.22f, 0.50f, 0.92f, 1};
-// A picture slot waiting for its picture draws nothing over its frame.
-constexpr Color kNoPicture{1, 1, 1, 0};
 
 rl::Image* Img(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, Color color,
                const char* picture = nullptr) {
@@ -109,7 +100,7 @@ GameObject* Page(GameObject* canvas, const std::string& name, Vec2 panel, const 
     GameObject* page = Ui(canvas, name, kCentre, {0, 0}, {});
     page->GetComponent<rl::RectTransform>()->Stretch();
     page->AddComponent<rl::Image>()->color = shade;  // takes the presses that miss the page's controls
-    rl::Image* p = Img(page, name + "Panel", panel, {}, kPanel, pic::kPanel);
+    rl::Image* p = Img(page, name + "Panel", panel, {}, kDialog, pic::kPanel);
     if (!title.empty())
         Txt(&p->gameObject(), name + "Title", {panel.x - 160, 64}, {0, panel.y / 2 - 50}, 40, title, kTitle);
     *panelOut = &p->gameObject();
@@ -238,7 +229,7 @@ void BigAdPage(GameObject* canvas, JAdsHandler& hub, rl::BigAd2017& big) {
 void SmallAdPage(GameObject* canvas, JAdsHandler& hub, rl::SmallAd2017& banner) {
     // A strip at the bottom edge; the rest of the screen stays the game's.
     GameObject* page = Ui(canvas, "smallAd", {0.5f, 0}, {620, 120}, {0, 80});
-    Img(page, "smallAdPanel", {620, 120}, {}, kPanel, pic::kPanel);
+    Img(page, "smallAdPanel", {620, 120}, {}, kDialog, pic::kPanel);
     banner.adPic = PictureSlot(page, "adPic", {96, 96}, {-250, 0});
     Txt(page, "smallAdText", {380, 40}, {10, 18}, 26, "TRY OUR OTHER GAMES", kTitle);
     Txt(page, "smallAdHint", {380, 34}, {10, -20}, 20, "Tap the icon to get it free", kMuted, false);
@@ -293,7 +284,7 @@ IconRow MoreGamesPage(GameObject* canvas, JAdsHandler& hub, rl::JMoreGameList& c
     shade->GetComponent<rl::RectTransform>()->Stretch();
     shade->AddComponent<rl::Image>()->color = kShade;
     const Vec2 size{1180, 620};
-    rl::Image* panelImage = parts::Img(canvas, "rectMoreGame", kCentre, size, {}, kPanel, pic::kPanel);
+    rl::Image* panelImage = parts::Img(canvas, "rectMoreGame", kCentre, size, {}, kDialog, pic::kPanel);
     panelImage->raycastTarget = true;
     GameObject* panel = &panelImage->gameObject();
     hub.rectMoreGame = panel->GetComponent<rl::RectTransform>();

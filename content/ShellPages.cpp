@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Palette.h"
 #include "game/shell/PageTween.h"
 #include "game/shell/PopUpManager.h"
 #include "game/shell/SoundEffects.h"
@@ -33,21 +34,12 @@ namespace redline {
 namespace {
 
 using rl::Color;
+using namespace palette;
 using rl::GameObject;
 using rl::Vec2;
 namespace pictures = rl::ui_pictures;
 
 // The look: dark translucent panels with rounded corners, amber titles, pill-shaped buttons.
-constexpr Color kPanel{0.09f, 0.10f, 0.13f, 0.92f};
-constexpr Color kDialog{0.09f, 0.10f, 0.13f, 1};
-constexpr Color kShade{0, 0, 0, 0.55f};
-constexpr Color kTitle{1.0f, 0.76f, 0.22f, 1};
-constexpr Color kBody{0.93f, 0.94f, 0.96f, 1};
-constexpr Color kMuted{0.70f, 0.73f, 0.78f, 1};
-constexpr Color kGreen{0.20f, 0.66f, 0.36f, 1};
-constexpr Color kRed{0.78f, 0.24f, 0.22f, 1};
-constexpr Color kAmber{0.90f, 0.58f, 0.12f, 1};
-constexpr Color kSlate{0.30f, 0.32f, 0.37f, 1};
 constexpr Vec2 kCentre{0.5f, 0.5f};
 
 GameObject* Node(const std::string& name, rl::Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos) {

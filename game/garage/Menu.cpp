@@ -154,7 +154,7 @@ void Menu::BuyCar() {
     const int price = carprices[static_cast<std::size_t>(selectedcar)];
     TypeOfMessage message = TypeOfMessage::insufficentCoins;
     if (GameData::GetCoins() >= price) {
-        GameData::AddCoins(-static_cast<long long>(price));
+        GameData::SpendCoins(price, "car", selectedcar);
         GameData::UnlockCar(selectedcar);
         Unlock(Achievement::FirstCar);
         CheckCarAtSelection();

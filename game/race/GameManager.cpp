@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/garage/Menu.h"
+#include "game/race/Autoshift.h"
 #include "game/race/LevelManiger.h"
 #include "game/race/RearWheelDrive.h"
 #include "game/race/VehicleCamera.h"
@@ -20,6 +21,7 @@
 #include "platform/core/trace.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/color_effect.h"
+#include "platform/sdk/services/analytics.h"
 #include "platform/store/store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/image.h"
@@ -251,6 +253,11 @@ void GameManager::TapToPlay() {
     taptoplay = true;
     for (auto& g : gamecontant) Show(g, true);
     allcars.push_back(playerCar);
+    goAt_ = finishAt_ = -1;
+    rl::sdk::analytics::Analytics::LogEvent(
+        "race_start", {{"level", std::int64_t{GameData::GetLevel()}},
+                       {"car", std::int64_t{GameData::Getcar()}},
+                       {"handling", std::string(Autoshift::enabled() ? "autoshift" : "manual")}});
     StartCoroutine(StartTheGame());
 }
 
@@ -268,6 +275,7 @@ rl::Routine GameManager::StartTheGame() {
         rl::Text* t = textStartCounter.get();
         if (counter <= 0) {
             startGame = true;
+            goAt_ = rl::Time::time();
             if (t) t->SetText("");
             co_return;
         }

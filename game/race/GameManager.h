@@ -328,6 +328,8 @@ private:
     bool fading_ = false;   // the grey fade is running
     bool lost_ = false;     // the race is lost: the failed page is shown or on its way
     bool claimed_ = false;  // the double reward has been paid
+    double goAt_ = -1;      // game clock at GO, and when the player's car crossed the line
+    double finishAt_ = -1;
     // Each wreck owns its save-me sequence (fade, page, counter, draining bar): the sequence ends
     // when this number moves on, which a continue and the next wreck do.
     int saveMeRun_ = 0;

@@ -20,6 +20,7 @@
 #include "platform/core/trace.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/color_effect.h"
+#include "platform/sdk/services/analytics.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -82,8 +83,18 @@ void GameManager::SetSaturationValue(float value) {
 
 void GameManager::EmitResult(const char* page) {
     rl::Text* reason = faildbytext.get();
-    rl::Trace::Emit("result", {{"page", page},
-                               {"reason", std::string(page) == "failed" && reason ? reason->text() : ""}});
+    const bool complete = std::string_view(page) == "complete";
+    rl::Trace::Emit("result", {{"page", page}, {"reason", !complete && reason ? reason->text() : ""}});
+    const RearWheelDrive* car = currentCar.get();
+    const int rank = car ? car->rank : 0;
+    const char* result = complete ? (rank == 1 ? "win" : "lose") : destroy ? "wreck" : "lose";
+    const double end = finishAt_ >= 0 ? finishAt_ : rl::Time::time();
+    rl::sdk::analytics::Analytics::LogEvent(
+        "race_end", {{"level", std::int64_t{GameData::GetLevel()}},
+                     {"result", std::string(result)},
+                     {"rank", std::int64_t{rank}},
+                     {"time", goAt_ >= 0 ? std::round((end - goAt_) * 1000) / 1000 : 0.0},
+                     {"zone", std::int64_t{rewardval}}});
 }
 
 // ---- finish, boost, reward
@@ -99,6 +110,7 @@ void GameManager::ChangecamOnBost() {
 }
 
 void GameManager::ShowBoster() {
+    if (finishAt_ < 0) finishAt_ = rl::Time::time();
     ChangecamOnBost();
     ShowHud(false);
     // A race already lost (the grey fade is on its way to the failed page) gets no boost.
@@ -162,7 +174,7 @@ void GameManager::SetScore() {
     currentReward = static_cast<int>(std::clamp(paid / 1000, -kMax, kMax));
     // The page shows the coins paid, written as the coin bar writes the balance.
     if (rl::Text* t = rewardvaltext.get()) t->SetText(std::to_string(currentReward));
-    GameData::AddCoins(currentReward);
+    GameData::EarnCoins(currentReward, "race");
     coinsval = "+";
     UpgradeCurrency();
     rl::Trace::Emit("score", {{"score", score},
@@ -412,6 +424,7 @@ void GameManager::ContinueatSave() {
     FreezeAiCars(false);
     Setname();
     rl::Trace::Emit("continue", {});
+    rl::sdk::analytics::Analytics::LogEvent("continue", {{"source", std::string("video")}});
 }
 
 // ---- lost
@@ -457,7 +470,7 @@ void GameManager::VideoCallBack() {
         if (claimed_ || !setscore) return;  // one double reward per race, once it is known
         claimed_ = true;
         rewardvideo.clear();
-        GameData::AddCoins(currentReward);
+        GameData::EarnCoins(currentReward, "double");
         AdvanceLevel();
         coinsval = "+";
         UpgradeCurrency();

@@ -118,6 +118,7 @@ bool CheckValues(const Given& g, RunOptions& o) {
     }
     if (!g.seed.empty() && !ParseSeed(g.seed, o.seed))
         return refuse("--seed takes a whole number from 0 to 18446744073709551615, not \"" + g.seed + "\"");
+    o.seedGiven = !g.seed.empty();
     if (g.sceneGiven && o.scene.empty()) return refuse("--scene takes a scene name, not an empty one");
     if (g.scriptGiven && o.script.empty())
         return refuse("--script takes a file (- for stdin), not an empty name");

@@ -18,6 +18,7 @@ struct RunOptions {
     std::string dataDir;
     std::string scene;  // empty: the game's first scene
     std::uint64_t seed = 0;
+    bool seedGiven = false;  // --seed was given: the run's random ids follow from it too
     std::optional<double> until;
     std::optional<DateTime> clock;
     std::string script;  // the file given, "-" for stdin, empty for none

@@ -97,6 +97,7 @@ std::optional<int> OpenServices(const RunOptions& o, RunServices& s) {
     }
     DateTime::SetDeviceClock(clock);
     Random::InitState(o.seed);
+    if (o.seedGiven) Random::SetIdSeed(o.seed);
     OpenEngine(s);
     return std::nullopt;
 }

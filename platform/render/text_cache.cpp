@@ -1,10 +1,8 @@
 #include "platform/render/text_cache.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <filesystem>

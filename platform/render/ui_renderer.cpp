@@ -1,9 +1,7 @@
 #include "platform/render/ui_renderer.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <array>

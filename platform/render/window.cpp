@@ -1,9 +1,7 @@
 #include "platform/render/window.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <png.h>
 
 #include <algorithm>
@@ -134,8 +132,12 @@ std::string GlString(GLenum name) {
 // that asking never waits for the driver.
 class GpuTimer {
 public:
-    ~GpuTimer() {
+    ~GpuTimer() { Release(); }
+    // Deletes the queries; the window does so while its context is still current (a GL call
+    // without one has no entry point to go to).
+    void Release() {
         if (queries_[0]) glDeleteQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
+        queries_ = {};
     }
     void Init() {
         GLint bits = 0;
@@ -222,6 +224,7 @@ struct Window::Impl {
         gfx::SetProgramBinaryCache(nullptr, {});
         shaderCache.reset();
         for (GLsync f : inFlight) glDeleteSync(f);
+        gpu.Release();
         if (gl) SDL_GL_DeleteContext(gl);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();

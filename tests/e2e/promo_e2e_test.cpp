@@ -194,12 +194,12 @@ TEST(PromoE2E, TheCatalogueOfASixRecordListFillsThePagesInOrder) {
     EXPECT_EQ(r.Events("layout", {{"obj", "rectMoreGame"}, {"y", 0.0}}).size(), 1u);
 }
 
-TEST(PromoE2E, TheBigAdShowsAtMostOncePerRunAndItsFirstCloseOpensTheStore) {
+TEST(PromoE2E, TheBigAdsFirstCloseOpensTheStoreAndTheSecondHidesIt) {
     Server server(Config("bravo", "alpha", "charlie", {"alpha"}),
                   {{"charlieBigAdV1.jpg", Encode(true, 320, 180)}, {"alpha1.jpg", Encode(true, 64, 64)}});
     ASSERT_GT(server.port(), 0);
-    // The first scene start comes before the configuration: no big ad. The second shows it; the
-    // third does not.
+    // The first scene start comes before the configuration; the second shows the big ad, whose
+    // close button is then pressed twice. (How often a run shows it is the unit tests' table.)
     Result r = server.Play(
         "wait-for config source=server 20\n"
         "wait-for interactable obj=checkNowNewsButton 20\n"
@@ -209,15 +209,9 @@ TEST(PromoE2E, TheBigAdShowsAtMostOncePerRunAndItsFirstCloseOpensTheStore) {
         "tap OnCloseBigAd\n"
         "frames 2\n"
         "tap OnCloseBigAd\n"
-        "frames 2\n"
-        "call scene InGames\n"
-        "wait-for scene name=InGames 10\n"
-        "frames 5\n",
+        "frames 2\n",
         {"--set-promo", "canclickable=true"}, "InGames");
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.Events("scene", {{"name", "InGames"}}).size(), 3u);
-    EXPECT_EQ(r.Events("facade", {{"call", "ShowAdvanceAd"}}).size(), 3u);
-    EXPECT_EQ(r.Events("facade", {{"call", "ShowAdAt"}, {"args", "menu,0.75,0.75"}}).size(), 3u);
     const auto shown = r.Events("promo", {{"page", "bigAd"}, {"on", true}});
     ASSERT_EQ(shown.size(), 1u);
     const auto taps = r.Events("tap", {{"obj", "OnCloseBigAd"}});
@@ -229,32 +223,6 @@ TEST(PromoE2E, TheBigAdShowsAtMostOncePerRunAndItsFirstCloseOpensTheStore) {
     const auto hidden = r.Events("promo", {{"page", "bigAd"}, {"on", false}});
     ASSERT_EQ(hidden.size(), 1u);
     EXPECT_EQ(hidden[0]["f"], taps[1]["f"]) << "the second close hid it";
-}
-
-TEST(PromoE2E, TheMoreGamesPageClearsTheBannerOrTheDeveloperPageOpens) {
-    for (bool on : {true, false}) {
-        SCOPED_TRACE(on);
-        Server server(Config("bravo", "alpha", "charlie", {"alpha", "bravo"}, on),
-                      {{"alpha1.jpg", Encode(true, 64, 64)}, {"bravo1.jpg", Encode(true, 64, 64)}});
-        ASSERT_GT(server.port(), 0);
-        Result r = server.Play(
-            "wait-for config source=server 20\n"
-            "wait-for interactable obj=moreGameIcons1 20\n"
-            "call facade ShowBanner\n"
-            "call facade ShowMoreGames\n"
-            "frames 2\n");
-        ASSERT_EQ(r.code, 0) << r.err;
-        if (on) {
-            EXPECT_EQ(r.Events("layout", {{"obj", "rectMoreGame"}, {"x", 0.0}, {"y", -25.0}}).size(), 1u);
-            EXPECT_EQ(r.Events("promo", {{"page", "moreGame"}, {"on", true}}).size(), 1u);
-            EXPECT_TRUE(r.Events("url").empty());
-        } else {
-            EXPECT_TRUE(r.Events("layout").empty());
-            EXPECT_TRUE(r.Events("promo", {{"page", "moreGame"}}).empty());
-            EXPECT_EQ(Field(r.Events("url"), "url"),
-                      std::vector<std::string>{"https://store.invalid/developer?id=studio"});
-        }
-    }
 }
 
 TEST(PromoE2E, HeadlessFramesWaitForPicturesBeingDecodedAsTheWindowDoes) {

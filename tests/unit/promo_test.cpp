@@ -317,12 +317,13 @@ std::string Game(const std::string& app, bool show = true) {
            "|img:1|show:" + (show ? "Yes" : "No");
 }
 
-// A configuration with the given more-games records after the switch record.
-std::string Config(int games, bool moreSwitch = true, bool bigAd = true, bool cbanner = true) {
+// A configuration with the given more-games records after the switch record, and the page switches.
+std::string Config(int games, bool moreSwitch = true, bool bigAd = true, bool cbanner = true,
+                   bool exit = true) {
     std::string more = "com:-|app:-|url:-|img:-|show:" + std::string(moreSwitch ? "Yes" : "No");
     for (int i = 0; i < games; ++i) more += "!" + Game("game" + std::to_string(i));
     return "sno:1#comid:studio.#appid:redline#url:x#pages:menu:0#timing:int:120|vid:30#exit:" +
-           Game("exitgame") + "#feature:" + Game("featuregame") + "#bigad:" + Game("bigadgame", bigAd) +
+           Game("exitgame", exit) + "#feature:" + Game("featuregame") + "#bigad:" + Game("bigadgame", bigAd) +
            "#more:" + more + "#rate:Yes#banner:Yes#cbanner:" + (cbanner ? "Yes" : "No") +
            "#rewarded:Yes#notification:No#share:No#visitor:#extra:#disable:#priority:";
 }
@@ -461,9 +462,41 @@ TEST_F(Promo, PagesWaitForTheirConditions) {
     JAllCalls::ShowExitPage2();
     EXPECT_TRUE(On("exitpage2"));
     EXPECT_FALSE(On("newsAdsAvailable")) << "one page at a time";
+    JAllCalls::ShowExitPage();
+    EXPECT_TRUE(On("exitPage"));
+    EXPECT_FALSE(On("exitpage2"));
+    // Its "i" button toggles the information over the picture.
+    EXPECT_FALSE(On("exitInfoPanel") || On("exitInfoText"));
+    hub->OnShowInfoExitPage();
+    EXPECT_TRUE(On("exitInfoPanel") && On("exitInfoText"));
+    hub->OnShowInfoExitPage();
+    EXPECT_FALSE(On("exitInfoPanel") || On("exitInfoText"));
     // Without any record the news condition fails whatever the big ad holds.
     AdsDataHelperComponent::instance->config.moreGameList.clear();
     EXPECT_FALSE(JAllCalls::IsNewsAdsAvailable());
+}
+
+TEST_F(Promo, EveryPageStaysOffWhileItsSwitchInTheConfigurationIsOff) {
+    // With every picture there, each switch set false keeps its own pages off and no other.
+    for (std::string off : {"", "exitGame", "bigAdGame", "showCBanner"}) {
+        SCOPED_TRACE(off);
+        Boot(Config(3, true, off != "bigAdGame", off != "showCBanner", off != "exitGame"));
+        catalogue->isMoreGameReady = catalogue->isExitPicReady = banner->canShow = big->canShow = true;
+        JAllCalls::ShowExitPage();
+        EXPECT_EQ(On("exitPage"), off != "exitGame");
+        JAllCalls::ShowExitPage2();
+        EXPECT_EQ(On("exitpage2"), off != "exitGame");
+        JAllCalls::HideAll();
+        JAllCalls::ShowCSmallBanner();
+        EXPECT_EQ(On("smallAd"), off != "showCBanner");
+        JAllCalls::HideAll();
+        EXPECT_EQ(JAllCalls::ShowBigAd(), off != "bigAdGame");
+        EXPECT_EQ(On("bigAd"), off != "bigAdGame");
+        JAllCalls::ShowNewsAd();
+        EXPECT_EQ(On("newsAdsAvailable"), off != "bigAdGame");
+        EXPECT_EQ(On("newsAdsUnAvailable"), off == "bigAdGame");
+        JAllCalls::HideAll();
+    }
 }
 
 TEST_F(Promo, HideAllHidesTheFreeCreditPageAndLeavesNoPageToComeBackUnderIt) {

@@ -7,6 +7,12 @@
 // closes itself after `duration` seconds, watched to the end or not as `complete` says; a window
 // presents it itself through `presenter` and reports the close with CloseShowing.
 //
+// The SDKs also log analytics events: `ad_request` {network, kind, page} for every load the SDK took,
+// `ad_fill` {network, kind, page, latency_ms, ok, error} when it ends, `ad_show` {network, kind, page},
+// `ad_revenue` {network, kind, page, value, currency} for a shown ad where the network reports its
+// value, and `ad_reward` {network, page} once for a video watched to its end; the page is the
+// placement the mediation last named.
+//
 // Every step is traced as `ad` {network, kind, op, ok}: op "load" (ok: the SDK took the request),
 // "loaded", "failed", "show" (ok: an ad is shown; false: nothing was ready or another ad has the
 // screen), "closed" (ok: watched to the end) and "reward" (once for every report of the reward, before
@@ -30,6 +36,9 @@ struct NetworkSandbox {
     // The SDK reports the reward of a video watched to its end only after the video closed, at the
     // next frame (as real ones have been seen to), to whatever callbacks the ad object still has.
     bool late = false;
+    // What one shown ad earns (the impression value the SDK reports, in USD); below 0: the
+    // sandbox's `value`.
+    double value = -1;
 };
 
 struct AdSandboxConfig {
@@ -39,6 +48,8 @@ struct AdSandboxConfig {
     // How many times an SDK reports the reward of a video watched to its end: real ones have been
     // seen to report one reward twice.
     int rewards = 1;
+    // What one shown ad earns, for every network that sets none of its own; 0: none reported.
+    double value = 0;
 };
 
 // Reads "google.fill=0.5,unity.absent,facebook.latency=2,google.late,complete=0,duration=1,rewards=2"; an
@@ -67,6 +78,9 @@ public:
     static bool CloseShowing(bool watchedToEnd);
     // Whether a network banner with an ad is on screen (a strip at the top).
     static bool BannerVisible();
+    // The page (placement) the mediation asks ads for now; what the analytics events report.
+    static void SetPlacement(std::string page);
+    static const std::string& Placement();
 
     // Set by a window that presents shown ads itself (a panel with a close button, a countdown for
     // rewarded videos) and calls CloseShowing; while unset, shown ads close after `duration`.

@@ -24,6 +24,7 @@ struct State {
     std::vector<std::function<void()>> later;
     Engine* engine = nullptr;
     int system = 0;
+    int commit = 0;
 };
 
 State& S() {
@@ -38,6 +39,7 @@ void Tick() {
     for (auto& fn : due)
         if (fn) fn();
     notifications::Manager::Get().Poll();
+    analytics::Tick();
 }
 
 }  // namespace
@@ -119,6 +121,7 @@ void LinkNotOpened(const std::string& url, const std::string& /*why*/) {
 void Services::Install(Engine& engine, const ServicesSetUp& setUp) {
     auto& s = S();
     if (s.engine == &engine && s.system) engine.RemoveSystem(s.system);
+    if (s.engine == &engine && s.commit) engine.RemoveSystem(s.commit);
     s.later.clear();
     s.setUp = setUp;
     Toast::Start(setUp.desktop);
@@ -129,6 +132,8 @@ void Services::Install(Engine& engine, const ServicesSetUp& setUp) {
     notifications::Manager::Get().Start(setUp.desktop);
     s.engine = &engine;
     s.system = engine.AddSystem(Phase::BeforeWaits, Tick);
+    // The analytics lines of the frame go to their file with the frame's writes.
+    s.commit = engine.AddSystem(Phase::Commit, analytics::EndFrame);
 }
 
 const ServicesSetUp& Services::SetUp() {

@@ -1,4 +1,5 @@
 #include "platform/sdk/services/share.h"
+#include "platform/sdk/services/analytics.h"
 
 #include <SDL.h>
 
@@ -92,11 +93,14 @@ void ShowSheet(const ShareContent& content) {
 std::optional<std::string> NativeShare::Share(const ShareContent& content) {
     if (content.picture && Services::Config().sharePictureFails) {
         Debug::Log("share: the picture cannot be attached");
+        analytics::Analytics::LogEvent("share", {{"kind", std::string("picture")}, {"ok", false}});
         return "the picture cannot be attached";
     }
     Trace::Emit(
         "share",
         {{"caption", content.caption}, {"text", content.text}, {"picture", Describe(content.picture)}});
+    analytics::Analytics::LogEvent(
+        "share", {{"kind", std::string(content.picture ? "picture" : "text")}, {"ok", true}});
     ShowSheet(content);
     return std::nullopt;
 }
