@@ -149,7 +149,8 @@ void UpgradeRow(GameObject* panel, GameManager& gm, const Row& r, float y) {
 }
 
 void UpgradePanel(GameObject* page, GameManager& gm) {
-    GameObject* panel = Ui(page, "UpgradePanel", {0, 0.5f}, {456, 440}, {258, -20});
+    // Under the name badge, at the left; its top keeps clear of the badge at every screen height.
+    GameObject* panel = Ui(page, "UpgradePanel", {0, 1}, {456, 440}, {258, -363});
     Img(panel, "UpgradePanelBack", {456, 440}, {}, kPanel, pic::kPanel);
     Txt(panel, "UpgradeTitle", {400, 44}, {0, 188}, 30, "UPGRADES", kGold);
     // The current car's figures, measured at its levels.
@@ -426,12 +427,15 @@ void BuildStartMenu(GameManager& gm, const RaceContent& content, const std::vect
 void BuildCarSelection(GameObject* root, GameManager& gm, Menu& menu, const RaceContent& content) {
     GameObject* page = Ui(root, "carselectionpage", kCentre, {0, 0}, {});
     page->GetComponent<rl::RectTransform>()->Stretch();
-    Txt(page, "GarageTitle", {600, 60}, {0, -46}, 44, "GARAGE", kGold, rl::TextAlign::MiddleCenter,
-        {0.5f, 1});
-    Txt(page, "GarageHint", {700, 30}, {0, -86}, 20, "drag the car to turn it", kMuted,
+    // The top of the page stands lower under the network banner while it shows.
+    GameObject* top = Ui(page, "GarageBannerArea", kCentre, {0, 0}, {});
+    top->GetComponent<rl::RectTransform>()->Stretch();
+    gm.listRectBannerArea.push_back(top->GetComponent<rl::RectTransform>());
+    Txt(top, "GarageTitle", {600, 60}, {0, -46}, 44, "GARAGE", kGold, rl::TextAlign::MiddleCenter, {0.5f, 1});
+    Txt(top, "GarageHint", {700, 30}, {0, -86}, 20, "drag the car to turn it", kMuted,
         rl::TextAlign::MiddleCenter, {0.5f, 1});
-    // The shown car's figures at its levels (a car not yet bought at its first).
-    gm.selectedcarstats = Txt(page, "selectedcarstats", {760, 32}, {0, -122}, 22, "", kBody,
+    // The shown car's figures at its levels (a car not yet bought at its first), under the lock.
+    gm.selectedcarstats = Txt(top, "selectedcarstats", {760, 32}, {0, -176}, 22, "", kBody,
                               rl::TextAlign::MiddleCenter, {0.5f, 1});
     // The car buttons along the bottom edge.
     GameObject* strip = Ui(page, "CarButtons", {0.5f, 0}, {1000, 90}, {0, 70});
@@ -453,7 +457,7 @@ void BuildCarSelection(GameObject* root, GameManager& gm, Menu& menu, const Race
     menu.carcoispricestext =
         Txt(buy, "carcoispricestext", {170, 44}, {30, 18}, 34, "", kGold, rl::TextAlign::MiddleLeft);
     Control(buy, "BuyCar", "BUY", {220, 64}, {0, -50}, kGreen, On(menu, &Menu::BuyCar), kCentre, 30);
-    GameObject* lock = Ui(page, "buybuttons1", {0.5f, 1}, {260, 50}, {0, -130});
+    GameObject* lock = Ui(top, "buybuttons1", {0.5f, 1}, {260, 50}, {0, -130});
     Img(lock, "LockedBadge", {260, 50}, {}, {0.6f, 0.12f, 0.1f, 0.9f}, pic::kPill);
     Txt(lock, "LockedText", {260, 50}, {}, 24, "NOT YET YOURS", kBody);
     menu.buybuttons = {buy, lock};

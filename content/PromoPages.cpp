@@ -165,24 +165,29 @@ GameObject* SlotGroup(GameObject* parent, const std::string& name) {
     return GameObject::Create(name, &parent->transform());
 }
 
+// The first exit page goes with the game's quit question: its panel takes the left half of the
+// screen, the question the right; the page's screen takes no presses and adds no shade (the
+// question's own shade dims the game and keeps its presses).
 void ExitPage(GameObject* canvas, JAdsHandler& hub, rl::JMoreGameList& catalogue) {
-    const Vec2 size{780, 560};
+    const Vec2 size{600, 470};
     GameObject* panel = nullptr;
-    GameObject* page = Page(canvas, "exitPage", size, "LEAVING ALREADY?", &panel);
+    GameObject* page = Page(canvas, "exitPage", size, "LEAVING ALREADY?", &panel, {0, 0, 0, 0});
+    page->GetComponent<rl::Image>()->raycastTarget = false;
+    panel->GetComponent<rl::RectTransform>()->anchoredPosition = {-325, 0};
     hub.exitPage = page;
-    catalogue.exitSprite = PictureSlot(panel, "exitSprite", {640, 320}, {0, 20});
+    catalogue.exitSprite = PictureSlot(panel, "exitSprite", {520, 260}, {0, 5});
     // The information strip over the picture, toggled by the "i" button.
-    rl::Image* strip = Img(panel, "exitInfoPanel", {640, 64}, {0, -108}, {0, 0, 0, 0.7f});
-    rl::Text* info = Txt(panel, "exitInfoText", {620, 64}, {0, -108}, 22,
+    rl::Image* strip = Img(panel, "exitInfoPanel", {520, 56}, {0, -97}, {0, 0, 0, 0.7f});
+    rl::Text* info = Txt(panel, "exitInfoText", {500, 56}, {0, -97}, 20,
                          "Tap the picture to get this game free", kBody, false);
     hub.exitPageInfoContent = {&strip->gameObject(), &info->gameObject()};
     strip->gameObject().SetActive(false);
     info->gameObject().SetActive(false);
-    rl::Image* i = Img(panel, "OnShowInfoExitPage", {48, 48}, {292, 152}, kBlue, pic::kCircle);
+    rl::Image* i = Img(panel, "OnShowInfoExitPage", {48, 48}, {262, 185}, kBlue, pic::kCircle);
     i->raycastTarget = true;
     Txt(&i->gameObject(), "OnShowInfoExitPageLabel", {48, 48}, {}, 26, "i");
     Control(&i->gameObject(), &hub, &JAdsHandler::OnShowInfoExitPage);
-    Control(&Pill(panel, "HideAll", {280, 64}, {0, -218}, kGreen, "KEEP PLAYING")->gameObject(), &hub,
+    Control(&Pill(panel, "HideAll", {280, 60}, {0, -183}, kGreen, "KEEP PLAYING")->gameObject(), &hub,
             &JAdsHandler::HideAll);
 }
 
@@ -374,6 +379,7 @@ void BuildPromoPages(GameObject* framework) {
     GameObject* canvas = GameObject::Create("canvas_Ads", &framework->transform());
     auto* c = canvas->AddComponent<rl::Canvas>();
     c->sortingOrder = 100;  // in front of every scene's canvas
+    c->fitReference = true;
     canvas->AddComponent<rl::RectTransform>()->Stretch();
     c->SetEnabled(false);
     hub->canvas_Ads = c;

@@ -142,8 +142,8 @@ void LevelCompletePage(GameObject* root, GameManager& gm) {
 }
 
 void SaveMePage(GameObject* root, GameManager& gm) {
-    GameObject* page = Page(root, "saveme", {620, 420}, "SAVE ME?", kGold);
-    GameObject* barBack = Ui(page, "SaveMeBar", kCentre, {500, 36}, {0, 60});
+    GameObject* page = Page(root, "saveme", {620, 500}, "SAVE ME?", kGold);
+    GameObject* barBack = Ui(page, "SaveMeBar", kCentre, {500, 36}, {0, 100});
     auto* back = barBack->AddComponent<rl::Image>();
     back->color = {0.02f, 0.03f, 0.06f, 0.9f};
     back->picture = rl::Picture::Named(pic::kPill);
@@ -152,9 +152,11 @@ void SaveMePage(GameObject* root, GameManager& gm) {
     fill->type = rl::ImageType::Filled;
     fill->fillMethod = rl::FillMethod::Horizontal;
     gm.savemefillbar = fill;
-    gm.savemecountertext = Txt(page, "savemecountertext", {200, 90}, {0, -20}, 72, "");
-    Control(page, "ButtonSaveMe", "WATCH VIDEO TO CONTINUE", {480, 76}, {0, -130}, kGreen,
+    gm.savemecountertext = Txt(page, "savemecountertext", {200, 90}, {0, 20}, 72, "");
+    Control(page, "ButtonSaveMe", "WATCH VIDEO TO CONTINUE", {480, 76}, {0, -95}, kGreen,
             Call(gm, &GameManager::ButtonSaveMe));
+    Control(page, "NoThanks", "NO THANKS", {260, 60}, {0, -185}, {0.3f, 0.33f, 0.4f, 1},
+            Call(gm, &GameManager::NoThanks));
     gm.saveme = page;
 }
 

@@ -7,6 +7,7 @@
 #include "content/CarBuilder.h"
 #include "content/Palette.h"
 #include "content/SceneParts.h"
+#include "game/race/BoostSlab.h"
 #include "game/race/LevelManiger.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
@@ -73,9 +74,11 @@ GameObject* BuildLevel(const LevelLayout& layout, int number) {
 
     const float boster = length + layout.boosterAfter;
     const float bl = layout.boosterLength;
-    Mesh(level, "BosterStrip", Shape::Box, {0.2f, 0.9f, 1.0f, 1}, {w, 0.03f, bl}, {0, 0.11f, boster})
+    GameObject* slab = GameObject::Create("BoostSlab", &level->transform());
+    slab->AddComponent<BoostSlab>();
+    Mesh(slab, "BosterStrip", Shape::Box, {0.2f, 0.9f, 1.0f, 1}, {w, 0.03f, bl}, {0, 0.11f, boster})
         ->emissive = 1;
-    Mesh(level, "BosterGlow", Shape::Box, {0.3f, 0.8f, 1.0f, 0.25f}, {w, 1.2f, bl + 0.2f}, {0, 0.6f, boster})
+    Mesh(slab, "BosterGlow", Shape::Box, {0.3f, 0.8f, 1.0f, 0.25f}, {w, 1.2f, bl + 0.2f}, {0, 0.6f, boster})
         ->emissive = 1;
     Trigger(level, "Boster", "Boster", {0, 1.5f, boster}, {w, 3, bl});
 

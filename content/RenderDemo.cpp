@@ -206,7 +206,7 @@ private:
 void Hud(DemoDrive& drive) {
     namespace pic = rl::ui_pictures;
     GameObject* root = GameObject::Create("Canvas");
-    root->AddComponent<rl::Canvas>();
+    root->AddComponent<rl::Canvas>()->fitReference = true;
     root->AddComponent<rl::RectTransform>()->Stretch();
     const Vec2 topLeft{0, 1}, top{0.5f, 1}, topRight{1, 1}, bottomLeft{0, 0}, bottomRight{1, 0};
 

@@ -36,7 +36,7 @@ GameObject* Screen() {
     camera->clearFlags = rl::CameraClearFlags::SolidColor;
     camera->backgroundColor = kBackdrop;
     GameObject* root = GameObject::Create("Canvas");
-    root->AddComponent<rl::Canvas>();
+    root->AddComponent<rl::Canvas>()->fitReference = true;
     root->AddComponent<rl::RectTransform>()->Stretch();
     rl::Image* back = Img(root, "Backdrop", kCentre, {0, 0}, {}, kBackdrop);
     back->gameObject().GetComponent<rl::RectTransform>()->Stretch();
@@ -102,7 +102,7 @@ void BuildSignInPage() {
 
     // Both pages start hidden; the page shows them only to a player who has not accepted yet.
     GameObject* privacy =
-        &Img(root, "privacyPage", kCentre, {600, 380}, {-320, -60}, kCard, pic::kPanel)->gameObject();
+        &Img(root, "privacyPage", kCentre, {600, 380}, {-250, -60}, kCard, pic::kPanel)->gameObject();
     Txt(privacy, "PrivacyTitle", kCentre, {540, 50}, {0, 140}, 34, "Before you race")->color = kTitle;
     Txt(privacy, "PrivacyText", kCentre, {520, 140}, {0, 50}, 22,
         "Redline shows ads and keeps your progress on this device. Read the terms of use and the privacy "
@@ -119,7 +119,7 @@ void BuildSignInPage() {
     privacy->SetActive(false);
 
     GameObject* signIn =
-        &Img(root, "signInPage", kCentre, {460, 380}, {330, -60}, kCard, pic::kPanel)->gameObject();
+        &Img(root, "signInPage", kCentre, {460, 380}, {320, -60}, kCard, pic::kPanel)->gameObject();
     Txt(signIn, "SignInTitle", kCentre, {420, 50}, {0, 140}, 34, "Your garage")->color = kTitle;
     Txt(signIn, "SignInText", kCentre, {400, 110}, {0, 60}, 22,
         "Accept the terms and sign in to keep achievements and the leaderboard, or race as a guest "

@@ -71,6 +71,7 @@ void GameManager::RegisterOutcomeMethods() {
     Method("Retry", &GameManager::Retry);
     Method("RetryOnPause", &GameManager::RetryOnPause);
     Method("ButtonSaveMe", &GameManager::ButtonSaveMe);
+    Method("NoThanks", &GameManager::NoThanks);
 }
 
 void GameManager::ShowHud(bool on) {
@@ -234,6 +235,7 @@ void GameManager::ResetRaceForRestart() {
     CancelInvoke();
     taptoplay = false;
     startGame = false;
+    goTime = -1;
     destroy = false;
     ispagethare = false;
     setscore = false;
@@ -246,6 +248,10 @@ void GameManager::ResetRaceForRestart() {
     redZoneSeen_ = false;
     if (currentGear != 0) ChangeGearTo(0);
     lastgear = 0;
+    if (rl::Text* hint = shifthint.get()) {
+        hint->SetText("");
+        hint->gameObject().SetActive(false);
+    }
     for (rl::Ref<rl::GameObject>* page : {&bostpage, &levelcompletpage, &saveme, &levelfailpage})
         Show(*page, false);
     for (auto& b : nextandclaimbtn) Show(b, false);
@@ -379,13 +385,22 @@ rl::Routine GameManager::Savemefillbar() {
         // A continue ends this wreck's bar; the next wreck drains a bar of its own.
         if (run != saveMeRun_) co_return;
         rl::Image* bar = savemefillbar.get();
-        if (bar && bar->fillAmount() <= 0 && !savepoint) {
-            Show(saveme, false);
-            if (rl::Text* t = faildbytext.get()) t->SetText("Your car crash");
-            levelfail();
-        }
+        if (bar && bar->fillAmount() <= 0 && !savepoint) FailWreck();
     }
     co_await rl::WaitForSeconds(0.1);
+}
+
+void GameManager::FailWreck() {
+    Show(saveme, false);
+    if (rl::Text* t = faildbytext.get()) t->SetText("Your car crash");
+    levelfail();
+}
+
+void GameManager::NoThanks() {
+    // Only while the page waits for the player's answer.
+    if (!destroy || savepoint || !Shown(saveme)) return;
+    saveMeRun_ += 1;  // the wait is over: this wreck's bar and counter stop
+    FailWreck();
 }
 
 void GameManager::ButtonSaveMe() {
@@ -423,6 +438,7 @@ void GameManager::ContinueatSave() {
     ShowHud(true);
     FreezeAiCars(false);
     Setname();
+    ShowShiftHint();  // the car stands in neutral
     rl::Trace::Emit("continue", {});
     rl::sdk::analytics::Analytics::LogEvent("continue", {{"source", std::string("video")}});
 }

@@ -27,7 +27,8 @@ struct RunOptions {
     bool dumpStore = false;
     bool netwait = false;
     std::string screenshot;
-    std::string urlOpener;  // the program that opens links; headless too when given
+    std::string urlOpener;                       // the program that opens links; headless too when given
+    int windowWidth = 1280, windowHeight = 720;  // the window's size when it opens
 };
 
 // Parses argc/argv into `options`, applies the HTTP limits and the options that modules added,

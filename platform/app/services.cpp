@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/app/platform_commands.h"
 #include "platform/console/console.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -25,7 +26,9 @@ fs::path DefaultDataDir() {
 std::optional<int> OpenWindow(const RunOptions& o, RunServices& s) {
     if (o.headless) return std::nullopt;
     std::string error;
-    s.window = Window::Open({.allowOffscreen = !o.screenshot.empty(),
+    s.window = Window::Open({.width = o.windowWidth,
+                             .height = o.windowHeight,
+                             .allowOffscreen = !o.screenshot.empty(),
                              .command =
                                  [](const std::vector<std::string>& words) {
                                      if (!Console::Has(words.at(0))) return false;
@@ -33,6 +36,7 @@ std::optional<int> OpenWindow(const RunOptions& o, RunServices& s) {
                                      return true;
                                  }},
                             error);
+    SetLayoutWindow(s.window.get());
     if (s.window) return std::nullopt;
     std::cerr << "redline: " << error << "\n";
     return 2;

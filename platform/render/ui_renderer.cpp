@@ -244,6 +244,41 @@ Quad Turned(const GameObject* obj, Rect r, Vec2 screen) {
 
 }  // namespace
 
+namespace {
+
+// The frame-time overlay's panel: at the top in the middle, its top under the HUD's top rows (the
+// level, the coins and the progress bars), scaled as the game's canvases scale the HUD.
+struct Panel {
+    std::vector<const TextTexture*> texts;
+    Rect box;
+    float top = 0, pad = 0, lineH = 0;
+    int px = 0;
+};
+
+Panel LayOutPanel(Vec2 size, TextCache& cache, const std::vector<std::string>& lines) {
+    Panel p;
+    if (lines.empty() || size.x <= 0 || size.y <= 0) return p;
+    Canvas fit;
+    fit.fitReference = true;
+    const float s = fit.ScaleFactor(size);
+    p.px = std::max(8, static_cast<int>(std::lround(17 * s)));
+    p.pad = std::round(10 * s);
+    float w = 0;
+    for (const std::string& line : lines) {
+        const TextTexture* t = cache.Get(line, {.pixelSize = p.px, .bold = true});
+        p.texts.push_back(t);
+        if (t) w = std::max(w, static_cast<float>(t->width));
+    }
+    p.lineH = static_cast<float>(cache.LineHeight(p.px, true));
+    const float h = p.lineH * static_cast<float>(lines.size());
+    p.top = std::round(size.y - 104 * s);
+    const float bw = w + 2 * p.pad, bh = h + 2 * p.pad;
+    p.box = {std::round((size.x - bw) / 2), p.top - bh, bw, bh};
+    return p;
+}
+
+}  // namespace
+
 struct UiRenderer::Impl {
     std::map<int, GLuint> programs;  // by group * 2 + RADIAL, built on first use
     GLuint current = 0;
@@ -563,25 +598,15 @@ struct UiRenderer::Impl {
     }
 
     void DrawText(const UiDrawItem& it, TextCache& cache) {
-        const int col = static_cast<int>(it.alignment) % 3, row = static_cast<int>(it.alignment) / 3;
-        TextStyle style{.pixelSize = std::max(1, static_cast<int>(std::lround(it.fontPx))),
-                        .bold = it.bold,
-                        .align = col};
-        const TextTexture* tex = cache.Get(it.text, style);
-        if (tex && tex->width > it.rect.w + 1 && it.text.find(' ') != std::string::npos) {
-            style.wrapWidth = static_cast<int>(it.rect.w);
-            tex = cache.Get(it.text, style);
-        }
-        if (!tex) return;
-        const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
-        float x = col == 0   ? it.rect.x
-                  : col == 1 ? it.rect.x + (it.rect.w - tw) / 2
-                             : it.rect.x + it.rect.w - tw;
-        float y = row == 0   ? it.rect.y + it.rect.h - th
-                  : row == 1 ? it.rect.y + (it.rect.h - th) / 2
-                             : it.rect.y;
-        Rect r{std::round(x), std::round(y), tw, th};
-        EmitText(*tex, Turned(it.object, r, screen), it.color, it.fontPx);
+        const TextTexture* tex = nullptr;
+        auto placed = LayOutText(it.text, it.rect, it.fontPx, static_cast<int>(it.alignment), it.bold,
+                                 [&](const TextStyle& style) -> std::optional<std::pair<int, int>> {
+                                     tex = cache.Get(it.text, style);
+                                     if (!tex) return std::nullopt;
+                                     return std::make_pair(tex->width, tex->height);
+                                 });
+        if (!placed || !tex) return;
+        EmitText(*tex, Turned(it.object, placed->box, screen), it.color, it.fontPx);
     }
 
     void Begin(Vec2 size) {
@@ -622,30 +647,21 @@ struct UiRenderer::Impl {
     }
 
     void DrawPanel(Vec2 size, TextCache& cache, const std::vector<std::string>& lines) {
-        if (lines.empty()) return;
-        constexpr int kPx = 17;
-        constexpr float kPad = 10, kLeft = 24, kTop = 160;  // under the pause button
-        std::vector<const TextTexture*> texts;
-        float w = 0;
-        for (const std::string& line : lines) {
-            const TextTexture* t = cache.Get(line, {.pixelSize = kPx, .bold = true});
-            texts.push_back(t);
-            if (t) w = std::max(w, static_cast<float>(t->width));
-        }
-        const float lineH = static_cast<float>(cache.LineHeight(kPx, true));
-        const float h = lineH * static_cast<float>(lines.size());
+        const Panel panel = LayOutPanel(size, cache, lines);
+        if (panel.texts.empty()) return;
         Begin(size);
-        const float top = size.y - kTop;
         if (auto u = Use(ShapeModes().at(ui_pictures::kRounded), false)) {
             u->Set("uColor", 0.02f, 0.03f, 0.05f, 0.78f);
-            const Rect box{kLeft, top - h - 2 * kPad, w + 2 * kPad, h + 2 * kPad};
+            const Rect& box = panel.box;
             Emit(*u, {{box.x, box.y}, {box.w, 0}, {0, box.h}}, {box.w, box.h});
         }
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            if (!texts[i]) continue;
-            const float th = static_cast<float>(texts[i]->height), tw = static_cast<float>(texts[i]->width);
-            const float y = std::round(top - kPad - lineH * static_cast<float>(i + 1));
-            EmitText(*texts[i], {{kLeft + kPad, y}, {tw, 0}, {0, th}}, {0.92f, 0.96f, 0.90f, 1}, kPx);
+        for (std::size_t i = 0; i < panel.texts.size(); ++i) {
+            const TextTexture* t = panel.texts[i];
+            if (!t) continue;
+            const float th = static_cast<float>(t->height), tw = static_cast<float>(t->width);
+            const float y = std::round(panel.top - panel.pad - panel.lineH * static_cast<float>(i + 1));
+            EmitText(*t, {{panel.box.x + panel.pad, y}, {tw, 0}, {0, th}}, {0.92f, 0.96f, 0.90f, 1},
+                     panel.px);
         }
         glDisable(GL_BLEND);
     }
@@ -672,6 +688,10 @@ void UiRenderer::SetUploadsUnbounded(bool unbounded) {
 
 void UiRenderer::DrawPanel(Vec2 screen, TextCache& text, const std::vector<std::string>& lines) {
     impl_->DrawPanel(screen, text, lines);
+}
+
+Rect UiRenderer::PanelRect(Vec2 screen, TextCache& text, const std::vector<std::string>& lines) {
+    return LayOutPanel(screen, text, lines).box;
 }
 
 }  // namespace rl::gfx

@@ -34,6 +34,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kFrameTime = std::chrono::microseconds(16667);
+constexpr const char* kFullscreenKey = "Fullscreen";
 
 std::optional<Key> KeyOf(SDL_Keycode k) {
     switch (k) {
@@ -280,6 +281,10 @@ struct Window::Impl {
                 in.TextInput(ev.text.text);
                 break;
             case SDL_KEYDOWN:
+                if (IsFullscreenKey(ev.key.keysym.sym, ev.key.keysym.mod)) {
+                    if (!ev.key.repeat) SetFullscreen(!fullscreen);
+                    break;
+                }
                 if (InputMapper::Typing()) {
                     // Keys type while a field has the focus; Enter and Escape end the typing.
                     const SDL_Keycode k = ev.key.keysym.sym;
@@ -309,6 +314,23 @@ struct Window::Impl {
             default:
                 break;
         }
+    }
+
+    bool fullscreen = false;
+    bool fullscreenLooked = false;  // the profile's choice taken up
+
+    void SetFullscreen(bool on) {
+        const bool ok = SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+        fullscreen = on;
+        PlayerPrefs::SetString(kFullscreenKey, on ? "On" : "Off");
+        Trace::Emit("fullscreen", {{"on", on}, {"ok", ok}});
+    }
+
+    // The profile is open from the first frame on (the window opens before it).
+    void LookAtFullscreen() {
+        if (fullscreenLooked || !Store::Current()) return;
+        fullscreenLooked = true;
+        if (PlayerPrefs::GetString(kFullscreenKey) == "On") SetFullscreen(true);
     }
 
     // The program binaries live beside the profile (none for a store in memory).
@@ -485,6 +507,29 @@ Vec2 Window::size() const {
     return impl_->Size();
 }
 
+void Window::SetFullscreen(bool on) {
+    impl_->SetFullscreen(on);
+}
+
+bool Window::fullscreen() const {
+    return impl_->fullscreen;
+}
+
+bool Window::IsFullscreenKey(int keycode, int modifiers) {
+    return keycode == SDLK_F11 ||
+           ((keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) && (modifiers & KMOD_ALT));
+}
+
+std::optional<Rect> Window::OverlayRect() {
+    if (!FrameOverlay::shown()) return std::nullopt;
+    // Before its first figures the panel is as wide as it will be with them.
+    static const std::vector<std::string> kSample = {"60 fps \u00b7 p99 16.7 ms over 5 s",
+                                                     "quality medium \u00b7 scale 100%",
+                                                     "cpu 10.0 ms \u00b7 gpu not reported"};
+    const auto& lines = impl_->overlay.empty() ? kSample : impl_->overlay;
+    return gfx::UiRenderer::PanelRect(impl_->Size(), *impl_->text, lines);
+}
+
 bool Window::PollEvents(Engine& engine) {
     // The pads are looked for once the first frame is out (their scan is not the start's to wait
     // for); the ones already plugged in then arrive as plugged in. Without pads the game still runs.
@@ -503,6 +548,7 @@ bool Window::PollEvents(Engine& engine) {
 
 void Window::Render(Engine& engine) {
     if (impl_->frames == 0) impl_->firstDraw = Clock::now();
+    impl_->LookAtFullscreen();
     Canvas::NoteScreen(impl_->Size());  // a window dragged past the display's size
     impl_->Draw(engine);
     impl_->text->EndFrame();

@@ -16,7 +16,10 @@ float Canvas::ScaleFactor(Vec2 screenSize) const {
     float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     float byWidth = std::log2(screenSize.x / referenceResolution.x);
     float byHeight = std::log2(screenSize.y / referenceResolution.y);
-    return std::exp2(byWidth + (byHeight - byWidth) * m);
+    const float blend = std::exp2(byWidth + (byHeight - byWidth) * m);
+    if (!fitReference) return blend;
+    return std::min(blend,
+                    std::min(screenSize.x / referenceResolution.x, screenSize.y / referenceResolution.y));
 }
 
 namespace {

@@ -28,6 +28,10 @@ public:
     // 0 follows the screen's width, 1 its height; between, a geometric blend of the two,
     // so a window twice as wide and as high as the reference doubles every size.
     float matchWidthOrHeight = 0.5f;
+    // ScaleWithScreenSize never scales so far that the reference rectangle would not fit on the
+    // screen: on a screen of another shape (a narrow window, a wide one) the whole layout made for
+    // the reference stays in view, its corners at the screen's corners, with room to spare on one axis.
+    bool fitReference = false;
     float scaleFactor = 1;
 
     // Pixels per canvas unit on a screen of this size.

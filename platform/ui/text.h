@@ -1,5 +1,7 @@
 #pragma once
-// A UI text. Changes of its content are traced as `text` {obj, text}; its looks are not.
+// A UI text. Changes of its content are traced as `text` {obj, text}; its looks are not. A text
+// that is not the game's own (a stand-in SDK's view, which traces what it shows itself) sets
+// `traced` false.
 #include <string>
 
 #include "platform/core/component.h"
@@ -30,6 +32,7 @@ public:
     TextAlign alignment = TextAlign::UpperLeft;
     bool bold = false;
     bool raycastTarget = true;  // as Image::raycastTarget
+    bool traced = true;
 
 private:
     std::string text_;

@@ -225,6 +225,29 @@ TEST(PromoE2E, TheBigAdsFirstCloseOpensTheStoreAndTheSecondHidesIt) {
     EXPECT_EQ(hidden[0]["f"], taps[1]["f"]) << "the second close hid it";
 }
 
+TEST(PromoE2E, UnderTheBannerTheMoreGamesPagePassesTheLayoutCheckAtEverySize) {
+    Server server(Config("bravo", "alpha", "charlie", {"alpha", "bravo", "charlie", "delta", "echo"}),
+                  {{"alpha1.jpg", Encode(true, 64, 64)}, {"bravo1.jpg", Encode(true, 64, 64)}});
+    ASSERT_GT(server.port(), 0);
+    Result r = server.Play(
+        "store int IsAccepted 1\n"
+        "wait-for config source=server 20\n"
+        "wait-for interactable obj=moreGameIcons4 20\n"
+        "call facade ShowBanner\n"
+        "wait-for adview kind=banner on=true 10\n"
+        "call facade ShowMoreGames\n"
+        "frames 2\n"
+        "call layoutcheck 1280x720\ncall layoutcheck 1920x1080\ncall layoutcheck 800x600\n"
+        "call layoutcheck 560x700\ncall layoutcheck 1280x420\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto checks = r.Events("layoutcheck");
+    ASSERT_EQ(checks.size(), 5u);
+    for (const auto& c : checks) {
+        EXPECT_GE(c["checked"].get<int>(), 8) << c;  // the page's controls, the banner's strip over them
+        EXPECT_EQ(c["problems"], json::array()) << c;
+    }
+}
+
 TEST(PromoE2E, HeadlessFramesWaitForPicturesBeingDecodedAsTheWindowDoes) {
     // Icons that take a while to decode; the run is not paced to the wall clock.
     std::map<std::string, std::string> images;

@@ -14,6 +14,7 @@
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/sdk/ads/ad_unit.h"
+#include "platform/sdk/ads/test_ad_view.h"
 #include "platform/sdk/services/analytics.h"
 
 namespace rl::sdk {
@@ -246,6 +247,7 @@ void AdSandbox::Install(Engine& engine) {
     s.initialized.clear();
     s.engine = &engine;
     s.system = engine.AddSystem(Phase::BeforeWaits, Tick);
+    TestAdView::Install(engine);
 }
 
 void AdSandbox::Configure(const AdSandboxConfig& config) {
@@ -271,6 +273,12 @@ std::optional<ShownAd> AdSandbox::Showing() {
     return ShownAd{s.showingNetwork, s.showingKind};
 }
 
+double AdSandbox::ShowingLeft() {
+    const auto& s = S();
+    if (!s.screenHeld) return 0;
+    return std::max(0.0, s.showEnd - Time::realtimeSinceStartup());
+}
+
 bool AdSandbox::CloseShowing(bool watchedToEnd) {
     auto& s = S();
     if (!s.screenHeld) return false;
@@ -287,6 +295,7 @@ bool AdSandbox::CloseShowing(bool watchedToEnd) {
         an::Analytics::LogEvent("ad_reward", {{"network", network}, {"page", st ? st->page : s.placement}});
     if (!late) ReportReward(network, kind, st, times);
     Emit(network, kind, "closed", watchedToEnd);
+    TestAdView::Refresh();
     if (st && st->owner) Call(st->owner->onClosed, watchedToEnd);
     if (late && times > 0) s.late.push_back({st, network, kind, times});
     return true;
@@ -369,6 +378,7 @@ bool AdUnit::Show() {
     s.showingKind = st.kind;
     s.showEnd = Time::realtimeSinceStartup() + s.config.duration;
     TakeScreen(true);
+    TestAdView::Refresh();
     Call(onOpened);
     if (AdSandbox::presenter) Call(AdSandbox::presenter, ShownAd{st.network, st.kind});
     return true;
@@ -406,7 +416,9 @@ void OnReset(std::function<void()> reset) {
     S().resets.push_back(std::move(reset));
 }
 void SetBannerVisible(bool visible) {
+    if (S().bannerVisible == visible) return;
     S().bannerVisible = visible;
+    TestAdView::Refresh();
 }
 }  // namespace detail
 

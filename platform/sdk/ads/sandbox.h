@@ -4,8 +4,8 @@
 // seconds of the real clock and fills with probability `fill`, drawn from the game's seeded random
 // source; an SDK that has not been initialised fails every load. A shown full-screen ad takes the
 // screen: the game loses focus and its game clock stands still until the ad closes. Headless, an ad
-// closes itself after `duration` seconds, watched to the end or not as `complete` says; a window
-// presents it itself through `presenter` and reports the close with CloseShowing.
+// closes itself after `duration` seconds, watched to the end or not as `complete` says, unless the
+// player closes it first on its card (test_ad_view.h), in the window and headless alike.
 //
 // The SDKs also log analytics events: `ad_request` {network, kind, page} for every load the SDK took,
 // `ad_fill` {network, kind, page, latency_ms, ok, error} when it ends, `ad_show` {network, kind, page},
@@ -74,6 +74,9 @@ public:
 
     // The full-screen ad being shown, if any.
     static std::optional<ShownAd> Showing();
+    // Real seconds until the shown ad ends by itself (watched to its end, or not, as `complete`
+    // says); 0 when none is shown.
+    static double ShowingLeft();
     // Closes the shown ad now; false when none is shown.
     static bool CloseShowing(bool watchedToEnd);
     // Whether a network banner with an ad is on screen (a strip at the top).
@@ -82,8 +85,9 @@ public:
     static void SetPlacement(std::string page);
     static const std::string& Placement();
 
-    // Set by a window that presents shown ads itself (a panel with a close button, a countdown for
-    // rewarded videos) and calls CloseShowing; while unset, shown ads close after `duration`.
+    // Set by a presenter that closes shown ads itself, by CloseShowing; while unset, a shown ad
+    // closes after `duration` (the test ad card, test_ad_view.h, counts that down, and its close
+    // button closes the ad before its end, not watched to it).
     static inline std::function<void(const ShownAd&)> presenter;
 };
 
