@@ -62,6 +62,13 @@ const std::vector<Figure>& Figures() {
          G::AtLeast, 200000},
         {"  / a bare insert loop into ClickHouse", "BM_IngestClickHouse/min_time:2.000", "ratio", G::AtLeast,
          0.5},
+        {"promotion page's first frames over 33 ms, 128 px pictures (ms)",
+         "BM_PromoFirstShow/128/iterations:1", "worst_ms", G::AtMost, 33},
+        {"  the same, 4096 px pictures (ms)", "BM_PromoFirstShow/4096/iterations:1", "worst_ms", G::AtMost,
+         33},
+        {"  a frame's picture uploads, 4096 px pictures (ms)", "BM_PromoFirstShow/4096/iterations:1",
+         "upload_ms", G::AtMost, 4},
+        {"  peak resident size, 4096 px pictures (MB)", "BM_PromoFirstShow/4096/iterations:1", "rss_mb"},
     };
     return figures;
 }
