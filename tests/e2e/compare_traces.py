@@ -27,6 +27,8 @@ STAMP = re.compile(r"\d{1,4}[./-]\d{1,2}[./-]\d{2,4}[ T]\d{1,2}:\d{2}:\d{2}(\.\d
 PORT = re.compile(r"127\.0\.0\.1:\d+")
 TEMP = re.compile(r"redline-e2e-\d+-\d+-")
 ADDRESS = re.compile(r"0x[0-9a-f]{6,}")
+# Installation and session ids are random.
+HEX_ID = re.compile(r"\b[0-9a-f]{16,64}\b")
 
 
 def normalised(value):
@@ -34,7 +36,8 @@ def normalised(value):
         value = STAMP.sub("<stamp>", value)
         value = PORT.sub("127.0.0.1:<port>", value)
         value = TEMP.sub("redline-e2e-<pid>-", value)
-        return ADDRESS.sub("<address>", value)
+        value = ADDRESS.sub("<address>", value)
+        return HEX_ID.sub("<id>", value)
     if isinstance(value, dict):
         return {k: normalised(v) for k, v in value.items()}
     if isinstance(value, list):
@@ -88,11 +91,12 @@ def main():
         DROP[kind] = set((option(args, "--drop-" + kind) or "").split(",")) - {""}
     before, after = map(pathlib.Path, args)
     names = sorted({p.name for p in before.glob("*.jsonl")} | {p.name for p in after.glob("*.jsonl")})
+    new = {name for name in names if not (before / name).exists()}  # runs of tests BEFORE has not
     noise = set()
     if noise_dir:
-        for name in names:
+        for name in sorted(set(names) - new):
             a, b = before / name, pathlib.Path(noise_dir) / name
-            if not b.exists() or not a.exists() or events(a, drop) != events(b, drop):
+            if not b.exists() or events(a, drop) != events(b, drop):
                 noise.add(name)
         print(f"noise (BEFORE and BEFORE2 differ already): {len(noise)} runs")
         for name in sorted(noise):
@@ -116,7 +120,7 @@ def main():
         print(f"{name}: differs at event {n} of {len(ea)} / {len(eb)}")
         print(f"  before: {ea[n] if n < len(ea) else '(end)'}")
         print(f"  after:  {eb[n] if n < len(eb) else '(end)'}")
-    print(f"{len(names)} runs, {len(noise)} noise, {differ} differ")
+    print(f"{len(names) - len(new)} runs compared, {len(noise)} noise, {differ} differ; {len(new)} runs only AFTER makes")
     return 1 if differ else 0
 
 
