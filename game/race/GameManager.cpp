@@ -270,10 +270,11 @@ void GameManager::TapToPlay() {
     allcars.push_back(playerCar);
     goAt_ = finishAt_ = -1;
     handling = handling::Current();  // fixed for the race from its tap on
-    rl::sdk::analytics::Analytics::LogEvent(
-        "race_start", {{"level", std::int64_t{GameData::GetLevel()}},
-                       {"car", std::int64_t{GameData::Getcar()}},
-                       {"handling", std::string(Autoshift::enabled() ? "autoshift" : "manual")}});
+    rl::sdk::analytics::Analytics::LogEvent("race_start",
+                                            {{"level", std::int64_t{GameData::GetLevel()}},
+                                             {"car", std::int64_t{GameData::Getcar()}},
+                                             {"handling", std::string(handling::Name(handling))},
+                                             {"autoshift", Autoshift::enabled()}});
     StartCoroutine(StartTheGame());
     StartSkill();
 }
