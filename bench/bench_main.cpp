@@ -26,6 +26,8 @@ const std::vector<Figure>& Figures() {
     static const std::vector<Figure> figures = {
         {"race frame / bare Bullet, 1 car", "BM_InGamesFrame/1", "ratio_hand", G::AtMost, 1.15},
         {"race frame / bare Bullet, 3 cars", "BM_InGamesFrame/3", "ratio_hand", G::AtMost, 1.15},
+        {"Pro race frame / Classic, 1 car", "BM_ProVsClassicFrame/1", "ratio", G::AtMost, 1.1},
+        {"Pro race frame / Classic, 3 cars", "BM_ProVsClassicFrame/3", "ratio", G::AtMost, 1.1},
         {"headless race, simulated s per wall s", "BM_HeadlessRace/iterations:10/real_time",
          "sim_s_per_wall_s", G::AtLeast, 200},
         {"configuration parse / bare split", "BM_AdConfigParseVsSplit", "ratio", G::AtMost, 5},
@@ -60,6 +62,13 @@ const std::vector<Figure>& Figures() {
          G::AtLeast, 200000},
         {"  / a bare insert loop into ClickHouse", "BM_IngestClickHouse/min_time:2.000", "ratio", G::AtLeast,
          0.5},
+        {"promotion page's first frames over 33 ms, 128 px pictures (ms)",
+         "BM_PromoFirstShow/128/iterations:1", "worst_ms", G::AtMost, 33},
+        {"  the same, 4096 px pictures (ms)", "BM_PromoFirstShow/4096/iterations:1", "worst_ms", G::AtMost,
+         33},
+        {"  a frame's picture uploads, 4096 px pictures (ms)", "BM_PromoFirstShow/4096/iterations:1",
+         "upload_ms", G::AtMost, 4},
+        {"  peak resident size, 4096 px pictures (MB)", "BM_PromoFirstShow/4096/iterations:1", "rss_mb"},
     };
     return figures;
 }

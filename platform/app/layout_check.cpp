@@ -101,7 +101,9 @@ LayoutReport CheckLayout(const Engine& engine, Vec2 screen, gfx::TextCache& text
                 if (p.x < 0 || p.y < 0 || p.x >= screen.x || p.y >= screen.y) continue;
                 ++tried;
                 const GameObject* hit = UiHit::Pick(p, screen);
-                if (hit == &control)
+                // A control's own content (the items of a scrolling list) takes its presses as
+                // part of it.
+                if (hit == &control || IsPartOf(hit, control))
                     ++reached;
                 else if (elsewhere.empty())
                     elsewhere = hit ? Quoted(hit->name) : std::string("no control");

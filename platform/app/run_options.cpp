@@ -172,6 +172,9 @@ std::optional<int> ParseRunOptions(int argc, char** argv, RunOptions& o) {
     cli.add_option("--screenshot", o.screenshot,
                    "In the window: write the last frame to FILE (PNG) when the run ends")
         ->type_name("FILE");
+    cli.add_option("--url-opener", o.urlOpener,
+                   "The program that opens links (default xdg-open); given, it opens them headless too")
+        ->type_name("PROGRAM");
     cli.add_option("--window-size", g.windowSize, "The window's size when it opens (default 1280x720)")
         ->type_name("WxH");
     cli.add_option("--http-timeouts", g.httpTimeouts,

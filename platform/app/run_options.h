@@ -27,6 +27,7 @@ struct RunOptions {
     bool dumpStore = false;
     bool netwait = false;
     std::string screenshot;
+    std::string urlOpener;                       // the program that opens links; headless too when given
     int windowWidth = 1280, windowHeight = 720;  // the window's size when it opens
 };
 

@@ -90,6 +90,7 @@ std::optional<int> OpenServices(const RunOptions& o, RunServices& s) {
     }
     if (auto code = OpenStore(o, s)) return code;
     UrlOpener::SetHeadless(o.headless);
+    if (!o.urlOpener.empty()) UrlOpener::SetProgram(o.urlOpener, true);
     // Headless, time runs by frames, not by the wall clock: without --clock the device's clock
     // starts at the system's local time and runs on with the run's real time (frames x dt), so a
     // notification due in an hour arrives after an hour of frames, as it does in the window.

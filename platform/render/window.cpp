@@ -26,6 +26,7 @@
 #include "platform/render/ui_renderer.h"
 #include "platform/store/file_cache.h"
 #include "platform/store/store.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_hit.h"
 
 namespace rl {
@@ -355,6 +356,8 @@ struct Window::Impl {
         gpu.End();
     }
 
+    double uploadMax = 0;  // the longest a frame of this second spent uploading pictures
+
     // The spacing of the last presents, the window's own wait taken out.
     void JudgePacing(Clock::time_point swapped) {
         if (!vsync) return;
@@ -392,6 +395,8 @@ struct Window::Impl {
         }
         const float gpuMs = gpu.last();
         meter.Add(now, {.frameMs = frameMs, .cpuMs = cpuMs, .gpuMs = gpuMs});
+        // A frame that missed two refreshes, named by itself: what a page's first frame cost.
+        if (frameMs > 2 * FrameMeter::kBudgetMs) Trace::Emit("slowframe", {{"ms", Round(frameMs, 10)}});
 
         const Quality q = GraphicsQuality::Current();
         if (q != quality) {
@@ -405,13 +410,17 @@ struct Window::Impl {
             load = gpuMs >= 0 ? std::max(cpuMs, gpuMs) : cpuMs;
         GraphicsQuality::SetRenderScale(adaptive.Next(load, GraphicsQuality::Level(q).minScale));
 
-        if (auto f = meter.SecondDue(now))
+        uploadMax = std::max(uploadMax, ui->UploadMs());
+        if (auto f = meter.SecondDue(now)) {
             Trace::Emit("frame", {{"fps", Round(f->fps, 10)},
                                   {"p50", Round(f->p50, 100)},
                                   {"p99", Round(f->p99, 100)},
                                   {"max", Round(f->max, 100)},
                                   {"quality", GraphicsQuality::Name(q)},
-                                  {"scale", Round(GraphicsQuality::RenderScale(), 100)}});
+                                  {"scale", Round(GraphicsQuality::RenderScale(), 100)},
+                                  {"upload", Round(static_cast<float>(uploadMax), 100)}});
+            uploadMax = 0;
+        }
         if (FrameOverlay::shown() && now - overlayAt >= 0.25) {
             overlayAt = now;
             const FrameMeter::Figures f = meter.Recent(now, 5);
@@ -482,6 +491,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     impl->gpu.Init();
+    // Pictures are kept for the largest the window can become: the whole display.
+    SDL_DisplayMode display{};
+    if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(impl->window), &display) == 0)
+        Canvas::NoteScreen({static_cast<float>(display.w), static_cast<float>(display.h)});
+    Canvas::NoteScreen(impl->Size());
     impl->rendererReady = impl->frameStart = Clock::now();
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
@@ -535,6 +549,7 @@ bool Window::PollEvents(Engine& engine) {
 void Window::Render(Engine& engine) {
     if (impl_->frames == 0) impl_->firstDraw = Clock::now();
     impl_->LookAtFullscreen();
+    Canvas::NoteScreen(impl_->Size());  // a window dragged past the display's size
     impl_->Draw(engine);
     impl_->text->EndFrame();
     const auto beforeSwap = Clock::now();
@@ -571,7 +586,9 @@ std::optional<std::string> Window::SaveScreenshot(Engine& engine, const std::str
     // At the full render scale: the picture of the game, whatever the frame times allowed the last frames.
     const float scale = GraphicsQuality::RenderScale();
     GraphicsQuality::SetRenderScale(1);
+    impl_->ui->SetUploadsUnbounded(true);  // every picture on it
     impl_->Draw(engine);
+    impl_->ui->SetUploadsUnbounded(false);
     GraphicsQuality::SetRenderScale(scale);
     Vec2 s = impl_->Size();
     const int w = static_cast<int>(s.x), h = static_cast<int>(s.y);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/context.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
 
@@ -19,6 +20,21 @@ float Canvas::ScaleFactor(Vec2 screenSize) const {
     if (!fitReference) return blend;
     return std::min(blend,
                     std::min(screenSize.x / referenceResolution.x, screenSize.y / referenceResolution.y));
+}
+
+namespace {
+struct ScreenState {
+    Vec2 largest{1280, 720};
+};
+}  // namespace
+
+Vec2 Canvas::LargestScreen() {
+    return Context::Current().Service<ScreenState>().largest;
+}
+
+void Canvas::NoteScreen(Vec2 size) {
+    Vec2& l = Context::Current().Service<ScreenState>().largest;
+    l = {std::max(l.x, size.x), std::max(l.y, size.y)};
 }
 
 Canvas* Canvas::RootOf(const GameObject& obj) {

@@ -37,6 +37,13 @@ public:
     // Pixels per canvas unit on a screen of this size.
     float ScaleFactor(Vec2 screenSize) const;
 
+    // The largest screen this run's UI may be drawn on: the display's size with a window (and the
+    // window's, should it grow past it), the reference 1280 x 720 headless. Downloaded pictures are
+    // kept no larger than they would be drawn on it.
+    static Vec2 LargestScreen();
+    // Widens it (it never shrinks).
+    static void NoteScreen(Vec2 size);
+
     // The top-most canvas on obj or above it, enabled or not; nullptr outside any canvas.
     static Canvas* RootOf(const GameObject& obj);
     // The active, enabled root canvases of the running engine, back to front.

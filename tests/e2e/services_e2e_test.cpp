@@ -232,8 +232,9 @@ TEST(ServicesE2E, FreeCoinsPayWhenTheShareSheetOrTheVideoCardCloses) {
     for (std::size_t i = 0; i < focus.size(); ++i) EXPECT_EQ(focus[i]["on"], i % 2 == 1) << i;
     EXPECT_EQ(r.Events("share").size(), 3u);
     EXPECT_EQ(r.Events("url").size(), 2u) << "the channel and the video";
-    EXPECT_EQ(r.Events("log", {{"msg", "share: the clipboard cannot be reached"}}).size(), 1u)
+    EXPECT_EQ(r.Events("log", {{"msg", "share: the text is on the clipboard"}}).size(), 1u)
         << "COPY TEXT, headless";
+    EXPECT_EQ(r.Events("clipboard").size(), 1u);
     EXPECT_EQ(r.Events("promo", {{"page", "freeCreditPage"}, {"on", false}}).size(), 1u);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/core/trace.h"
 #include "platform/sdk/services/analytics.h"
 #include "platform/sdk/services/away_page.h"
+#include "platform/sdk/services/clipboard.h"
 #include "platform/sdk/services/crash_reporter.h"
 #include "platform/sdk/services/game_services.h"
 #include "platform/sdk/services/notifications.h"
@@ -516,7 +517,8 @@ TEST_F(AwayPages, ThePagesTakeTheGameAwayUntilTheyCloseOrTheFocusReturns) {
     EXPECT_EQ(rl::Time::time(), held) << "the game's clock holds while it is away";
     Press(engine, "CopyShareText");
     Frames(1);
-    EXPECT_EQ(Text(Events("log").back(), "msg"), "share: the clipboard cannot be reached");
+    EXPECT_EQ(Text(Events("log").back(), "msg"), "share: the text is on the clipboard");
+    EXPECT_EQ(sdk::Clipboard::Text(), "the link");
     Press(engine, "CloseShareSheet");
     Frames(2);
     EXPECT_EQ(sdk::AwayPage::Showing(), "");

@@ -1,13 +1,16 @@
 #include "platform/sdk/services/services.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/core/context.h"
 #include "platform/core/engine.h"
+#include "platform/net/url_opener.h"
 #include "platform/sdk/services/analytics.h"
 #include "platform/sdk/services/away_page.h"
+#include "platform/sdk/services/clipboard.h"
 #include "platform/sdk/services/game_services.h"
 #include "platform/sdk/services/notifications.h"
 #include "platform/sdk/services/toast.h"
@@ -101,6 +104,20 @@ const ServicesConfig& Services::Config() {
     return S().config;
 }
 
+namespace {
+
+// A link no program on the desktop could open (no browser, no store client): the player is told,
+// and finds the link on the clipboard.
+void LinkNotOpened(const std::string& url, const std::string& /*why*/) {
+    constexpr std::size_t kShown = 80;  // what a toast's line holds
+    const std::string shown = url.size() > kShown ? url.substr(0, kShown) + "..." : url;
+    Toast::Show(Clipboard::Set(url) ? "Cannot open the link here. Link copied: " + shown
+                                    : "Cannot open the link here: " + shown,
+                Toast::Length::Long);
+}
+
+}  // namespace
+
 void Services::Install(Engine& engine, const ServicesSetUp& setUp) {
     auto& s = S();
     if (s.engine == &engine && s.system) engine.RemoveSystem(s.system);
@@ -108,6 +125,7 @@ void Services::Install(Engine& engine, const ServicesSetUp& setUp) {
     s.later.clear();
     s.setUp = setUp;
     Toast::Start(setUp.desktop);
+    UrlOpener::SetFailureHandler(LinkNotOpened);
     analytics::Start(setUp.profileDir.string());
     games::Social::Start();
     AwayPage::Start();
