@@ -296,6 +296,50 @@ bool JAdController::SetTestNetwork(std::string_view network) {
     return true;
 }
 
+JAdController::CodeWalks JAdController::DescribeCode(std::string_view code, const Adstiming& timing) {
+    CodeWalks w;
+    const Action* a = FindAction(code);
+    if (!a) return w;
+    w.action = true;
+    w.adcolony = a->needsAdcolony;
+    w.interval = a->gap == Gap::Interstitial ? "interstitial" : a->gap == Gap::Video ? "video" : "";
+    switch (a->does) {
+        case Does::Chain:
+            w.chains.emplace_back(a->kind, std::string(a->key));
+            break;
+        case Does::Cycle:
+            w.chains.emplace_back(AdKind::Interstitial, timing.priorityInt);
+            w.chains.emplace_back(AdKind::SkipVideo, timing.priorityVideo);
+            w.chains.emplace_back(AdKind::RewardedVideo, timing.priorityReward);
+            w.rewardedSwitch = true;
+            break;
+        case Does::DirectAds:
+        case Does::LoadingAds:
+            w.chains.emplace_back(AdKind::Interstitial, timing.priorityInt);
+            break;
+        case Does::RewardedVideo:
+            w.chains.emplace_back(AdKind::RewardedVideo, timing.priorityReward);
+            w.rewardedSwitch = true;
+            break;
+        case Does::Banner:
+            w.banner = true;
+            break;
+        case Does::Nothing:
+            break;
+    }
+    return w;
+}
+
+std::vector<std::string> JAdController::ChainNetworks(std::string_view key) {
+    std::vector<std::string> out;
+    for (Network n : ChainOrder(key)) out.emplace_back(NameOf(n));
+    return out;
+}
+
+const char* JAdController::KindName(AdKind kind) {
+    return NameOf(kind);
+}
+
 std::vector<AdNetworkStatus> JAdController::NetworkStatuses() {
     std::vector<AdNetworkStatus> out;
     const MediationLog& log = MediationLog::Current();
@@ -713,6 +757,7 @@ bool JAdController::RunCode(std::string_view at, const std::string& code) {
         if (held && !lasting) {
             r.why = Why::Interval;
             r.networks.clear();
+            r.steps.clear();  // no network is asked
             r.shown.clear();
             r.detail = "the interval has " + Seconds(currentTime) + " to go";
         }

@@ -106,6 +106,21 @@ public:
     // The networks started after the player's consent (the first time, at the end of start-up or later).
     bool networksStarted() const { return networksStarted_; }
 
+    // What a page code does, read from the action table: the chains it walks (an "ivr" cycle walks
+    // three in turn), the interval it tests and whether it shows the banner.
+    struct CodeWalks {
+        bool action = false;          // the code names an action
+        bool adcolony = false;        // it acts only when shouldShowAdcolony is "true"
+        std::string interval;         // "interstitial", "video", or empty when it tests none
+        bool banner = false;          // it shows the network banner
+        bool rewardedSwitch = false;  // its rewarded walk is the rewarded-video request (under its switch)
+        std::vector<std::pair<AdKind, std::string>> chains;  // kind and network key of each walk
+    };
+    static CodeWalks DescribeCode(std::string_view code, const Adstiming& timing);
+    // The networks a chain headed by `key` asks, in order.
+    static std::vector<std::string> ChainNetworks(std::string_view key);
+    static const char* KindName(AdKind kind);  // "interstitial", "skip", "rewarded"
+
     // Every network as its adapter reports it (absent ones too), in the order Google, Unity, Facebook.
     static std::vector<AdNetworkStatus> NetworkStatuses();
     // "Google", "Unity" or "Facebook" for a name in any case; empty for any other.

@@ -8,7 +8,7 @@ namespace rl {
 void Text::SetText(std::string value) {
     if (value == text_) return;
     text_ = std::move(value);
-    Trace::Emit("text", {{"obj", gameObject().name}, {"text", text_}});
+    if (traced) Trace::Emit("text", {{"obj", gameObject().name}, {"text", text_}});
 }
 
 }  // namespace rl

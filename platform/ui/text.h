@@ -1,5 +1,6 @@
 #pragma once
-// A UI text. Changes of its content are traced as `text` {obj, text}; its looks are not.
+// A UI text. Changes of its content are traced as `text` {obj, text} (unless `traced` is off: a
+// tool's texts that follow the clock); its looks are not.
 #include <string>
 
 #include "platform/core/component.h"
@@ -30,6 +31,7 @@ public:
     TextAlign alignment = TextAlign::UpperLeft;
     bool bold = false;
     bool raycastTarget = true;  // as Image::raycastTarget
+    bool traced = true;
 
 private:
     std::string text_;
