@@ -183,7 +183,8 @@ void NetworkLines(std::vector<ReportLine>& out, const AdNetworkStatus& s) {
             if (k.latency >= 0) line += " in " + Fixed(k.latency, 2) + " s";
             if (!k.error.empty()) line += ": " + k.error;
         }
-        if (k.loads > 0) line += " \u00b7 " + Count(k.loads, "load", "loads") + ", " + std::to_string(k.fills) + " filled";
+        if (k.loads > 0)
+            line += " \u00b7 " + Count(k.loads, "load", "loads") + ", " + std::to_string(k.fills) + " filled";
         out.push_back({line, 2, k.loaded ? Tone::Plain : Tone::Quiet});
     }
 }
@@ -230,12 +231,14 @@ std::vector<ReportLine> MediationReportLines() {
         out.push_back({line, 1, c.source == "server" ? Tone::Good : Tone::Plain});
         out.push_back({c.url + " \u00b7 " + Count(c.lintWarnings, "lint warning", "lint warnings"), 1,
                        c.lintWarnings ? Tone::Bad : Tone::Plain});
-        if (!c.problem.empty()) out.push_back({"the server's answer was not taken: " + c.problem, 1, Tone::Bad});
+        if (!c.problem.empty())
+            out.push_back({"the server's answer was not taken: " + c.problem, 1, Tone::Bad});
     }
 
     out.push_back({"CONSENT", 0, Tone::Heading});
-    std::string consent = "IsAccepted " + std::to_string(PlayerPrefs::GetInt("IsAccepted")) + " \u00b7 IsPrivacyAccept \"" +
-                          PlayerPrefs::GetString("IsPrivacyAccept") + "\" \u00b7 ";
+    std::string consent = "IsAccepted " + std::to_string(PlayerPrefs::GetInt("IsAccepted")) +
+                          " \u00b7 IsPrivacyAccept \"" + PlayerPrefs::GetString("IsPrivacyAccept") +
+                          "\" \u00b7 ";
     consent += log.networksStartedAt() >= 0 ? "networks started at " + Seconds(log.networksStartedAt())
                                             : std::string("networks not started");
     out.push_back({consent, 1, log.networksStartedAt() >= 0 ? Tone::Good : Tone::Bad});
@@ -243,7 +246,8 @@ std::vector<ReportLine> MediationReportLines() {
     out.push_back({"NETWORKS", 0, Tone::Heading});
     for (const AdNetworkStatus& s : JAdController::NetworkStatuses()) NetworkLines(out, s);
 
-    out.push_back({"REQUESTS (last " + std::to_string(MediationLog::kRequests) + ", newest first)", 0, Tone::Heading});
+    out.push_back(
+        {"REQUESTS (last " + std::to_string(MediationLog::kRequests) + ", newest first)", 0, Tone::Heading});
     if (log.requests().empty()) out.push_back({"none yet", 1, Tone::Quiet});
     for (auto it = log.requests().rbegin(); it != log.requests().rend(); ++it) {
         const AdRequestRecord& r = *it;
@@ -267,11 +271,14 @@ std::vector<ReportLine> MediationReportLines() {
     if (log.videos().empty()) out.push_back({"none yet", 1, Tone::Quiet});
     for (auto it = log.videos().rbegin(); it != log.videos().rend(); ++it) {
         const VideoRecord& v = *it;
-        std::string line = Seconds(v.time) + "  " + v.network + (v.shown ? " video" : " reward without a video");
+        std::string line =
+            Seconds(v.time) + "  " + v.network + (v.shown ? " video" : " reward without a video");
         line += " \u00b7 " + Count(v.callbacks, "callback", "callbacks");
         if (v.lateCallbacks) line += " (" + std::to_string(v.lateCallbacks) + " after it closed)";
         line += " \u00b7 " + Count(v.rewards, "reward granted", "rewards granted");
-        if (v.shown) line += v.closed ? " \u00b7 closed" + (v.result.empty() ? "" : " (" + v.result + ")") : " \u00b7 on screen";
+        if (v.shown)
+            line += v.closed ? " \u00b7 closed" + (v.result.empty() ? "" : " (" + v.result + ")")
+                             : " \u00b7 on screen";
         out.push_back({line, 1, v.rewards == 1 ? Tone::Good : (v.rewards == 0 ? Tone::Plain : Tone::Bad)});
     }
     return out;

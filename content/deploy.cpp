@@ -85,7 +85,8 @@ int RunDoctor(const std::string& format, const rl::AppOptions::ModeContext& cont
     const fs::path fallback = ContentDir() / "defaultServerData.txt";
     const auto text = ReadFile(fallback);
     if (!text) {
-        std::cerr << "redline --doctor: cannot read the shipped ad configuration " << fallback.string() << "\n";
+        std::cerr << "redline --doctor: cannot read the shipped ad configuration " << fallback.string()
+                  << "\n";
         return 2;
     }
     setUp.defaultServerData = *text;
@@ -158,14 +159,15 @@ void RegisterDeployOptions() {
                             rl::sdk::AdSandbox::Configure(*config);
                             return std::nullopt;
                         });
-    rl::AppOptions::AddFlag("--ads-debugger", "Open the mediation debugger's overlay at start (F4 in the window)",
+    rl::AppOptions::AddFlag("--ads-debugger",
+                            "Open the mediation debugger's overlay at start (F4 in the window)",
                             [](const Values& values) -> Result {
                                 Debugger().open = !values.empty();
                                 return std::nullopt;
                             });
     rl::AppOptions::Add("--ads-test", "NETWORK",
-                        "Test mode: every ad request goes to this network alone (google, unity, facebook)", false,
-                        [](const Values& values) -> Result {
+                        "Test mode: every ad request goes to this network alone (google, unity, facebook)",
+                        false, [](const Values& values) -> Result {
                             Debugger().test.clear();
                             if (values.empty()) return std::nullopt;
                             Debugger().test = rl::JAdController::NetworkName(values.front());
@@ -183,11 +185,12 @@ void RegisterDeployOptions() {
                             rl::sdk::Services::Configure(*config);
                             return std::nullopt;
                         });
-    rl::AppOptions::AddMode({.name = "--doctor",
-                             .values = {"text", "json"},
-                             .help = "Check the ad configuration and deployment headless and report (text or json); "
-                                     "exit 0 without errors, 1 with errors, 2 when it could not run",
-                             .run = RunDoctor});
+    rl::AppOptions::AddMode(
+        {.name = "--doctor",
+         .values = {"text", "json"},
+         .help = "Check the ad configuration and deployment headless and report (text or json); "
+                 "exit 0 without errors, 1 with errors, 2 when it could not run",
+         .run = RunDoctor});
     rl::Console::Register("push", "push SENDER", [](const Values& args) -> Result {
         if (args.size() != 1) return "takes the sender of the message";
         rl::sdk::analytics::Messaging::Deliver(args[0]);

@@ -60,7 +60,8 @@ GameObject* CreateAdsFramework(const AdsFrameworkSetUp& setUp) {
     controller->SetTestNetwork(setUp.testNetwork);
     MediationLog::Current().SetDeployed(setUp.google, setUp.unity, setUp.facebook);
 
-    auto* debugger = GameObject::Create("MediationDebugger", &root->transform())->AddComponent<MediationDebugger>();
+    auto* debugger =
+        GameObject::Create("MediationDebugger", &root->transform())->AddComponent<MediationDebugger>();
     debugger->openAtStart = setUp.debuggerOpen;
     return root;
 }

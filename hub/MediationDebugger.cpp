@@ -82,7 +82,8 @@ Image* Pill(GameObject* parent, const std::string& name, float width, Vec2 pos, 
     img->color = kButton;
     img->picture = Picture::Named(ui_pictures::kRounded);
     g->AddComponent<Button>()->AddListener(std::move(click));
-    Text* t = Label(g, name + "Text", {0.5f, 0.5f}, {width, 28}, {}, 12, true, TextAlign::MiddleCenter, caption);
+    Text* t =
+        Label(g, name + "Text", {0.5f, 0.5f}, {width, 28}, {}, 12, true, TextAlign::MiddleCenter, caption);
     t->color = kTitle;
     return img;
 }
@@ -142,13 +143,14 @@ void MediationDebugger::Build() {
     auto* back = panel->AddComponent<Image>();
     back->color = kBack;
     back->picture = Picture::Named(ui_pictures::kRounded);
-    Text* title = Label(panel, "debuggerTitle", {0, 1}, {300, kHeader}, {kPad, -2}, 17, true, TextAlign::MiddleLeft,
-                        "MEDIATION DEBUGGER");
+    Text* title = Label(panel, "debuggerTitle", {0, 1}, {300, kHeader}, {kPad, -2}, 17, true,
+                        TextAlign::MiddleLeft, "MEDIATION DEBUGGER");
     title->color = kTitle;
 
     Ref<MediationDebugger> self(this);
     float x = -kPad;
-    auto pill = [&](const std::string& name, float width, const std::string& caption, std::function<void()> fn) {
+    auto pill = [&](const std::string& name, float width, const std::string& caption,
+                    std::function<void()> fn) {
         Image* img = Pill(panel, name, width, {x, -9}, caption, std::move(fn));
         x -= width + 8;
         return img;
@@ -160,9 +162,10 @@ void MediationDebugger::Build() {
     for (int i = 2; i >= 0; --i) {
         const std::string network = kNetworks[static_cast<std::size_t>(i)];
         std::string caption = network;
-        std::transform(caption.begin(), caption.end(), caption.begin(), [](unsigned char c) { return std::toupper(c); });
-        testButtons_[static_cast<std::size_t>(i)] =
-            pill("DebuggerTest" + network, network == "Facebook" ? 116 : 100, "TEST " + caption, [self, network] {
+        std::transform(caption.begin(), caption.end(), caption.begin(),
+                       [](unsigned char c) { return std::toupper(c); });
+        testButtons_[static_cast<std::size_t>(i)] = pill(
+            "DebuggerTest" + network, network == "Facebook" ? 116 : 100, "TEST " + caption, [self, network] {
                 MediationDebugger* d = self.alive();
                 JAdController* c = JAdController::instance.alive();
                 if (d && c) d->SetTest(c->testNetwork() == network ? "" : network);
@@ -174,8 +177,9 @@ void MediationDebugger::Build() {
 
     lines_.clear();
     for (int i = 0; i < kLines; ++i) {
-        Text* t = Label(panel, "debuggerLine" + std::to_string(i), {0, 1}, {kPanel.x - 2 * kPad, kRow},
-                        {kPad, -kHeader - kRow * static_cast<float>(i)}, kFont, false, TextAlign::MiddleLeft, "");
+        Text* t =
+            Label(panel, "debuggerLine" + std::to_string(i), {0, 1}, {kPanel.x - 2 * kPad, kRow},
+                  {kPad, -kHeader - kRow * static_cast<float>(i)}, kFont, false, TextAlign::MiddleLeft, "");
         lines_.emplace_back(t);
     }
     footer_ = Label(panel, "debuggerFooter", {0, 0}, {kPanel.x - 2 * kPad, 24}, {kPad, 6}, 12, false,
@@ -197,7 +201,8 @@ void MediationDebugger::ShowMark() {
         img->color = kButtonOn;
         img->raycastTarget = false;
         img->picture = Picture::Named(ui_pictures::kRounded);
-        markText_ = Label(tag, "testAdsText", {0.5f, 0.5f}, {250, 30}, {}, 14, true, TextAlign::MiddleCenter, "");
+        markText_ =
+            Label(tag, "testAdsText", {0.5f, 0.5f}, {250, 30}, {}, 14, true, TextAlign::MiddleCenter, "");
         markText_->color = kTitle;
         mark_ = root;
     }
@@ -251,7 +256,8 @@ bool MediationDebugger::SetTest(const std::string& network) {
 
 std::string MediationDebugger::Export() {
     const Store* store = Store::Current();
-    const std::string dir = store && !store->Path().empty() ? store->Path().parent_path().string() : std::string();
+    const std::string dir =
+        store && !store->Path().empty() ? store->Path().parent_path().string() : std::string();
     const ReportWritten w = WriteMediationReport(dir);
     if (!w.error.empty()) {
         Debug::LogError("mediation report not written: " + w.error);
@@ -301,8 +307,9 @@ void MediationDebugger::Refresh() {
         if (Image* img = testButtons_[i].alive()) img->color = test == kNetworks[i] ? kButtonOn : kButton;
     if (Text* f = footer_.alive()) {
         const std::size_t last = std::min(total_, static_cast<std::size_t>(scroll_ + kLines));
-        std::string text = "lines " + std::to_string(total_ ? scroll_ + 1 : 0) + "\u2013" + std::to_string(last) + " of " +
-                           std::to_string(total_) + " \u00b7 wheel scrolls \u00b7 F4 or Esc closes";
+        std::string text = "lines " + std::to_string(total_ ? scroll_ + 1 : 0) + "\u2013" +
+                           std::to_string(last) + " of " + std::to_string(total_) +
+                           " \u00b7 wheel scrolls \u00b7 F4 or Esc closes";
         if (!status_.empty()) text += " \u00b7 " + status_;
         f->SetText(text);
     }
@@ -345,9 +352,11 @@ void RegisterDebuggerCommand() {
                     return "scroll takes a whole number of lines, not \"" + args[1] + "\"";
                 if (d) d->Scroll(n);
             } else if (one && op == "lines") {
-                Trace::Emit("debugger", {{"op", "lines"}, {"lines", d ? d->VisibleLines() : std::vector<std::string>{}}});
+                Trace::Emit("debugger",
+                            {{"op", "lines"}, {"lines", d ? d->VisibleLines() : std::vector<std::string>{}}});
             } else {
-                return std::string("takes open, close, toggle, export, test NETWORK|off, scroll LINES or lines");
+                return std::string(
+                    "takes open, close, toggle, export, test NETWORK|off, scroll LINES or lines");
             }
             return std::nullopt;
         });

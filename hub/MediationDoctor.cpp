@@ -56,10 +56,13 @@ bool Present(const std::string& network) {
 // The deployment settings a network needs to show an ad of a kind: their names and values.
 std::vector<std::pair<std::string, std::string>> IdsFor(const std::string& network, const std::string& kind) {
     if (network == "Google") {
-        std::vector<std::pair<std::string, std::string>> ids{{"googleAndroidAppId", JAds::googleAndroidAppId}};
-        if (kind == "interstitial") ids.emplace_back("googleAndroidInterestitialId", JAds::googleAndroidInterestitialId);
+        std::vector<std::pair<std::string, std::string>> ids{
+            {"googleAndroidAppId", JAds::googleAndroidAppId}};
+        if (kind == "interstitial")
+            ids.emplace_back("googleAndroidInterestitialId", JAds::googleAndroidInterestitialId);
         if (kind == "skip") ids.emplace_back("googleAndroidvideoId", JAds::googleAndroidvideoId);
-        if (kind == "rewarded") ids.emplace_back("googleAndroidRewardedVideoId", JAds::googleAndroidRewardedVideoId);
+        if (kind == "rewarded")
+            ids.emplace_back("googleAndroidRewardedVideoId", JAds::googleAndroidRewardedVideoId);
         if (kind == "banner") ids.emplace_back("googleAndroidBannerId", JAds::googleAndroidBannerId);
         return ids;
     }
@@ -86,12 +89,12 @@ public:
 
     // A chain as the configuration writes it, against the deployment: the networks it reaches
     // (up to the first one the deployment lacks), each with the ids it needs.
-    std::vector<std::string> CheckChain(const std::string& field, const std::string& what, const std::string& kind,
-                                        const std::string& key) {
+    std::vector<std::string> CheckChain(const std::string& field, const std::string& what,
+                                        const std::string& kind, const std::string& key) {
         const std::vector<std::string> order = Order(key);
         std::vector<std::string> reached;
-        const std::string chain = kind + " chain " + (setUp_.testNetwork.empty() ? "headed by " + Quote(key)
-                                                                                   : "of test mode");
+        const std::string chain =
+            kind + " chain " + (setUp_.testNetwork.empty() ? "headed by " + Quote(key) : "of test mode");
         for (std::size_t i = 0; i < order.size(); ++i) {
             const std::string& n = order[i];
             if (Present(n)) {
@@ -104,7 +107,8 @@ public:
             if (i == 0) {
                 Add("error", field,
                     what + " walks the " + chain + ", which asks " + n +
-                        " first, a network this deployment lacks: the walk ends there and no ad ever shows. Head "
+                        " first, a network this deployment lacks: the walk ends there and no ad ever shows. "
+                        "Head "
                         "the chain with a network the deployment has (" +
                         (present.empty() ? std::string("none") : List(present)) + ") or deploy " + n + ".");
             } else {
@@ -112,11 +116,13 @@ public:
                 if (never.empty())
                     Add("warning", field,
                         what + " walks the " + chain + ": its last network, " + n +
-                            ", is one this deployment lacks, so the chain has one fallback less. Deploy " + n + ".");
+                            ", is one this deployment lacks, so the chain has one fallback less. Deploy " +
+                            n + ".");
                 else
                     Add("warning", field,
-                        what + " walks the " + chain + ": the walk ends at " + n + ", which this deployment lacks, so " +
-                            List(never) + (never.size() == 1 ? " is" : " are") + " never asked. Deploy " + n +
+                        what + " walks the " + chain + ": the walk ends at " + n +
+                            ", which this deployment lacks, so " + List(never) +
+                            (never.size() == 1 ? " is" : " are") + " never asked. Deploy " + n +
                             " or head the chain so that it comes last.");
             }
             break;
@@ -127,13 +133,15 @@ public:
                     Add("error", "deploy." + name,
                         n + "'s " + name + " is empty, and " + what + " asks " + n + " for " +
                             (kind == "interstitial" ? "an " : "a ") + kind +
-                            " ad: the network cannot show one. Set it in content/deploy.json (or --set-deploy " +
+                            " ad: the network cannot show one. Set it in content/deploy.json (or "
+                            "--set-deploy " +
                             name + "=...).");
         return reached;
     }
 
     // A rewarded walk needs a network it reaches that has a rewarded unit.
-    void CheckRewarded(const std::string& field, const std::string& what, const std::vector<std::string>& reached) {
+    void CheckRewarded(const std::string& field, const std::string& what,
+                       const std::vector<std::string>& reached) {
         for (const std::string& n : reached) {
             bool ok = true;
             for (const auto& [name, value] : IdsFor(n, "rewarded")) ok = ok && !value.empty();
@@ -141,8 +149,10 @@ public:
         }
         Add("error", field,
             what + " asks for a rewarded video, but its chain reaches no network that can show one" +
-                (reached.empty() ? std::string(" (it reaches none)") : " (" + List(reached) + " lack a rewarded unit)") +
-                ": the player's video button gives nothing. Head the rewarded chain with a deployed network that "
+                (reached.empty() ? std::string(" (it reaches none)")
+                                 : " (" + List(reached) + " lack a rewarded unit)") +
+                ": the player's video button gives nothing. Head the rewarded chain with a deployed network "
+                "that "
                 "has its rewarded unit id.");
     }
 
@@ -161,7 +171,8 @@ public:
                     Add("error", field,
                         "the game never asks for the page " + page + ", so its code " + Quote(code) +
                             " never runs. Put the code on a page the game asks for (" +
-                            List({"menu", "settings", "upgrade", "store", "levelCom", "levelFail", "paused"}) +
+                            List(
+                                {"menu", "settings", "upgrade", "store", "levelCom", "levelFail", "paused"}) +
                             ") and set this one to \"0\".");
                 continue;
             }
@@ -169,29 +180,35 @@ public:
             const std::string what = "the page " + page + " (code " + Quote(code) + ")";
             if (walks.adcolony && setUp_.controller.shouldShowAdcolony != "true")
                 Add("warning", field,
-                    "the code \"apl\" acts only when the deployment's shouldShowAdcolony is \"true\" (it is " +
+                    "the code \"apl\" acts only when the deployment's shouldShowAdcolony is \"true\" (it "
+                    "is " +
                         Quote(setUp_.controller.shouldShowAdcolony) + "): " + page + " never shows an ad.");
             if (walks.interval == "interstitial" && timing.interstitial > kSession) longInt.push_back(page);
             if (walks.interval == "video" && timing.video > kSession) longVid.push_back(page);
             for (const auto& [kind, key] : walks.chains) {
                 if (kind == K::RewardedVideo && walks.rewardedSwitch && !cfg.showRewardedVideo) {
                     Add("error", field,
-                        what + " asks for a rewarded video, but the configuration's rewarded-video switch (section "
-                               "13) is off, so no network of its chain is asked. Set the switch to Yes, or give the "
-                               "page another code.");
+                        what +
+                            " asks for a rewarded video, but the configuration's rewarded-video switch "
+                            "(section "
+                            "13) is off, so no network of its chain is asked. Set the switch to Yes, or give "
+                            "the "
+                            "page another code.");
                     continue;
                 }
-                const std::vector<std::string> reached = CheckChain(field, what, JAdController::KindName(kind), key);
+                const std::vector<std::string> reached =
+                    CheckChain(field, what, JAdController::KindName(kind), key);
                 if (kind == K::RewardedVideo) CheckRewarded(field, what, reached);
             }
             if (walks.banner && !cfg.showBanner)
-                Add("warning", field, what + " shows the banner, but the configuration's banner switch is off.");
+                Add("warning", field,
+                    what + " shows the banner, but the configuration's banner switch is off.");
         }
         auto interval = [&](const char* field, int seconds, const std::vector<std::string>& pages) {
             if (pages.empty()) return;
             Add("error", field,
-                "an interval of " + std::to_string(seconds) + " s is longer than an hour of play, so " + List(pages) +
-                    (pages.size() == 1 ? " never shows" : " never show") +
+                "an interval of " + std::to_string(seconds) + " s is longer than an hour of play, so " +
+                    List(pages) + (pages.size() == 1 ? " never shows" : " never show") +
                     " an ad in a session. Keep it at a few minutes (the shipped text has 120 s between "
                     "interstitials, 30 s between videos).");
         };
@@ -199,13 +216,16 @@ public:
         interval("adsTiming.video", timing.video, longVid);
 
         // The game's own rewarded videos (save me, double reward, upgrades for a video).
-        const std::string what = "the game's rewarded videos (save me, double reward, the upgrades' video buttons)";
+        const std::string what =
+            "the game's rewarded videos (save me, double reward, the upgrades' video buttons)";
         if (cfg.showRewardedVideo) {
-            const auto reached = CheckChain("adsTiming.priorityReward", what, "rewarded", timing.priorityReward);
+            const auto reached =
+                CheckChain("adsTiming.priorityReward", what, "rewarded", timing.priorityReward);
             CheckRewarded("adsTiming.priorityReward", what, reached);
         } else {
             Add("info", "showRewardedVideo",
-                "rewarded videos are switched off: the game's video buttons give nothing in this configuration.");
+                "rewarded videos are switched off: the game's video buttons give nothing in this "
+                "configuration.");
         }
         if (cfg.showBanner) {
             if (!Present("Google"))
@@ -323,7 +343,8 @@ DoctorResult RunMediationDoctor(const DoctorSetUp& setUp) {
 
         // The fetch, on the wall clock.
         const MediationLog& log = MediationLog::Current();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(setUp.wallSeconds);
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(setUp.wallSeconds);
         while (log.config().source.empty() && std::chrono::steady_clock::now() < until) {
             engine.Frame(kFrame);
             if (Http::Pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -339,10 +360,11 @@ DoctorResult RunMediationDoctor(const DoctorSetUp& setUp) {
             out.source = cr.source;
             out.etag = cr.etag;
             out.url = cr.url;
-            std::string where = "the configuration came from the " +
-                                std::string(cr.source == "server"  ? "server, " + cr.url
-                                            : cr.source == "cache" ? "text kept in the profile"
-                                                                   : "shipped text (content/defaultServerData.txt)");
+            std::string where =
+                "the configuration came from the " +
+                std::string(cr.source == "server"  ? "server, " + cr.url
+                            : cr.source == "cache" ? "text kept in the profile"
+                                                   : "shipped text (content/defaultServerData.txt)");
             if (!cr.etag.empty()) where += ", ETag " + cr.etag;
             doctor.Add("info", "", where + ".");
             if (cr.source != "server") {
@@ -350,25 +372,29 @@ DoctorResult RunMediationDoctor(const DoctorSetUp& setUp) {
                 if (placeholder)
                     doctor.Add("info", "deploy.xmlUrlAndroid",
                                "the configuration server's address is a placeholder (" + cr.url +
-                                   "): the game runs on the " + (cr.source == "cache" ? "kept" : "shipped") + " text.");
+                                   "): the game runs on the " + (cr.source == "cache" ? "kept" : "shipped") +
+                                   " text.");
                 else
                     doctor.Add("warning", "deploy.xmlUrlAndroid",
                                "the configuration server did not answer with a configuration (" + cr.problem +
-                                   "): the game runs on the " + (cr.source == "cache" ? "kept" : "shipped") + " text.");
+                                   "): the game runs on the " + (cr.source == "cache" ? "kept" : "shipped") +
+                                   " text.");
             }
             const AdsDataHelper& cfg = helper->config;
-            for (const LintWarning& w : LintAdsConfigFields(cfg.strFull)) doctor.Add("warning", w.field, w.message);
+            for (const LintWarning& w : LintAdsConfigFields(cfg.strFull))
+                doctor.Add("warning", w.field, w.message);
             if (JAdController::IsAdsdisable)
                 doctor.Add("warning", "versionToDisable",
-                           std::string("the configuration switches off every ad of this version (") + REDLINE_VERSION +
-                               "): no page ad, banner or rewarded video shows.");
+                           std::string("the configuration switches off every ad of this version (") +
+                               REDLINE_VERSION + "): no page ad, banner or rewarded video shows.");
             if (setUp.controller.initializeType == "-1")
-                doctor.Add("warning", "deploy.initializeType",
-                           "initializeType \"-1\" switches off every page ad and the loading and direct ads.");
+                doctor.Add(
+                    "warning", "deploy.initializeType",
+                    "initializeType \"-1\" switches off every page ad and the loading and direct ads.");
             if (!JAdController::shouldEnableAds)
                 doctor.Add("warning", "",
-                           "the device rule switched the ad networks off for \"" + sdk::Device::OperatingSystem() +
-                               "\": no network ad shows on this device.");
+                           "the device rule switched the ad networks off for \"" +
+                               sdk::Device::OperatingSystem() + "\": no network ad shows on this device.");
             if (!setUp.testNetwork.empty())
                 doctor.Add("info", "", "test mode: every chain is " + setUp.testNetwork + " alone.");
             doctor.StaticChecks(cfg);
@@ -388,7 +414,8 @@ DoctorResult RunMediationDoctor(const DoctorSetUp& setUp) {
             // has run for an hour (so every interval up to an hour has passed).
             // `asked`: the game asks for it (a walk that shows nothing is then a warning); `page`: it is
             // a page of the configuration.
-            auto walk = [&](const std::string& field, const std::string& what, bool asked, bool page, auto ask) {
+            auto walk = [&](const std::string& field, const std::string& what, bool asked, bool page,
+                            auto ask) {
                 Warm(engine);
                 c->previousTimeInterestitial = c->previousTimeSkipVideo = c->previousTimeRewardedOrIVR =
                     Time::time() - kSession;
@@ -402,17 +429,18 @@ DoctorResult RunMediationDoctor(const DoctorSetUp& setUp) {
                 const AdRequestRecord& r = log.requests().back();
                 const bool quiet = r.why == Why::Shown || r.why == Why::NoChain;
                 doctor.Add(asked && !quiet ? "warning" : "info", field,
-                           what + (page && !asked ? " (a page the game never asks for)" : "") + ": " + Describe(r) + ".");
+                           what + (page && !asked ? " (a page the game never asks for)" : "") + ": " +
+                               Describe(r) + ".");
                 Run(engine, 0.1);
             };
             for (std::string_view page : kJAdsPageNames) {
                 const std::string p(page);
                 const std::string code = Doctor::PageCode(cfg.adsPages, p);
-                walk("adsPages." + p, "the walk of " + p + " (" + Quote(code) + ")",
-                     GameAsksForPage(p), true, [&] { c->ShowAd(std::string_view(p)); });
+                walk("adsPages." + p, "the walk of " + p + " (" + Quote(code) + ")", GameAsksForPage(p), true,
+                     [&] { c->ShowAd(std::string_view(p)); });
             }
-            walk("adsTiming.priorityReward", "the walk of the game's rewarded video", cfg.showRewardedVideo, false,
-                 [&] { c->ShowRewardedVideo(); });
+            walk("adsTiming.priorityReward", "the walk of the game's rewarded video", cfg.showRewardedVideo,
+                 false, [&] { c->ShowRewardedVideo(); });
         }
     }
     Store::SetCurrent(previousStore);
@@ -444,9 +472,10 @@ std::string DoctorJson(const DoctorResult& r) {
     if (!r.ran) {
         j["error"] = r.error;
     } else {
-        j["configuration"] = {{"source", r.source},
-                              {"etag", r.etag.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(r.etag)},
-                              {"url", r.url}};
+        j["configuration"] = {
+            {"source", r.source},
+            {"etag", r.etag.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(r.etag)},
+            {"url", r.url}};
     }
     j["errors"] = r.Count("error");
     j["warnings"] = r.Count("warning");

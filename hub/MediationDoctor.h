@@ -29,11 +29,11 @@ struct DoctorFinding {
 };
 
 struct DoctorSetUp {
-    std::string defaultServerData;             // the shipped configuration text
-    JAdControllerSetUp controller;             // the deployment's controller set-up
-    std::optional<CachedConfig> kept;          // the configuration kept in the profile, if any
-    std::string testNetwork;                   // test mode's network, if on
-    double wallSeconds = 60;                   // how long the fetch may take on the wall clock
+    std::string defaultServerData;     // the shipped configuration text
+    JAdControllerSetUp controller;     // the deployment's controller set-up
+    std::optional<CachedConfig> kept;  // the configuration kept in the profile, if any
+    std::string testNetwork;           // test mode's network, if on
+    double wallSeconds = 60;           // how long the fetch may take on the wall clock
 };
 
 struct DoctorResult {

@@ -4,10 +4,10 @@
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -68,8 +68,9 @@ std::unique_ptr<ModuleValues> AddModuleOptions(CLI::App& cli) {
         m->options.push_back(cli.add_option(entries[i].name, m->values[i], entries[i].help)
                                  ->type_name(entries[i].valueName)
                                  ->expected(1)
-                                 ->multi_option_policy(entries[i].repeatable ? CLI::MultiOptionPolicy::TakeAll
-                                                                             : CLI::MultiOptionPolicy::Throw));
+                                 ->multi_option_policy(entries[i].repeatable
+                                                           ? CLI::MultiOptionPolicy::TakeAll
+                                                           : CLI::MultiOptionPolicy::Throw));
     }
     const auto& modes = AppOptions::Modes();
     m->modeValues.resize(modes.size());
@@ -92,8 +93,8 @@ bool ReadModuleValues(ModuleValues& m, RunOptions& o) {
     for (std::size_t i = 0; i < modes.size(); ++i) {
         if (m.modes[i]->count() == 0) continue;
         if (o.mode >= 0) {
-            std::cerr << "redline: " << modes[static_cast<std::size_t>(o.mode)].name << " and " << modes[i].name
-                      << " cannot be given together\n";
+            std::cerr << "redline: " << modes[static_cast<std::size_t>(o.mode)].name << " and "
+                      << modes[i].name << " cannot be given together\n";
             return false;
         }
         const std::string value = m.modeValues[i].empty() || m.modeValues[i].front().empty()
@@ -102,7 +103,8 @@ bool ReadModuleValues(ModuleValues& m, RunOptions& o) {
         if (std::find(modes[i].values.begin(), modes[i].values.end(), value) == modes[i].values.end()) {
             std::string allowed;
             for (const auto& v : modes[i].values) allowed += (allowed.empty() ? "" : ", ") + v;
-            std::cerr << "redline: " << modes[i].name << " takes " << allowed << ", not \"" << value << "\"\n";
+            std::cerr << "redline: " << modes[i].name << " takes " << allowed << ", not \"" << value
+                      << "\"\n";
             return false;
         }
         o.mode = static_cast<int>(i);
@@ -189,8 +191,10 @@ bool CheckValues(const Given& g, RunOptions& o) {
 
 std::string DataDir(const RunOptions& o) {
     if (!o.dataDir.empty()) return o.dataDir;
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (std::filesystem::path(x) / "redline").string();
-    if (const char* h = std::getenv("HOME"); h && *h) return (std::filesystem::path(h) / ".local/share/redline").string();
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return (std::filesystem::path(x) / "redline").string();
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return (std::filesystem::path(h) / ".local/share/redline").string();
     return ".redline";
 }
 

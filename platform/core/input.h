@@ -37,10 +37,10 @@ struct InputEvent {
     enum class Kind { Press, Release, Move, Click, Type, KeyDown, KeyUp, Focus, Wheel };
     Kind kind = Kind::Press;
     Ref<GameObject> target;  // the control hit (empty: no control)
-    Vec2 delta;              // Move: pointer movement in axis units; Wheel: notches (y up: away from the player)
-    std::string text;        // Type
-    Key key = Key::None;     // KeyDown / KeyUp
-    bool on = false;         // Focus
+    Vec2 delta;           // Move: pointer movement in axis units; Wheel: notches (y up: away from the player)
+    std::string text;     // Type
+    Key key = Key::None;  // KeyDown / KeyUp
+    bool on = false;      // Focus
 };
 
 using InputQueue = std::deque<InputEvent>;
