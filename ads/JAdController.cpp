@@ -190,8 +190,6 @@ std::string Seconds(double s) {
 // The reason of a walk that showed nothing, from its steps.
 void NothingShown(AdRequestRecord& r) {
     r.networks.clear();
-    for (const ChainStep& st : r.steps)
-        if (!st.shown) r.networks.push_back(st.network);
     if (ScreenHeld()) {
         r.why = Why::VideoUp;
         const auto shown = sdk::AdSandbox::Showing();
@@ -199,6 +197,8 @@ void NothingShown(AdRequestRecord& r) {
         return;
     }
     r.why = Why::NotReady;
+    for (const ChainStep& st : r.steps)
+        if (!st.shown) r.networks.push_back(st.network);
     r.detail.clear();
     for (const ChainStep& st : r.steps) {
         r.detail += r.detail.empty() ? "" : ", ";

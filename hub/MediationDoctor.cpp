@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -129,31 +130,42 @@ public:
         }
         for (const std::string& n : reached)
             for (const auto& [name, value] : IdsFor(n, kind))
-                if (value.empty())
-                    Add("error", "deploy." + name,
-                        n + "'s " + name + " is empty, and " + what + " asks " + n + " for " +
-                            (kind == "interstitial" ? "an " : "a ") + kind +
-                            " ad: the network cannot show one. Set it in content/deploy.json (or "
-                            "--set-deploy " +
-                            name + "=...).");
+                if (value.empty()) {
+                    MissingId& m = missing_[name];
+                    m.network = n;
+                    m.kind = kind;
+                    if (std::find(m.askers.begin(), m.askers.end(), what) == m.askers.end())
+                        m.askers.push_back(what);
+                }
         return reached;
+    }
+
+    // One error for each empty id, naming every request that asks for it.
+    void ReportMissingIds() {
+        for (const auto& [name, m] : missing_)
+            Add("error", "deploy." + name,
+                m.network + "'s " + name + " is empty, and " + List(m.askers) +
+                    (m.askers.size() == 1 ? " asks " : " ask ") + m.network + " for " +
+                    (m.kind == "interstitial" ? "an " : "a ") + m.kind +
+                    " ad: the network cannot show one. Set it in content/deploy.json (or --set-deploy " +
+                    name + "=...).");
     }
 
     // A rewarded walk needs a network it reaches that has a rewarded unit.
     void CheckRewarded(const std::string& field, const std::string& what,
                        const std::vector<std::string>& reached) {
+        if (reached.empty()) return;  // the chain's first network is missing: said already
         for (const std::string& n : reached) {
             bool ok = true;
             for (const auto& [name, value] : IdsFor(n, "rewarded")) ok = ok && !value.empty();
             if (ok) return;
         }
         Add("error", field,
-            what + " asks for a rewarded video, but its chain reaches no network that can show one" +
-                (reached.empty() ? std::string(" (it reaches none)")
-                                 : " (" + List(reached) + " lack a rewarded unit)") +
-                ": the player's video button gives nothing. Head the rewarded chain with a deployed network "
-                "that "
-                "has its rewarded unit id.");
+            what + " asks for a rewarded video, but its chain reaches no network that can show one (" +
+                List(reached) + (reached.size() == 1 ? " lacks" : " lack") +
+                " a rewarded unit): the player's video button gives nothing. Head the rewarded chain with a "
+                "deployed "
+                "network that has its rewarded unit id.");
     }
 
     void StaticChecks(const AdsDataHelper& cfg) {
@@ -217,7 +229,7 @@ public:
 
         // The game's own rewarded videos (save me, double reward, upgrades for a video).
         const std::string what =
-            "the game's rewarded videos (save me, double reward, the upgrades' video buttons)";
+            "every rewarded video the game asks for (save me, double reward, the upgrades' video buttons)";
         if (cfg.showRewardedVideo) {
             const auto reached =
                 CheckChain("adsTiming.priorityReward", what, "rewarded", timing.priorityReward);
@@ -227,6 +239,7 @@ public:
                 "rewarded videos are switched off: the game's video buttons give nothing in this "
                 "configuration.");
         }
+        ReportMissingIds();
         if (cfg.showBanner) {
             if (!Present("Google"))
                 Add("warning", "showBanner",
@@ -258,9 +271,14 @@ public:
     }
 
 private:
+    struct MissingId {
+        std::string network, kind;
+        std::vector<std::string> askers;
+    };
     const DoctorSetUp& setUp_;
     DoctorResult& out_;
     std::set<std::string> said_;
+    std::map<std::string, MissingId> missing_;
 };
 
 // Runs frames for `seconds` of the sandbox's clock.
