@@ -50,6 +50,13 @@ const std::vector<Figure>& Figures() {
         {"  / the same frame without the page", "BM_MoreGamesPageFrame", "ratio"},
         {"frame that delivers a notification (us)", "BM_NotificationFrame", "path_us"},
         {"  / a frame that delivers none", "BM_NotificationFrame", "ratio"},
+        {"mediation debugger overlay open, a frame (ms)", "BM_DebuggerOverlayFrame/0/iterations:15",
+         "overlay_ms", G::AtMost, 0.5},
+        {"  frame with it closed / without it", "BM_DebuggerOverlayFrame/0/iterations:15", "closed_ratio"},
+        {"  the overlay's work, on one driver thread (ms)", "BM_DebuggerOverlayFrame/1/iterations:15",
+         "overlay_ms"},
+        {"  frame with it closed / without it, one thread", "BM_DebuggerOverlayFrame/1/iterations:15",
+         "closed_ratio", G::AtMost, 1.05},
     };
     return figures;
 }

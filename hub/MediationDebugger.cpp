@@ -27,12 +27,13 @@ namespace {
 constexpr std::array<const char*, 3> kNetworks{"Google", "Unity", "Facebook"};
 
 // The layout, in canvas units of the 1280x720 reference screen.
-constexpr Vec2 kPanel{800, 690};
-constexpr float kPad = 14, kHeader = 46, kRow = 17.5f, kIndent = 18;
-constexpr int kFont = 13;
+// Kept small: on a software renderer a frame pays for every pixel of text drawn.
+constexpr float kPad = 12, kHeader = 42, kRow = 16, kIndent = 16, kFooter = 26;
+constexpr Vec2 kPanel{780, kHeader + kRow* MediationDebugger::kLines + kFooter};
+constexpr int kFont = 12;
 constexpr double kRefreshSeconds = 0.5;  // the ages and clocks on the lines move on this often
 
-const Color kBack{0.03f, 0.04f, 0.06f, 0.9f};
+const Color kBack{0.035f, 0.045f, 0.065f, 1};  // opaque: the renderer fills it without shading a pixel
 const Color kButton{0.2f, 0.24f, 0.3f, 1};
 const Color kButtonOn{0.86f, 0.26f, 0.18f, 1};
 const Color kTitle{1, 1, 1, 1};
@@ -70,6 +71,7 @@ Text* Label(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 size,
     t->alignment = align;
     t->raycastTarget = false;
     t->traced = false;
+    t->shadow = false;  // on the dark panel
     t->SetText(text);
     return t;
 }
@@ -79,8 +81,7 @@ Image* Pill(GameObject* parent, const std::string& name, float width, Vec2 pos, 
             std::function<void()> click) {
     GameObject* g = Node(parent, name, {1, 1}, {width, 28}, pos);
     auto* img = g->AddComponent<Image>();
-    img->color = kButton;
-    img->picture = Picture::Named(ui_pictures::kRounded);
+    img->color = kButton;  // opaque and plain, as the panel
     g->AddComponent<Button>()->AddListener(std::move(click));
     Text* t =
         Label(g, name + "Text", {0.5f, 0.5f}, {width, 28}, {}, 12, true, TextAlign::MiddleCenter, caption);
@@ -89,7 +90,7 @@ Image* Pill(GameObject* parent, const std::string& name, float width, Vec2 pos, 
 }
 
 // A line cut to what the panel holds, at a character's boundary.
-constexpr int kMaxChars = 124;
+constexpr int kMaxChars = 128;
 std::string Fit(const std::string& text, int chars) {
     int count = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -140,10 +141,11 @@ void MediationDebugger::Build() {
     overlay_ = root;
 
     GameObject* panel = Node(root, "debuggerPanel", {0, 1}, kPanel, {16, -15});
+    // An opaque plain rectangle: on a software renderer a shape's edge, or a blend, is worked out for
+    // every pixel it covers.
     auto* back = panel->AddComponent<Image>();
     back->color = kBack;
-    back->picture = Picture::Named(ui_pictures::kRounded);
-    Text* title = Label(panel, "debuggerTitle", {0, 1}, {300, kHeader}, {kPad, -2}, 17, true,
+    Text* title = Label(panel, "debuggerTitle", {0, 1}, {260, kHeader}, {kPad, -1}, 15, true,
                         TextAlign::MiddleLeft, "MEDIATION DEBUGGER");
     title->color = kTitle;
 
@@ -151,7 +153,7 @@ void MediationDebugger::Build() {
     float x = -kPad;
     auto pill = [&](const std::string& name, float width, const std::string& caption,
                     std::function<void()> fn) {
-        Image* img = Pill(panel, name, width, {x, -9}, caption, std::move(fn));
+        Image* img = Pill(panel, name, width, {x, -8}, caption, std::move(fn));
         x -= width + 8;
         return img;
     };
@@ -182,7 +184,7 @@ void MediationDebugger::Build() {
                   {kPad, -kHeader - kRow * static_cast<float>(i)}, kFont, false, TextAlign::MiddleLeft, "");
         lines_.emplace_back(t);
     }
-    footer_ = Label(panel, "debuggerFooter", {0, 0}, {kPanel.x - 2 * kPad, 24}, {kPad, 6}, 12, false,
+    footer_ = Label(panel, "debuggerFooter", {0, 0}, {kPanel.x - 2 * kPad, kFooter - 6}, {kPad, 4}, 11, false,
                     TextAlign::MiddleLeft, "");
     footer_->color = ToneColor(ReportLine::Tone::Quiet);
 }

@@ -26,7 +26,7 @@ class Text;
 class MediationDebugger : public Component {
 public:
     static inline Ref<MediationDebugger> instance;
-    static constexpr int kLines = 34;  // lines shown at once
+    static constexpr int kLines = 28;  // lines shown at once
     bool openAtStart = false;
 
     void Awake() override;

@@ -32,6 +32,9 @@ public:
     bool bold = false;
     bool raycastTarget = true;  // as Image::raycastTarget
     bool traced = true;
+    // Light text gets a soft drop shadow so that it reads over the bright road and sky; a text on
+    // its own dark panel needs none.
+    bool shadow = true;
 
 private:
     std::string text_;
