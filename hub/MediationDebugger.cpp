@@ -198,17 +198,23 @@ void MediationDebugger::ShowMark() {
         GameObject* root = GameObject::Create("TestAdsMark", &gameObject().transform());
         root->AddComponent<Canvas>()->sortingOrder = 30001;
         root->AddComponent<RectTransform>()->Stretch();
-        GameObject* tag = Node(root, "testAdsTag", {1, 1}, {250, 30}, {-16, -118});
+        GameObject* tag = Node(root, "testAdsTag", {0.5f, 1}, {190, 26}, {0, -4});
         auto* img = tag->AddComponent<Image>();
         img->color = kButtonOn;
         img->raycastTarget = false;
         img->picture = Picture::Named(ui_pictures::kRounded);
         markText_ =
-            Label(tag, "testAdsText", {0.5f, 0.5f}, {250, 30}, {}, 14, true, TextAlign::MiddleCenter, "");
+            Label(tag, "testAdsText", {0.5f, 0.5f}, {190, 26}, {}, 12, true, TextAlign::MiddleCenter, "");
         markText_->color = kTitle;
         mark_ = root;
     }
     if (markText_) markText_->SetText("TEST ADS \u00b7 " + test);
+    // At the top of the screen; beside the overlay's panel while it is open.
+    if (Text* t = markText_.alive())
+        if (auto* rt = t->gameObject().transform().parent()->gameObject().GetComponent<RectTransform>()) {
+            rt->anchorMin = rt->anchorMax = rt->pivot = open_ ? Vec2{0, 1} : Vec2{0.5f, 1};
+            rt->anchoredPosition = open_ ? Vec2{16 + kPanel.x + 12, -4} : Vec2{0, -4};
+        }
     if (mark_->activeSelf() != !test.empty()) mark_->SetActive(!test.empty());
 }
 
@@ -217,6 +223,7 @@ void MediationDebugger::Open() {
     Build();
     open_ = true;
     overlay_->SetActive(true);
+    ShowMark();
     Refresh();
     Trace::Emit("debugger", {{"op", "open"}});
 }
@@ -225,6 +232,7 @@ void MediationDebugger::Close() {
     if (!open_) return;
     open_ = false;
     if (overlay_) overlay_->SetActive(false);
+    ShowMark();
     Trace::Emit("debugger", {{"op", "close"}});
 }
 
