@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ads/AdsConfigText.h"
+#include "ads/AdsRecords.h"
+#include "platform/net/url_opener.h"
 
 namespace rl {
 
@@ -170,7 +172,8 @@ private:
                 std::string_view record;
                 for (std::size_t i = 0; records.Next(record); ++i)
                     CheckGame("moreGameList." + std::to_string(i),
-                              Where(section) + " record " + std::to_string(i), record);
+                              Where(section) + " record " + std::to_string(i), record, i == 0);
+                CheckCatalogue(value);
                 break;
             }
             case kRate:
@@ -284,14 +287,61 @@ private:
                          DidYouMean(MeantAs(key, kNetworkKeys, true)));
     }
 
-    void CheckGame(const std::string& field, const std::string& where, std::string_view value) {
+    // `theSwitch`: the more-games list's first record, whose show flag is all that is read of it.
+    void CheckGame(const std::string& field, const std::string& where, std::string_view value,
+                   bool theSwitch = false) {
         CheckTooMany(field, where, value, kItemSeparator, kGameItemCount);
         Pieces items(value, kItemSeparator);
         std::string_view item;
+        bool linked = false;
         for (std::size_t i = 0; i < kGameItemCount && items.Next(item); ++i) {
-            if (i == kGameUrlItem) CheckLink(field + ".url", where + " url", item);
+            if (i == kGameAppIdItem && !theSwitch && ValueOf(item).empty())
+                Warn(field + ".appId",
+                     where + " appId: the game has no app id, the first part of its pictures' file names");
+            if (i == kGameUrlItem) {
+                linked = true;
+                if (!CheckLink(field + ".url", where + " url", item) && !theSwitch)
+                    CheckOpened(field + ".url", where + " url", ValueOf(item));
+            }
             if (i == kGameShowAdsItem) CheckFlag(field + ".showAds", where + " showAds", ValueOf(item));
         }
+        if (!linked && !theSwitch) CheckOpened(field + ".url", where + " url", {});
+    }
+
+    // A store link the game's URL opener refuses: a tap on the game's picture opens nothing.
+    void CheckOpened(const std::string& field, const std::string& where, std::string_view link) {
+        const std::string why = UrlOpener::Refusal(link);
+        if (!why.empty())
+            Warn(field, where + ": the game refuses to open " + Quoted(link) + " (" + why +
+                            "); a tap on the game opens nothing");
+    }
+
+    // The catalogue: the records after the switch, each a game of the pages.
+    void CheckCatalogue(std::string_view value) {
+        const auto where = Where(kMoreGames);
+        std::vector<std::string_view> ids;
+        Pieces records(value, kRecordSeparator);
+        std::string_view record;
+        for (std::size_t i = 0; records.Next(record); ++i) {
+            if (i == 0) continue;
+            Pieces items(record, kItemSeparator);
+            std::string_view item, id;
+            for (std::size_t k = 0; k <= kGameAppIdItem && items.Next(item); ++k)
+                if (k == kGameAppIdItem) id = ValueOf(item);
+            if (!id.empty())
+                if (auto same = std::find(ids.begin(), ids.end(), id); same != ids.end())
+                    Warn("moreGameList." + std::to_string(i) + ".appId",
+                         where + " record " + std::to_string(i) + " appId: " + Quoted(id) + " is record " +
+                             std::to_string(same - ids.begin() + 1) +
+                             "'s game again; the pages show it twice");
+            ids.push_back(id);
+        }
+        if (ids.size() > kMoreGamePageSlots)
+            Warn("moreGameList", where + ": " + std::to_string(ids.size()) +
+                                     " games after the switch record; the pages show " +
+                                     std::to_string(kMoreGamePageSlots) + ", records " +
+                                     std::to_string(kMoreGamePageSlots + 1) + " to " +
+                                     std::to_string(ids.size()) + " are not shown");
     }
 
     void CheckFlag(const std::string& field, const std::string& where, std::string_view value) {
@@ -303,17 +353,18 @@ private:
     }
 
     // A link written without a label loses its scheme to the label cut: "store:x" reads as "x" and
-    // "https://host/x" as "//host/x".
-    void CheckLink(const std::string& field, const std::string& where, std::string_view raw) {
+    // "https://host/x" as "//host/x". True when it says so.
+    bool CheckLink(const std::string& field, const std::string& where, std::string_view raw) {
         static constexpr std::array<std::string_view, 6> kSchemes{"http",  "https",     "market",
                                                                   "store", "itms-apps", "itms-appss"};
         const auto value = ValueOf(raw);
-        if (value.find(kLabelSeparator) != std::string_view::npos) return;
+        if (value.find(kLabelSeparator) != std::string_view::npos) return false;
         const auto label = Lower(LabelOf(raw));
         const bool schemeLabel = std::find(kSchemes.begin(), kSchemes.end(), label) != kSchemes.end();
-        if (schemeLabel || value.substr(0, 2) == "//")
-            Warn(field, where + ": the link " + Quoted(raw) + " has no label and reads as " + Quoted(value) +
-                            "; write a label in front of it");
+        if (!schemeLabel && value.substr(0, 2) != "//") return false;
+        Warn(field, where + ": the link " + Quoted(raw) + " has no label and reads as " + Quoted(value) +
+                        "; write a label in front of it");
+        return true;
     }
 
     std::vector<LintWarning> warnings_;

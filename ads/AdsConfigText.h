@@ -42,6 +42,7 @@ enum Section : int {
 inline constexpr std::size_t kPageItemCount = 12;
 inline constexpr std::size_t kTimingItemCount = 2;
 inline constexpr std::size_t kGameItemCount = 5;  // comId, appId, url, extraImageName, showAds
+inline constexpr std::size_t kGameAppIdItem = 1;
 inline constexpr std::size_t kGameUrlItem = 2;
 inline constexpr std::size_t kGameShowAdsItem = 4;
 inline constexpr std::size_t kPriorityItemCount = 3;  // interstitial, skip video, rewarded video

@@ -2,10 +2,15 @@
 // The records that the ad configuration is parsed into. Plain values: the parser makes a fresh
 // record for every game it reads and puts it in place of the old one.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace rl {
+
+// The most catalogue games the promotion pages show: the more-games page's icon slots (the second
+// exit page shows the first four of them). Games after these get no icon and no page.
+inline constexpr std::size_t kMoreGamePageSlots = 8;
 
 // One promoted game of the maker.
 struct MoreGameDetail {

@@ -660,6 +660,8 @@ void JAdController::Record(const char* request, AdKind kind, std::string_view ke
 // ---- page requests
 
 void JAdController::ShowAd(std::string_view at) {
+    // The networks report their requests, fills and shows for the page that asked last.
+    sdk::AdSandbox::SetPlacement(std::string(at));
     if (AdsSwitchedOff() || !configurationPresent()) {
         Debug::Log("Can't show ads");
         // Refused before any action: recorded, not traced as a page.
@@ -853,8 +855,10 @@ void JAdController::ShowRewardedVideo() {
         BeginRequest(r);
     }
     if (configurationPresent() && adsHelper->config.showRewardedVideo && onRewardEarned &&
-        AdsDataHelperComponent::instance.alive())
+        AdsDataHelperComponent::instance.alive()) {
+        sdk::AdSandbox::SetPlacement("rewarded");
         ShowRewardedVideoWithPriority(adsHelper->config.adsTiming.priorityReward);
+    }
     if (own) EndRequest();
 }
 

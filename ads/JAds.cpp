@@ -53,6 +53,7 @@ const std::vector<Setting>& Settings() {
         {"packageId", &JAds::packageId},
         {"storeAppLink", &JAds::storeAppLink},
         {"storeWebLink", &JAds::storeWebLink},
+        {"eventsUrl", &JAds::eventsUrl},
         {"initializeType", &JAds::controllerSetUp.initializeType},
         {"shouldShowAdcolony", &JAds::controllerSetUp.shouldShowAdcolony},
         {"lowestAndroidVersion", &JAds::controllerSetUp.lowestAndroidVersion},

@@ -55,6 +55,9 @@ public:
     static inline std::string storeAppLink;
     static inline std::string storeWebLink;
 
+    // Where the analytics events are sent (a POST of JSON lines); empty: they stay on the device.
+    static inline std::string eventsUrl;
+
     static inline JAdControllerSetUp controllerSetUp;
     // Whether the game keeps its last good configuration in the profile, asks the server whether it
     // is still current (If-None-Match with its ETag) and runs on it when the server cannot be reached.

@@ -1,13 +1,12 @@
 // The bare program the window's start is measured against: an SDL window with an OpenGL 3.3
-// core context, one cleared frame presented, then gone. It says "presented" on stdout the moment
-// the frame is out, as the game's `startup` trace line does.
+// core context (its entry points through libepoxy, as the game's), one cleared frame presented,
+// then gone. It says "presented" on stdout the moment the frame is out, as the game's `startup`
+// trace line does.
 //
 // With `--programs N` it then builds N one-line shader programs and draws each of them over the
 // window for ten frames: what a driver holds for a program, without any of the game's own work.
-#define GL_GLEXT_PROTOTYPES 1
 #include <SDL.h>
-#include <SDL_opengl.h>
-#include <SDL_opengl_glext.h>
+#include <epoxy/gl.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -11,10 +11,9 @@
 //     processor time: all the work the overlay adds, whatever share of the machine other programs take.
 // Counters: open_us, closed_us, absent_us (a frame each), overlay_ms (open - closed: the overlay's
 // cost a frame, goal <= 0.5 at /0) and closed_ratio (closed / absent: about 1, nothing while closed).
-#define GL_GLEXT_PROTOTYPES 1
 #include <SDL.h>
-#include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <time.h>
 

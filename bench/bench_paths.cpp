@@ -5,11 +5,20 @@
 //  - BM_MoreGamesPageFrame: the more-games page up with eight icons of 512 x 512 pixels.
 //  - BM_NotificationFrame: a frame that delivers a due local notification (and keeps the pending
 //    list in the store).
+//  - BM_EventFrame: a frame that logs five analytics events and writes the coins, as a race's end
+//    does (on a profile in a folder: each event goes to analytics.jsonl and the store's outbox with
+//    the frame's commit, and once a second the lines the server took leave it), against a frame that
+//    only writes the coins; /0 on a profile in memory (the event's own work), /1 in a folder (its
+//    disk writes too). event_us is what one event adds to its frame, frame_pct that against a frame
+//    of the 60 Hz window (16,667 us).
 // Counters: path_us (the frame with the path), plain_us (the frame without it), ratio.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -28,6 +37,7 @@
 #include "platform/core/log.h"
 #include "platform/net/http.h"
 #include "platform/net/url_opener.h"
+#include "platform/sdk/services/analytics.h"
 #include "platform/sdk/services/notifications.h"
 #include "platform/store/store.h"
 #include "platform/ui/image.h"
@@ -42,7 +52,8 @@ constexpr double kFrame = 1.0 / 60;
 // a placeholder).
 class GameWorld {
 public:
-    GameWorld() {
+    // On a profile in `dir` (the analytics file and the outbox on disk), else in memory.
+    explicit GameWorld(const std::filesystem::path& dir = {}) {
         static const bool registered = [] {
             setenv("SDL_AUDIODRIVER", "dummy", 0);
             redline::RegisterContent();
@@ -52,7 +63,7 @@ public:
         context_ = std::make_unique<rl::Context>();
         rl::Debug::SetEcho(false);
         rl::UrlOpener::SetHeadless(true);
-        store_ = rl::Store::InMemory();
+        store_ = dir.empty() ? rl::Store::InMemory() : rl::Store::Open(dir / "profile.db");
         rl::Store::SetCurrent(store_.get());
         rl::JAds::Reset();
         (void)rl::JAds::LoadFile((redline::ContentDir() / "deploy.json").string());
@@ -167,5 +178,52 @@ void BM_NotificationFrame(benchmark::State& state) {
                    std::chrono::duration<double, std::micro>(plain).count() / frames});
 }
 BENCHMARK(BM_NotificationFrame)->Unit(benchmark::kMicrosecond);
+
+// What a 2xx from the events server does: the waiting lines leave the outbox.
+void Sent() {
+    rl::Store* store = rl::Store::Current();
+    if (store && !store->Outbox().empty())
+        store->OutboxRemove(store->Outbox().front().id, store->Outbox().back().id);
+}
+
+void BM_EventFrame(benchmark::State& state) {
+    constexpr int kEvents = 5;
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("redline-bench-events-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        GameWorld world(state.range(0) ? dir : std::filesystem::path());
+        namespace a = rl::sdk::analytics;
+        // What a race's end logs: the outcome, the coins, an ad's request, fill and show.
+        const std::vector<a::Parameter> race = {{"level", std::int64_t{4}},
+                                                {"result", std::string("win")},
+                                                {"rank", std::int64_t{1}},
+                                                {"time", 11.25},
+                                                {"zone", std::int64_t{30}}};
+        // Both frames write the coins, as the frame that logs a race's end does: the events ride with
+        // a commit the frame makes anyway.
+        // Once a second the server has taken what waited, and the outbox lets it go.
+        int coins = 0, frames = 0;
+        const std::vector<double> us =
+            bench::MicrosInTurns(state, {[&] {
+                                             rl::PlayerPrefs::SetInt("Coins", ++coins);
+                                             for (int i = 0; i < kEvents; ++i)
+                                                 a::Analytics::LogEvent("race_end", race);
+                                             if (++frames % 60 == 0) Sent();
+                                             world.Frame();
+                                         },
+                                         [&] {
+                                             rl::PlayerPrefs::SetInt("Coins", ++coins);
+                                             world.Frame();
+                                         }});
+        const double event = (us[0] - us[1]) / kEvents;
+        state.counters["event_us"] = event;
+        state.counters["frame_us"] = us[1];
+        state.counters["frame_pct"] = event / (1e6 / 60) * 100;
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_EventFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Palette.h"
 #include "content/RaceTrack.h"
 #include "game/race/CarAiController.h"
 #include "game/race/GameManager.h"
@@ -17,6 +18,7 @@
 
 namespace redline {
 namespace {
+using namespace palette;
 
 using rl::GameObject;
 
@@ -61,7 +63,7 @@ rl::Slider* AiBar(GameObject* hud, int i) {
     bar->AddComponent<rl::RectTransform>()->Place({0.5f, 1}, {420, 10},
                                                   {0, -70.0f - 16.0f * static_cast<float>(i)});
     auto* back = bar->AddComponent<rl::Image>();
-    back->color = {0.05f, 0.07f, 0.12f, 0.6f};
+    back->color = kHudTrack;
     back->picture = rl::Picture::Named(pic::kPill);
     back->raycastTarget = false;
     GameObject* fill = GameObject::Create("Fill", &bar->transform());

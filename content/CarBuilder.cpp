@@ -1,5 +1,6 @@
 #include "content/CarBuilder.h"
 
+#include "content/Palette.h"
 #include "content/SceneParts.h"
 #include "game/race/EasySuspension.h"
 #include "game/race/RearWheelDrive.h"
@@ -15,13 +16,13 @@ namespace {
 
 using parts::Mesh;
 using rl::Color;
+using namespace palette;
 using rl::GameObject;
 using rl::MeshRenderer;
 using rl::Vec3;
 using Shape = MeshRenderer::Shape;
 using Pattern = MeshRenderer::Pattern;
 
-constexpr Color kDark{0.08f, 0.08f, 0.09f, 1};
 constexpr float kWheelMountY = 0.35f;
 
 // The body's centre height over the car's origin.
@@ -38,7 +39,7 @@ void Body(GameObject* car, const CarLook& look) {
     auto* nose = Mesh(car, "Nose", Shape::Wedge, look.paint, {look.body.x - 0.02f, 0.22f, 0.8f},
                       {0, bodyY + look.body.y / 2 + 0.1f, look.body.z / 2 - 0.5f});
     nose->shininess = 0.85f;
-    Mesh(car, "Skirt", Shape::Box, kDark, {look.body.x + 0.05f, 0.16f, look.body.z - 0.2f}, {0, 0.36f, 0});
+    Mesh(car, "Skirt", Shape::Box, kTrim, {look.body.x + 0.05f, 0.16f, look.body.z - 0.2f}, {0, 0.36f, 0});
     auto* cabin = Mesh(car, "Cabin", Shape::Cabin, look.paint, look.cabin,
                        {0, bodyY + look.body.y / 2 + look.cabin.y / 2, look.cabinZ});
     cabin->pattern = Pattern::Glass;
@@ -56,7 +57,7 @@ void Body(GameObject* car, const CarLook& look) {
              {side * (look.body.x / 2 - 0.3f), bodyY + 0.12f, -look.body.z / 2 - 0.01f})
             ->emissive = 1;
         if (look.spoiler)
-            Mesh(car, "SpoilerPost", Shape::Box, kDark, {0.08f, 0.3f, 0.12f},
+            Mesh(car, "SpoilerPost", Shape::Box, kTrim, {0.08f, 0.3f, 0.12f},
                  {side * 0.6f, bodyY + look.body.y / 2 + 0.15f, -look.body.z / 2 + 0.3f});
     }
     if (look.spoiler)

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "content/Palette.h"
 #include "content/SceneParts.h"
 #include "hub/JAdsHandler.h"
 #include "hub/JAllCalls.h"
@@ -17,6 +18,7 @@ namespace redline {
 namespace {
 
 using rl::Color;
+using namespace palette;
 using rl::GameObject;
 using rl::Vec2;
 
@@ -62,25 +64,23 @@ void BuildFreeCreditContent(GameObject* framework) {
         };
     };
 
-    const Color green{0.20f, 0.66f, 0.36f, 1}, red{0.85f, 0.22f, 0.2f, 1}, blue{0.22f, 0.50f, 0.92f, 1},
-        teal{0.12f, 0.6f, 0.55f, 1};
     const float left = -200, right = 200;
-    credit->signInG = Offer(content, "signInG", {left, 120}, blue, "SIGN IN", "+250",
+    credit->signInG = Offer(content, "signInG", {left, 120}, kBlue, "SIGN IN", "+250",
                             [] { rl::JAllCalls::SignInGoogle(); });
     credit->signInF =
-        Offer(content, "signInF", {right, 120}, blue, "LOG IN", "", [] { rl::JAllCalls::SignInFacebook(); });
+        Offer(content, "signInF", {right, 120}, kBlue, "LOG IN", "", [] { rl::JAllCalls::SignInFacebook(); });
     credit->signInF->gameObject().SetActive(false);  // there is no social login
-    credit->subscribeYT = Offer(content, "subscribeYT", {right, 120}, red, "SUBSCRIBE", "+1000",
+    credit->subscribeYT = Offer(content, "subscribeYT", {right, 120}, kRed, "SUBSCRIBE", "+1000",
                                 onPage(&rl::JFreeCredit::OnYoutubeSubscribeBy));
-    credit->watchBtn = Offer(content, "watchBtn", {left, 0}, red, "WATCH A VIDEO", "+50",
+    credit->watchBtn = Offer(content, "watchBtn", {left, 0}, kRed, "WATCH A VIDEO", "+50",
                              onPage(&rl::JFreeCredit::WatchYouTubeVideo));
-    Offer(content, "WhatsAppGroupShareToGetCoins", {right, 0}, green, "SHARE TO A GROUP", "+1000",
+    Offer(content, "WhatsAppGroupShareToGetCoins", {right, 0}, kGreen, "SHARE TO A GROUP", "+1000",
           [] { rl::JAllCalls::WhatsAppGroupShareToGetCoins(); });
-    Offer(content, "WhatsAppNormalShareToGetCoins", {left, -120}, teal, "SHARE TO A FRIEND", "+200",
+    Offer(content, "WhatsAppNormalShareToGetCoins", {left, -120}, kTeal, "SHARE TO A FRIEND", "+200",
           [] { rl::JAllCalls::WhatsAppNormalShareToGetCoins(); });
     parts::Txt(content, "freeCreditNote", kCentre, {360, 78}, {right, -120}, 20,
                "Come back to the game to collect", rl::TextAlign::MiddleCenter, false)
-        ->color = {0.7f, 0.73f, 0.78f, 1};
+        ->color = kMuted;
 }
 
 }  // namespace redline

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/CarBuilder.h"
+#include "content/Palette.h"
 #include "content/SceneParts.h"
 #include "game/garage/DailyReward.h"
 #include "game/garage/Menu.h"
@@ -37,24 +38,13 @@ namespace {
 
 using parts::Ui;
 using rl::Color;
+using namespace palette;
 using rl::GameObject;
 using rl::Vec2;
 using rl::Vec3;
 namespace pic = rl::ui_pictures;
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Color kShade{0, 0, 0, 0.6f};
-constexpr Color kPanel{0.06f, 0.08f, 0.13f, 0.94f};
-constexpr Color kRow{0.12f, 0.15f, 0.23f, 0.95f};
-constexpr Color kGold{1, 0.82f, 0.22f, 1};
-constexpr Color kCoin{1.0f, 0.78f, 0.15f, 1};
-constexpr Color kBody{0.92f, 0.94f, 0.97f, 1};
-constexpr Color kMuted{0.66f, 0.70f, 0.78f, 1};
-constexpr Color kGreen{0.2f, 0.72f, 0.36f, 1};
-constexpr Color kBlue{0.2f, 0.5f, 0.95f, 1};
-constexpr Color kPurple{0.55f, 0.3f, 0.9f, 1};
-constexpr Color kAmber{0.92f, 0.55f, 0.12f, 1};
-constexpr Color kSlate{0.3f, 0.33f, 0.4f, 1};
 
 rl::Image* Img(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, Color color,
                const char* picture, Vec2 anchor = kCentre) {
@@ -159,7 +149,8 @@ void UpgradeRow(GameObject* panel, GameManager& gm, const Row& r, float y) {
 }
 
 void UpgradePanel(GameObject* page, GameManager& gm) {
-    GameObject* panel = Ui(page, "UpgradePanel", {0, 0.5f}, {456, 440}, {258, -20});
+    // Under the name badge, at the left; its top keeps clear of the badge at every screen height.
+    GameObject* panel = Ui(page, "UpgradePanel", {0, 1}, {456, 440}, {258, -363});
     Img(panel, "UpgradePanelBack", {456, 440}, {}, kPanel, pic::kPanel);
     Txt(panel, "UpgradeTitle", {400, 44}, {0, 188}, 30, "UPGRADES", kGold);
     // The current car's figures, measured at its levels.
@@ -304,7 +295,7 @@ void DailyPanel(GameObject* page, const RaceContent& content, const std::vector<
 
 void ProfileBadge(GameObject* page, GameManager& gm) {
     GameObject* badge = Ui(page, "ProfileBadge", {0, 1}, {300, 54}, {170, -112});
-    Img(badge, "ProfileBack", {300, 54}, {}, {0.05f, 0.07f, 0.12f, 0.72f}, pic::kPill);
+    Img(badge, "ProfileBack", {300, 54}, {}, kHudPanel, pic::kPill);
     gm.textyourname =
         Txt(badge, "textyourname", {180, 40}, {-40, 0}, 24, "DRIVER", kBody, rl::TextAlign::MiddleLeft);
     Control(badge, "ChangeName", "EDIT", {90, 42}, {96, 0}, kSlate, On(gm, &GameManager::ChangeName), kCentre,
@@ -436,12 +427,15 @@ void BuildStartMenu(GameManager& gm, const RaceContent& content, const std::vect
 void BuildCarSelection(GameObject* root, GameManager& gm, Menu& menu, const RaceContent& content) {
     GameObject* page = Ui(root, "carselectionpage", kCentre, {0, 0}, {});
     page->GetComponent<rl::RectTransform>()->Stretch();
-    Txt(page, "GarageTitle", {600, 60}, {0, -46}, 44, "GARAGE", kGold, rl::TextAlign::MiddleCenter,
-        {0.5f, 1});
-    Txt(page, "GarageHint", {700, 30}, {0, -86}, 20, "drag the car to turn it", kMuted,
+    // The top of the page stands lower under the network banner while it shows.
+    GameObject* top = Ui(page, "GarageBannerArea", kCentre, {0, 0}, {});
+    top->GetComponent<rl::RectTransform>()->Stretch();
+    gm.listRectBannerArea.push_back(top->GetComponent<rl::RectTransform>());
+    Txt(top, "GarageTitle", {600, 60}, {0, -46}, 44, "GARAGE", kGold, rl::TextAlign::MiddleCenter, {0.5f, 1});
+    Txt(top, "GarageHint", {700, 30}, {0, -86}, 20, "drag the car to turn it", kMuted,
         rl::TextAlign::MiddleCenter, {0.5f, 1});
-    // The shown car's figures at its levels (a car not yet bought at its first).
-    gm.selectedcarstats = Txt(page, "selectedcarstats", {760, 32}, {0, -122}, 22, "", kBody,
+    // The shown car's figures at its levels (a car not yet bought at its first), under the lock.
+    gm.selectedcarstats = Txt(top, "selectedcarstats", {760, 32}, {0, -176}, 22, "", kBody,
                               rl::TextAlign::MiddleCenter, {0.5f, 1});
     // The car buttons along the bottom edge.
     GameObject* strip = Ui(page, "CarButtons", {0.5f, 0}, {1000, 90}, {0, 70});
@@ -463,7 +457,7 @@ void BuildCarSelection(GameObject* root, GameManager& gm, Menu& menu, const Race
     menu.carcoispricestext =
         Txt(buy, "carcoispricestext", {170, 44}, {30, 18}, 34, "", kGold, rl::TextAlign::MiddleLeft);
     Control(buy, "BuyCar", "BUY", {220, 64}, {0, -50}, kGreen, On(menu, &Menu::BuyCar), kCentre, 30);
-    GameObject* lock = Ui(page, "buybuttons1", {0.5f, 1}, {260, 50}, {0, -130});
+    GameObject* lock = Ui(top, "buybuttons1", {0.5f, 1}, {260, 50}, {0, -130});
     Img(lock, "LockedBadge", {260, 50}, {}, {0.6f, 0.12f, 0.1f, 0.9f}, pic::kPill);
     Txt(lock, "LockedText", {260, 50}, {}, 24, "NOT YET YOURS", kBody);
     menu.buybuttons = {buy, lock};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Palette.h"
 #include "game/shell/SoundEffects.h"
 #include "platform/console/console.h"
 #include "platform/console/options.h"
@@ -22,11 +23,8 @@ namespace redline {
 namespace {
 
 using rl::Color;
+using namespace palette;
 using rl::Quality;
-
-constexpr Color kChosen{0.90f, 0.58f, 0.12f, 1};
-constexpr Color kOther{0.30f, 0.32f, 0.37f, 1};
-constexpr Color kCaption{0.93f, 0.94f, 0.96f, 1};
 
 struct Choice {
     Quality quality;
@@ -47,7 +45,7 @@ public:
     void Update() override {
         const Quality now = rl::GraphicsQuality::Current();
         for (std::size_t i = 0; i < pills.size(); ++i)
-            if (rl::Image* pill = pills[i].get()) pill->color = kChoices[i].quality == now ? kChosen : kOther;
+            if (rl::Image* pill = pills[i].get()) pill->color = kChoices[i].quality == now ? kAmber : kSlate;
     }
 };
 
@@ -61,7 +59,7 @@ rl::Text* Label(rl::GameObject* g, const std::string& text, int size, rl::TextAl
     auto* t = g->AddComponent<rl::Text>();
     t->SetText(text);
     t->fontSize = size;
-    t->color = kCaption;
+    t->color = kBody;
     t->bold = true;
     t->alignment = align;
     t->raycastTarget = false;
@@ -104,7 +102,7 @@ void AddGraphicsRow(rl::Transform* panel, float y) {
             Node(c.name, &row->transform(), {94, 40}, {-100.0f + 100.0f * static_cast<float>(i), 0});
         auto* pill = g->AddComponent<rl::Image>();
         pill->picture = rl::Picture::Named(rl::ui_pictures::kPill);
-        pill->color = kOther;
+        pill->color = kSlate;
         choice->pills[i] = pill;
         auto* button = g->AddComponent<rl::Button>();
         const Quality q = c.quality;

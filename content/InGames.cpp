@@ -9,12 +9,14 @@
 
 #include "content/AiField.h"
 #include "content/GaragePages.h"
+#include "content/Palette.h"
 #include "content/RacePages.h"
 #include "content/RaceTrack.h"
 #include "content/SceneParts.h"
 #include "content/ShellPages.h"
 #include "content/deploy.h"
 #include "game/garage/Menu.h"
+#include "game/race/AutoshiftOnOff.h"
 #include "game/race/CarData.h"
 #include "game/race/CarLabels.h"
 #include "game/race/GameManager.h"
@@ -84,38 +86,45 @@ private:
     std::uint64_t shownAt_ = 0;  // tree version of the latest walk; 0 before the first
 };
 using rl::Color;
+using namespace palette;
 using rl::GameObject;
 using rl::Vec2;
 using rl::Vec3;
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Color kPanel{0.05f, 0.07f, 0.12f, 0.72f};
 
 // ---- HUD
 
-void TopBar(GameObject* root, GameObject* hud, GameManager& gm) {
+// Returns the banner's area, where the progress bars stand.
+GameObject* TopBar(GameObject* root, GameObject* hud, GameManager& gm) {
     const Vec2 topLeft{0, 1}, top{0.5f, 1}, topRight{1, 1};
-    Img(root, "LevelPanel", topLeft, {190, 54}, {120, -44}, kPanel, pic::kPill);
+    Img(root, "LevelPanel", topLeft, {190, 54}, {120, -44}, kHudPanel, pic::kPill);
     gm.levelnotext = Txt(root, "levelnotext", topLeft, {190, 54}, {120, -44}, 26, "");
 
-    Img(root, "CoinPanel", topRight, {210, 54}, {-125, -44}, kPanel, pic::kPill);
+    Img(root, "CoinPanel", topRight, {210, 54}, {-125, -44}, kHudPanel, pic::kPill);
     rl::Image* flash =
         Img(root, "coinsbarflash", topRight, {210, 54}, {-125, -44}, {1, 1, 1, 0.8f}, pic::kPill);
     flash->gameObject().SetActive(false);
     gm.coinsbarflash = flash;
-    Img(root, "Coin", topRight, {40, 40}, {-205, -44}, {1.0f, 0.78f, 0.15f, 1}, pic::kCircle);
+    Img(root, "Coin", topRight, {40, 40}, {-205, -44}, kCoin, pic::kCircle);
     Img(root, "CoinRim", topRight, {40, 40}, {-205, -44}, {0.75f, 0.5f, 0.05f, 1}, pic::kRing);
     Txt(root, "CoinMark", topRight, {40, 40}, {-205, -44}, 22, "$");
     gm.coinstext =
         Txt(root, "coinstext", topRight, {140, 54}, {-100, -44}, 26, "", rl::TextAlign::MiddleRight);
 
+    // The progress bars stand where the network banner comes: they move down under it while it
+    // shows.
+    GameObject* area = Ui(hud, "BannerArea", kCentre, {0, 0}, {});
+    area->GetComponent<rl::RectTransform>()->Stretch();
+    gm.listRectBannerArea.push_back(area->GetComponent<rl::RectTransform>());
+    gm.bannerOffset = -54;
     // The progress bar: its value runs from 0.1 at the start to 1 near the finish.
-    GameObject* bar = Ui(hud, "distancebvar", top, {420, 18}, {0, -44});
-    bar->AddComponent<rl::Image>()->color = {0.05f, 0.07f, 0.12f, 0.6f};
+    GameObject* bar = Ui(area, "distancebvar", top, {420, 18}, {0, -44});
+    bar->AddComponent<rl::Image>()->color = kHudTrack;
     bar->GetComponent<rl::Image>()->picture = rl::Picture::Named(pic::kPill);
     bar->GetComponent<rl::Image>()->raycastTarget = false;
     GameObject* fillArea = Ui(bar, "FillArea", kCentre, {412, 12}, {});
-    rl::Image* fill = Img(fillArea, "Fill", {0, 0}, {0, 0}, {}, {0.3f, 0.85f, 1.0f, 1}, pic::kPill);
+    rl::Image* fill = Img(fillArea, "Fill", {0, 0}, {0, 0}, {}, kHudFill, pic::kPill);
     fill->gameObject().GetComponent<rl::RectTransform>()->Stretch();
     rl::Image* handle = Img(fillArea, "Handle", {0, 0.5f}, {26, 26}, {}, {0.86f, 0.1f, 0.1f, 1}, pic::kKnob);
     auto* slider = bar->AddComponent<rl::Slider>();
@@ -126,8 +135,9 @@ void TopBar(GameObject* root, GameObject* hud, GameManager& gm) {
     slider->SetMaxValue(1);
     slider->SetValueWithoutNotify(0.1f);
     gm.distancebvar = slider;
-    Img(hud, "FinishFlag", top, {30, 30}, {226, -44}, {1, 1, 1, 1}, pic::kCircle);
-    Txt(hud, "FlagText", top, {30, 30}, {226, -44}, 16, "F");
+    Img(area, "FinishFlag", top, {30, 30}, {226, -44}, {1, 1, 1, 1}, pic::kCircle);
+    Txt(area, "FlagText", top, {30, 30}, {226, -44}, 16, "F");
+    return area;
 }
 
 void Speedometer(GameObject* hud, GameManager& gm) {
@@ -169,25 +179,43 @@ void Speedometer(GameObject* hud, GameManager& gm) {
     fire2->gameObject().SetActive(false);
     gm.imageFire = &fire->gameObject();
     gm.imageFire2 = &fire2->gameObject();
+    // "AUTO" over the dial while autoshift shifts for the player.
+    constexpr Vec2 kBadgeAt{0, 188}, kBadge{120, 40};
+    rl::Image* plate = Img(dial, "AutoshiftBack", kCentre, kBadge, kBadgeAt, kBlue, pic::kPill);
+    rl::Text* badge = Txt(dial, "autoshifttext", kCentre, kBadge, kBadgeAt, 22, "");
+    badge->raycastTarget = false;
+    badge->gameObject().SetActive(false);
+    plate->gameObject().AddComponent<TextBackdrop>()->text = badge;
+    dial->AddComponent<AutoshiftBadge>()->text = badge;
 }
 
 // The gate: an H of three columns on the neutral channel, gears 1/3/5 at the top, 2/4 and N
-// at the bottom. Each slot end is the control that engages its gear.
+// at the bottom. Each slot end, with the gear's label beyond it, is the control that engages its
+// gear; the knob and the hint ring lie under the controls (whose faces are clear), so a press on
+// them is a press on the gear.
 void GearGate(GameObject* hud, GameManager& gm) {
     GameObject* gate = Ui(hud, "GearGate", {1, 0}, {300, 260}, {-190, 150});
     Img(gate, "GatePanel", kCentre, {300, 260}, {}, {0.06f, 0.08f, 0.13f, 0.85f}, pic::kPanel);
-    const Color slot{0.0f, 0.0f, 0.02f, 0.9f};
-    Img(gate, "Channel", kCentre, {210, 22}, {}, slot, pic::kPill);
+    Img(gate, "Channel", kCentre, {210, 22}, {}, kHudSlot, pic::kPill);
     for (int col = 0; col < 3; ++col)
-        Img(gate, "Slot", kCentre, {22, 170}, {-80.0f + 80.0f * static_cast<float>(col), 0}, slot,
+        Img(gate, "Slot", kCentre, {22, 170}, {-80.0f + 80.0f * static_cast<float>(col), 0}, kHudSlot,
             pic::kPill);
     const Vec2 ends[GameManager::kGears] = {{80, -80}, {-80, 80}, {-80, -80}, {0, 80}, {0, -80}, {80, 80}};
     const char* labels[GameManager::kGears] = {"N", "1", "2", "3", "4", "5"};
+    rl::Image* hand = Img(gate, "healphand", kCentre, {78, 78}, ends[1], {1, 0.85f, 0.2f, 0.9f}, pic::kRing);
+    hand->gameObject().SetActive(false);
+    gm.healphand = &hand->gameObject();
+    rl::Image* knob = Img(gate, "gearPoint", kCentre, {50, 50}, ends[0], {0.9f, 0.92f, 0.95f, 1}, pic::kKnob);
+    gm.gearPoint = &knob->gameObject();
     auto* lit = gate->AddComponent<GearLabels>();
     gm.gearContent.resize(GameManager::kGears);
     for (int k = 0; k < GameManager::kGears; ++k) {
         const Vec2 end = ends[k];
-        GameObject* control = Ui(gate, "ChangeGearTo" + std::to_string(k), kCentre, {70, 70}, end);
+        const float out = end.y > 0 ? 1.0f : -1.0f;  // the slot's end, away from the channel
+        // The control takes the slot's end and the gear's label beyond it; the knob rests at the
+        // slot's end.
+        GameObject* control =
+            Ui(gate, "ChangeGearTo" + std::to_string(k), kCentre, {70, 100}, {end.x, end.y + out * 15});
         auto* face = control->AddComponent<rl::Image>();
         face->color = {1, 1, 1, 0.001f};
         auto* button = control->AddComponent<rl::Button>();
@@ -195,33 +223,46 @@ void GearGate(GameObject* hud, GameManager& gm) {
         button->AddListener([ref, k] {
             if (GameManager* g = ref.get()) g->ChangeGearTo(k);
         });
-        const float labelY = end.y > 0 ? end.y + 34 : end.y - 34;  // clear of the knob in its slot
-        rl::Text* label = Txt(gate, std::string("GearLabel") + labels[k], kCentre, {40, 24}, {end.x, labelY},
+        rl::Text* label = Txt(control, std::string("GearLabel") + labels[k], kCentre, {40, 24}, {0, out * 19},
                               20, labels[k]);
+        label->raycastTarget = false;
         label->color = k == 0 ? lit->engaged : lit->idle;
         lit->labels.push_back(label);
+        GameObject* slotEnd = Ui(gate, "GearEnd" + std::to_string(k), kCentre, {1, 1}, end);
         GameObject* entry = Ui(gate, "GearEntry" + std::to_string(k), kCentre, {1, 1}, {end.x, 0});
-        gm.gearContent[static_cast<std::size_t>(k)] = {control, entry, control};
+        gm.gearContent[static_cast<std::size_t>(k)] = {slotEnd, entry, slotEnd};
     }
-    rl::Image* hand = Img(gate, "healphand", kCentre, {78, 78}, ends[1], {1, 0.85f, 0.2f, 0.9f}, pic::kRing);
-    hand->gameObject().SetActive(false);
-    gm.healphand = &hand->gameObject();
-    rl::Image* knob = Img(gate, "gearPoint", kCentre, {50, 50}, ends[0], {0.9f, 0.92f, 0.95f, 1}, pic::kKnob);
-    gm.gearPoint = &knob->gameObject();
+    // What to do after a missed shift, over the gate on a plate of its own.
+    constexpr Vec2 kHintAt{0, 172}, kHint{300, 44};
+    rl::Image* plate = Img(gate, "ShiftHintBack", kCentre, kHint, kHintAt, kRed, pic::kPill);
+    rl::Text* hint = Txt(gate, "shifthint", kCentre, kHint, kHintAt, 21, "");
+    hint->color = kBody;
+    hint->raycastTarget = false;
+    hint->gameObject().SetActive(false);
+    plate->gameObject().AddComponent<TextBackdrop>()->text = hint;
+    gm.shifthint = hint;
 }
 
+// The start screen's page: a tap anywhere off its controls starts the race (Space and the pad's A
+// tap the middle of the screen), and so does the TAP TO PLAY button at the bottom in the middle,
+// clear of the upgrade panel and the garage buttons.
 void TapPage(GameObject* root, GameManager& gm) {
     GameObject* page = Ui(root, "taptoplaypage", kCentre, {0, 0}, {});
     page->GetComponent<rl::RectTransform>()->Stretch();
-    GameObject* tap = Ui(page, "TapToPlay", kCentre, {0, 0}, {});
-    tap->GetComponent<rl::RectTransform>()->Stretch();
-    tap->AddComponent<rl::Image>()->color = {0, 0, 0, 0.25f};
     rl::Ref<GameManager> ref(&gm);
-    tap->AddComponent<rl::Button>()->AddListener([ref] {
+    auto start = [ref] {
         if (GameManager* g = ref.get()) g->TapToPlay();
-    });
-    Img(page, "TapPanel", kCentre, {420, 90}, {0, -150}, kPanel, pic::kPill);
-    Txt(page, "TapText", kCentre, {420, 90}, {0, -150}, 40, "TAP TO PLAY");
+    };
+    GameObject* anywhere = Ui(page, "TapToPlayArea", kCentre, {0, 0}, {});
+    anywhere->GetComponent<rl::RectTransform>()->Stretch();
+    anywhere->AddComponent<rl::Image>()->color = {0, 0, 0, 0.25f};
+    anywhere->AddComponent<rl::Button>()->AddListener(start);
+    GameObject* tap = Ui(page, "TapToPlay", {0.5f, 0}, {420, 86}, {0, 88});
+    auto* face = tap->AddComponent<rl::Image>();
+    face->color = kHudPanel;
+    face->picture = rl::Picture::Named(pic::kPill);
+    tap->AddComponent<rl::Button>()->AddListener(start);
+    Txt(tap, "TapText", kCentre, {420, 86}, {}, 40, "TAP TO PLAY");
     page->SetActive(false);
     gm.taptoplaypage = page;
 }
@@ -255,11 +296,11 @@ void NamePage(GameObject* root, GameManager& gm) {
 void Hud(GameManager& gm, const RaceContent& content, const std::vector<DayReward>& days) {
     Menu* menu = BuildMenu();
     GameObject* root = GameObject::Create("Canvas");
-    root->AddComponent<rl::Canvas>();
+    root->AddComponent<rl::Canvas>()->fitReference = true;
     root->AddComponent<rl::RectTransform>()->Stretch();
     GameObject* hud = Ui(root, "RaceHud", kCentre, {0, 0}, {});
     hud->GetComponent<rl::RectTransform>()->Stretch();
-    TopBar(root, hud, gm);
+    GameObject* bannerArea = TopBar(root, hud, gm);
     Speedometer(hud, gm);
     GearGate(hud, gm);
     hud->SetActive(false);
@@ -267,21 +308,32 @@ void Hud(GameManager& gm, const RaceContent& content, const std::vector<DayRewar
     // The countdown stands on a disc of its own above the cars and their labels.
     constexpr Vec2 kCounterAt{0, 205};
     constexpr Vec2 kDisc{130, 130};
-    rl::Image* disc = Img(root, "StartCounterBack", kCentre, kDisc, kCounterAt, kPanel, pic::kCircle);
+    rl::Image* disc = Img(root, "StartCounterBack", kCentre, kDisc, kCounterAt, kHudPanel, pic::kCircle);
     Img(&disc->gameObject(), "StartCounterRim", kCentre, kDisc, {}, {1, 0.85f, 0.2f, 0.9f}, pic::kThinRing);
     rl::Text* counter = Txt(root, "textStartCounter", kCentre, kDisc, kCounterAt, 96, "");
-    counter->color = {1, 0.85f, 0.2f, 1};
+    counter->color = kGold;
     gm.textStartCounter = counter;
     disc->gameObject().AddComponent<TextBackdrop>()->text = counter;
     TapPage(root, gm);
     BuildStartMenu(gm, content, days);
     BuildCarSelection(root, gm, *menu, content);
-    BuildAiField(hud, gm);
+    BuildAiField(bannerArea, gm);
     BuildRacePages(root, hud, gm);
     rl::Ref<Menu> ref(menu);
-    menu->settingspage = BuildSettingsPage(&root->transform(), [ref] {
-        if (Menu* m = ref.alive()) m->onclosesettings();
-    });
+    menu->settingspage = BuildSettingsPage(
+        &root->transform(),
+        [ref] {
+            if (Menu* m = ref.alive()) m->onclosesettings();
+        },
+        [](rl::Transform* panel, float y) {
+            rl::Button* b = SettingsToggleRow(panel, "AUTOSHIFT", "AutoshiftOnOff", y);
+            auto* toggle = b->gameObject().AddComponent<AutoshiftOnOff>();
+            SettingsToggleIcons(&b->gameObject(), toggle->onTexture, toggle->OffTexture);
+            rl::Ref<AutoshiftOnOff> t(toggle);
+            b->AddListener([t] {
+                if (AutoshiftOnOff* a = t.alive()) a->Switch();
+            });
+        });
     BuildStorePage(root, *menu);
     menu->currencybar = BuildCurrencyBar(&root->transform())->GetComponent<PageTween>();
     BuildMenuButtons(root, *menu);

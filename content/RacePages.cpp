@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/Palette.h"
 #include "content/SceneParts.h"
 #include "game/garage/Menu.h"
 #include "game/race/CheckBost.h"
@@ -23,16 +24,11 @@ using parts::Ui;
 
 namespace pic = rl::ui_pictures;
 using rl::Color;
+using namespace palette;
 using rl::GameObject;
 using rl::Vec2;
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Color kDim{0, 0, 0, 0.55f};
-constexpr Color kPanel{0.05f, 0.07f, 0.12f, 0.9f};
-constexpr Color kGold{1, 0.85f, 0.2f, 1};
-constexpr Color kGreen{0.2f, 0.75f, 0.35f, 1};
-constexpr Color kRed{0.85f, 0.2f, 0.15f, 1};
-constexpr Color kBlue{0.2f, 0.5f, 0.95f, 1};
 
 // The pages lay their pieces out from their parent's centre.
 rl::Image* Img(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, Color color,
@@ -51,7 +47,7 @@ GameObject* Page(GameObject* root, const std::string& name, Vec2 panel, const st
     GameObject* page = Ui(root, name, kCentre, {0, 0}, {});
     page->GetComponent<rl::RectTransform>()->Stretch();
     auto* dim = page->AddComponent<rl::Image>();
-    dim->color = kDim;  // takes the presses that miss the page's controls
+    dim->color = kShade;  // takes the presses that miss the page's controls
     Img(page, name + "Panel", panel, {}, kPanel, pic::kPanel);
     Txt(page, name + "Title", {panel.x, 70}, {0, panel.y / 2 - 50}, 44, title)->color = titleColor;
     page->SetActive(false);
@@ -102,7 +98,7 @@ void BoostPage(GameObject* root, GameManager& gm) {
     page->GetComponent<rl::Image>()->color = {0, 0, 0, 0.15f};
     page->GetComponent<rl::Image>()->raycastTarget = false;
     Txt(page, "BostHint", {560, 40}, {0, 20}, 24, "Fill the meter for a bigger boost");
-    rl::Slider* meter = Bar(page, "setbost", {520, 44}, {0, -50}, {0.3f, 0.85f, 1.0f, 1});
+    rl::Slider* meter = Bar(page, "setbost", {520, 44}, {0, -50}, kHudFill);
     gm.setbost = meter->gameObject().AddComponent<CheckBost>();
     // The panel stands in the upper part of the screen, so the car running into the reward zones
     // stays in view under it.
@@ -146,8 +142,8 @@ void LevelCompletePage(GameObject* root, GameManager& gm) {
 }
 
 void SaveMePage(GameObject* root, GameManager& gm) {
-    GameObject* page = Page(root, "saveme", {620, 420}, "SAVE ME?", kGold);
-    GameObject* barBack = Ui(page, "SaveMeBar", kCentre, {500, 36}, {0, 60});
+    GameObject* page = Page(root, "saveme", {620, 500}, "SAVE ME?", kGold);
+    GameObject* barBack = Ui(page, "SaveMeBar", kCentre, {500, 36}, {0, 100});
     auto* back = barBack->AddComponent<rl::Image>();
     back->color = {0.02f, 0.03f, 0.06f, 0.9f};
     back->picture = rl::Picture::Named(pic::kPill);
@@ -156,9 +152,11 @@ void SaveMePage(GameObject* root, GameManager& gm) {
     fill->type = rl::ImageType::Filled;
     fill->fillMethod = rl::FillMethod::Horizontal;
     gm.savemefillbar = fill;
-    gm.savemecountertext = Txt(page, "savemecountertext", {200, 90}, {0, -20}, 72, "");
-    Control(page, "ButtonSaveMe", "WATCH VIDEO TO CONTINUE", {480, 76}, {0, -130}, kGreen,
+    gm.savemecountertext = Txt(page, "savemecountertext", {200, 90}, {0, 20}, 72, "");
+    Control(page, "ButtonSaveMe", "WATCH VIDEO TO CONTINUE", {480, 76}, {0, -95}, kGreen,
             Call(gm, &GameManager::ButtonSaveMe));
+    Control(page, "NoThanks", "NO THANKS", {260, 60}, {0, -185}, {0.3f, 0.33f, 0.4f, 1},
+            Call(gm, &GameManager::NoThanks));
     gm.saveme = page;
 }
 

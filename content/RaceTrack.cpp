@@ -5,7 +5,9 @@
 #include <string>
 
 #include "content/CarBuilder.h"
+#include "content/Palette.h"
 #include "content/SceneParts.h"
+#include "game/race/BoostSlab.h"
 #include "game/race/LevelManiger.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
@@ -20,23 +22,17 @@ using parts::Label;
 using parts::Mesh;
 
 using rl::Color;
+using namespace palette;
 using rl::GameObject;
 using rl::MeshRenderer;
 using rl::Vec3;
 using Shape = MeshRenderer::Shape;
 using Pattern = MeshRenderer::Pattern;
 
-constexpr Color kWhite{0.95f, 0.95f, 0.93f, 1};
 constexpr float kStripLength = 2400;  // metres of ground from z = -100
 constexpr float kStripCentre = kStripLength / 2 - 100;
 
 // ---- levels
-
-const Color kZoneColors[5] = {{0.95f, 0.3f, 0.25f, 1},
-                              {0.98f, 0.6f, 0.2f, 1},
-                              {0.98f, 0.85f, 0.2f, 1},
-                              {0.45f, 0.85f, 0.3f, 1},
-                              {0.25f, 0.7f, 0.95f, 1}};
 
 GameObject* Trigger(GameObject* parent, const std::string& name, const std::string& tag, Vec3 pos,
                     Vec3 size) {
@@ -60,27 +56,29 @@ GameObject* BuildLevel(const LevelLayout& layout, int number) {
     manager->startpoint = start;
     manager->finishpoint = finish;
 
-    Mesh(level, "StartLine", Shape::Box, kWhite, {w, 0.02f, 0.5f}, {0, 0.106f, 0});
-    auto* band = Mesh(level, "FinishLine", Shape::Box, kWhite, {w, 0.02f, 2.0f}, {0, 0.106f, length});
+    Mesh(level, "StartLine", Shape::Box, kLine, {w, 0.02f, 0.5f}, {0, 0.106f, 0});
+    auto* band = Mesh(level, "FinishLine", Shape::Box, kLine, {w, 0.02f, 2.0f}, {0, 0.106f, length});
     band->pattern = Pattern::Checker;
-    band->patternColor = {0.05f, 0.05f, 0.05f, 1};
+    band->patternColor = kCheck;
     band->patternScale = 0.5f;
     for (float x : {-kLaneWidth / 2, kLaneWidth / 2})
         Mesh(level, "GantryPost", Shape::Box, {0.2f, 0.2f, 0.22f, 1}, {0.3f, 7.5f, 0.3f}, {x, 3.75f, length})
             ->castShadow = true;
-    auto* gantry = Mesh(level, "Gantry", Shape::Box, kWhite, {kLaneWidth, 1.6f, 0.3f}, {0, 7.0f, length});
+    auto* gantry = Mesh(level, "Gantry", Shape::Box, kLine, {kLaneWidth, 1.6f, 0.3f}, {0, 7.0f, length});
     gantry->pattern = Pattern::Checker;
-    gantry->patternColor = {0.05f, 0.05f, 0.05f, 1};
+    gantry->patternColor = kCheck;
     gantry->patternScale = 0.4f;
     gantry->castShadow = true;
-    Label(level, "FinishSign", "FINISH", 1.1f, {1, 0.85f, 0.2f, 1}, {0, 8.6f, length - 0.2f});
+    Label(level, "FinishSign", "FINISH", 1.1f, kGold, {0, 8.6f, length - 0.2f});
     Trigger(level, "Finish", "Finish", {0, 1.5f, length}, {w, 3, 1});
 
     const float boster = length + layout.boosterAfter;
     const float bl = layout.boosterLength;
-    Mesh(level, "BosterStrip", Shape::Box, {0.2f, 0.9f, 1.0f, 1}, {w, 0.03f, bl}, {0, 0.11f, boster})
+    GameObject* slab = GameObject::Create("BoostSlab", &level->transform());
+    slab->AddComponent<BoostSlab>();
+    Mesh(slab, "BosterStrip", Shape::Box, {0.2f, 0.9f, 1.0f, 1}, {w, 0.03f, bl}, {0, 0.11f, boster})
         ->emissive = 1;
-    Mesh(level, "BosterGlow", Shape::Box, {0.3f, 0.8f, 1.0f, 0.25f}, {w, 1.2f, bl + 0.2f}, {0, 0.6f, boster})
+    Mesh(slab, "BosterGlow", Shape::Box, {0.3f, 0.8f, 1.0f, 0.25f}, {w, 1.2f, bl + 0.2f}, {0, 0.6f, boster})
         ->emissive = 1;
     Trigger(level, "Boster", "Boster", {0, 1.5f, boster}, {w, 3, bl});
 
@@ -92,7 +90,7 @@ GameObject* BuildLevel(const LevelLayout& layout, int number) {
         const float z = zoneStart + zoneLength / 2;
         zoneStart += zoneLength;
         const std::string value = std::to_string(layout.zones[i].value);
-        Color c = kZoneColors[i % 5];
+        Color c = kZones[i % 5];
         c.a = i % 2 == 0 ? 1.0f : 0.85f;
         Mesh(level, "RewardBand", Shape::Box, c, {w, 0.02f, zoneLength * 0.92f}, {0, 0.108f, z});
         Trigger(level, value, "Reward", {0, 1.5f, z}, {w, 3, zoneLength});
@@ -114,18 +112,15 @@ void Tree(Vec3 at, float scale) {
     GameObject* t = GameObject::Create("Tree");
     t->transform().localPosition = at;
     t->transform().localScale = {scale, scale, scale};
-    Mesh(t, "Trunk", Shape::Box, {0.36f, 0.25f, 0.16f, 1}, {0.28f, 2.2f, 0.28f}, {0, 1.1f, 0})->castShadow =
-        true;
-    Mesh(t, "Crown", Shape::Sphere, {0.22f, 0.42f, 0.18f, 1}, {2.6f, 3.0f, 2.6f}, {0, 3.3f, 0})->castShadow =
-        true;
+    Mesh(t, "Trunk", Shape::Box, kTrunk, {0.28f, 2.2f, 0.28f}, {0, 1.1f, 0})->castShadow = true;
+    Mesh(t, "Crown", Shape::Sphere, kCrown, {2.6f, 3.0f, 2.6f}, {0, 3.3f, 0})->castShadow = true;
 }
 
 void Lamp(Vec3 at, float side) {
     GameObject* l = GameObject::Create("Lamp");
     l->transform().localPosition = at;
-    const Color steel{0.55f, 0.57f, 0.6f, 1};
-    Mesh(l, "Post", Shape::Box, steel, {0.16f, 6.5f, 0.16f}, {0, 3.25f, 0})->castShadow = true;
-    Mesh(l, "Arm", Shape::Box, steel, {1.4f, 0.12f, 0.14f}, {-side * 0.65f, 6.45f, 0});
+    Mesh(l, "Post", Shape::Box, kSteel, {0.16f, 6.5f, 0.16f}, {0, 3.25f, 0})->castShadow = true;
+    Mesh(l, "Arm", Shape::Box, kSteel, {1.4f, 0.12f, 0.14f}, {-side * 0.65f, 6.45f, 0});
     Mesh(l, "Bulb", Shape::Box, {1, 0.92f, 0.7f, 1}, {0.5f, 0.1f, 0.28f}, {-side * 1.25f, 6.36f, 0})
         ->emissive = 1;
 }
@@ -133,24 +128,17 @@ void Lamp(Vec3 at, float side) {
 void Stand(Vec3 at, float length, float side) {
     GameObject* s = GameObject::Create("Stand");
     s->transform().localPosition = at;
-    const Color concrete{0.66f, 0.66f, 0.68f, 1};
-    const Color shirts[5] = {{0.85f, 0.2f, 0.2f, 1},
-                             {0.2f, 0.45f, 0.85f, 1},
-                             {0.95f, 0.8f, 0.2f, 1},
-                             {0.95f, 0.95f, 0.95f, 1},
-                             {0.2f, 0.7f, 0.4f, 1}};
     for (int step = 0; step < 4; ++step) {
         const float x = side * 1.2f * static_cast<float>(step);
-        Mesh(s, "Step", Shape::Box, concrete, {1.2f, 0.5f + 0.5f * step, length}, {x, 0.25f * (step + 1), 0})
+        Mesh(s, "Step", Shape::Box, kConcrete, {1.2f, 0.5f + 0.5f * step, length}, {x, 0.25f * (step + 1), 0})
             ->castShadow = true;
         // The crowd: one band of colour per step, broken into groups.
         for (float z = -length / 2 + 2; z < length / 2 - 1; z += 4) {
             const int k = static_cast<int>(std::fabs(z * 7.3f + static_cast<float>(step) * 3.1f)) % 5;
-            Mesh(s, "Fans", Shape::Box, shirts[k], {0.5f, 0.6f, 3.4f}, {x, 0.5f * (step + 1) + 0.3f, z});
+            Mesh(s, "Fans", Shape::Box, kFanShirts[k], {0.5f, 0.6f, 3.4f}, {x, 0.5f * (step + 1) + 0.3f, z});
         }
     }
-    Mesh(s, "Roof", Shape::Box, {0.85f, 0.2f, 0.16f, 1}, {6, 0.15f, length + 1}, {side * 2.2f, 5.4f, 0})
-        ->castShadow = true;
+    Mesh(s, "Roof", Shape::Box, kRoof, {6, 0.15f, length + 1}, {side * 2.2f, 5.4f, 0})->castShadow = true;
 }
 
 }  // namespace
@@ -181,11 +169,10 @@ void BuildStrip() {
     asphalt->pattern = Pattern::Asphalt;
     asphalt->shininess = 0.1f;
     for (float x : {-road / 2 + 0.3f, road / 2 - 0.3f})
-        Mesh(nullptr, "EdgeLine", Shape::Box, kWhite, {0.18f, 0.02f, kStripLength},
-             {x, 0.105f, kStripCentre});
+        Mesh(nullptr, "EdgeLine", Shape::Box, kLine, {0.18f, 0.02f, kStripLength}, {x, 0.105f, kStripCentre});
     // Lane dividers, dashed.
     for (float x : {-kLaneWidth / 2, kLaneWidth / 2}) {
-        auto* dash = Mesh(nullptr, "LaneLine", Shape::Box, kWhite, {0.15f, 0.02f, kStripLength},
+        auto* dash = Mesh(nullptr, "LaneLine", Shape::Box, kLine, {0.15f, 0.02f, kStripLength},
                           {x, 0.105f, kStripCentre});
         dash->pattern = Pattern::Checker;
         dash->patternColor = {0.25f, 0.25f, 0.27f, 1};
@@ -195,7 +182,7 @@ void BuildStrip() {
         auto* kerb = Mesh(nullptr, "Kerb", Shape::Box, {0.85f, 0.12f, 0.1f, 1}, {1.2f, 0.08f, kStripLength},
                           {x, 0.06f, kStripCentre});
         kerb->pattern = Pattern::Checker;
-        kerb->patternColor = kWhite;
+        kerb->patternColor = kLine;
         kerb->patternScale = 2;
         auto* wall = Mesh(nullptr, "Barrier", Shape::Box, {0.9f, 0.9f, 0.9f, 1}, {0.4f, 0.9f, kStripLength},
                           {x + (x < 0 ? -1.0f : 1.0f), 0.45f, kStripCentre});

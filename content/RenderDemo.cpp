@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/CarBuilder.h"
+#include "content/Palette.h"
 #include "content/SceneParts.h"
 #include "content/deploy.h"
 #include "platform/core/engine.h"
@@ -31,6 +32,7 @@ using parts::Txt;
 using parts::Ui;
 
 using rl::Color;
+using namespace palette;
 using rl::GameObject;
 using rl::MeshRenderer;
 using rl::Vec2;
@@ -46,9 +48,9 @@ void Tree(Vec3 at, float scale) {
     GameObject* t = GameObject::Create("Tree");
     t->transform().localPosition = at;
     t->transform().localScale = {scale, scale, scale};
-    auto* trunk = Mesh(t, "Trunk", Shape::Box, {0.36f, 0.25f, 0.16f, 1}, {0.28f, 2.2f, 0.28f}, {0, 1.1f, 0});
+    auto* trunk = Mesh(t, "Trunk", Shape::Box, kTrunk, {0.28f, 2.2f, 0.28f}, {0, 1.1f, 0});
     trunk->castShadow = true;
-    auto* crown = Mesh(t, "Crown", Shape::Sphere, {0.22f, 0.42f, 0.18f, 1}, {2.6f, 3.0f, 2.6f}, {0, 3.3f, 0});
+    auto* crown = Mesh(t, "Crown", Shape::Sphere, kCrown, {2.6f, 3.0f, 2.6f}, {0, 3.3f, 0});
     crown->castShadow = true;
     auto* top =
         Mesh(t, "Crown", Shape::Sphere, {0.27f, 0.48f, 0.2f, 1}, {1.8f, 2.0f, 1.8f}, {0.3f, 4.4f, 0.2f});
@@ -58,10 +60,9 @@ void Tree(Vec3 at, float scale) {
 void Lamp(Vec3 at, float side) {
     GameObject* l = GameObject::Create("Lamp");
     l->transform().localPosition = at;
-    const Color steel{0.55f, 0.57f, 0.6f, 1};
-    auto* post = Mesh(l, "Post", Shape::Box, steel, {0.16f, 6.5f, 0.16f}, {0, 3.25f, 0});
+    auto* post = Mesh(l, "Post", Shape::Box, kSteel, {0.16f, 6.5f, 0.16f}, {0, 3.25f, 0});
     post->castShadow = true;
-    Mesh(l, "Arm", Shape::Box, steel, {1.4f, 0.12f, 0.14f}, {-side * 0.65f, 6.45f, 0});
+    Mesh(l, "Arm", Shape::Box, kSteel, {1.4f, 0.12f, 0.14f}, {-side * 0.65f, 6.45f, 0});
     auto* bulb =
         Mesh(l, "Bulb", Shape::Box, {1, 0.92f, 0.7f, 1}, {0.5f, 0.1f, 0.28f}, {-side * 1.25f, 6.36f, 0});
     bulb->emissive = 1;
@@ -70,25 +71,18 @@ void Lamp(Vec3 at, float side) {
 void Stand(Vec3 at, float length) {
     GameObject* s = GameObject::Create("Stand");
     s->transform().localPosition = at;
-    const Color concrete{0.66f, 0.66f, 0.68f, 1};
     for (int step = 0; step < 5; ++step) {
-        auto* m = Mesh(s, "Step", Shape::Box, concrete, {1.2f, 0.5f + 0.5f * step, length},
+        auto* m = Mesh(s, "Step", Shape::Box, kConcrete, {1.2f, 0.5f + 0.5f * step, length},
                        {1.2f * step, 0.25f * (step + 1), 0});
         m->castShadow = true;
         // The crowd: a row of coloured heads and shirts on each step.
         for (float z = -length / 2 + 0.6f; z < length / 2; z += 0.9f) {
             const int k = static_cast<int>(std::fabs(z * 7.3f + step * 3.1f)) % 5;
-            const Color shirts[5] = {{0.85f, 0.2f, 0.2f, 1},
-                                     {0.2f, 0.45f, 0.85f, 1},
-                                     {0.95f, 0.8f, 0.2f, 1},
-                                     {0.95f, 0.95f, 0.95f, 1},
-                                     {0.2f, 0.7f, 0.4f, 1}};
-            Mesh(s, "Fan", Shape::Box, shirts[k], {0.45f, 0.6f, 0.4f},
+            Mesh(s, "Fan", Shape::Box, kFanShirts[k], {0.45f, 0.6f, 0.4f},
                  {1.2f * step, 0.5f * (step + 1) + 0.3f, z});
         }
     }
-    auto* roof =
-        Mesh(s, "Roof", Shape::Box, {0.85f, 0.2f, 0.16f, 1}, {7, 0.15f, length + 1}, {2.6f, 5.6f, 0});
+    auto* roof = Mesh(s, "Roof", Shape::Box, kRoof, {7, 0.15f, length + 1}, {2.6f, 5.6f, 0});
     roof->castShadow = true;
     for (float z : {-length / 2, length / 2})
         Mesh(s, "Column", Shape::Box, {0.3f, 0.3f, 0.32f, 1}, {0.2f, 3, 0.2f}, {5.6f, 4.1f, z});
@@ -103,17 +97,16 @@ void Track() {
         Mesh(nullptr, "Road", Shape::Box, {0.34f, 0.34f, 0.36f, 1}, {11, 0.1f, 1400}, {0, 0.05f, 600});
     road->pattern = Pattern::Asphalt;
     road->shininess = 0.1f;
-    const Color white{0.95f, 0.95f, 0.93f, 1};
     for (float x : {-5.1f, 5.1f})
-        Mesh(nullptr, "EdgeLine", Shape::Box, white, {0.18f, 0.02f, 1400}, {x, 0.105f, 600});
+        Mesh(nullptr, "EdgeLine", Shape::Box, kLine, {0.18f, 0.02f, 1400}, {x, 0.105f, 600});
     for (float z = -100; z < 1300; z += 10)
-        Mesh(nullptr, "LaneLine", Shape::Box, white, {0.15f, 0.02f, 4}, {0, 0.105f, z});
+        Mesh(nullptr, "LaneLine", Shape::Box, kLine, {0.15f, 0.02f, 4}, {0, 0.105f, z});
     // Kerbs and barriers: red and white blocks along both sides.
     for (float x : {-5.9f, 5.9f}) {
         auto* kerb =
             Mesh(nullptr, "Kerb", Shape::Box, {0.85f, 0.12f, 0.1f, 1}, {1.2f, 0.08f, 1400}, {x, 0.06f, 600});
         kerb->pattern = Pattern::Checker;
-        kerb->patternColor = white;
+        kerb->patternColor = kLine;
         kerb->patternScale = 2;
         auto* wall = Mesh(nullptr, "Barrier", Shape::Box, {0.9f, 0.9f, 0.9f, 1}, {0.4f, 0.9f, 1400},
                           {x * 1.18f, 0.45f, 600});
@@ -123,22 +116,22 @@ void Track() {
         wall->castShadow = true;
     }
     // Start line and the finish: a checkered band on the road under a gantry.
-    Mesh(nullptr, "StartLine", Shape::Box, white, {10.2f, 0.02f, 0.5f}, {0, 0.106f, 2});
-    auto* band = Mesh(nullptr, "FinishLine", Shape::Box, white, {10.2f, 0.02f, 2.0f}, {0, 0.106f, kFinishZ});
+    Mesh(nullptr, "StartLine", Shape::Box, kLine, {10.2f, 0.02f, 0.5f}, {0, 0.106f, 2});
+    auto* band = Mesh(nullptr, "FinishLine", Shape::Box, kLine, {10.2f, 0.02f, 2.0f}, {0, 0.106f, kFinishZ});
     band->pattern = Pattern::Checker;
-    band->patternColor = {0.05f, 0.05f, 0.05f, 1};
+    band->patternColor = kCheck;
     band->patternScale = 0.5f;
     for (float x : {-7.3f, 7.3f}) {
         auto* post = Mesh(nullptr, "GantryPost", Shape::Box, {0.2f, 0.2f, 0.22f, 1}, {0.5f, 7.5f, 0.5f},
                           {x, 3.75f, kFinishZ});
         post->castShadow = true;
     }
-    auto* banner = Mesh(nullptr, "Gantry", Shape::Box, white, {15, 1.6f, 0.3f}, {0, 7.0f, kFinishZ});
+    auto* banner = Mesh(nullptr, "Gantry", Shape::Box, kLine, {15, 1.6f, 0.3f}, {0, 7.0f, kFinishZ});
     banner->pattern = Pattern::Checker;
-    banner->patternColor = {0.05f, 0.05f, 0.05f, 1};
+    banner->patternColor = kCheck;
     banner->patternScale = 0.4f;
     banner->castShadow = true;
-    auto* sign = Label(nullptr, "Label", "FINISH", 1.2f, {1, 0.85f, 0.2f, 1}, {0, 8.6f, kFinishZ - 0.2f});
+    auto* sign = Label(nullptr, "Label", "FINISH", 1.2f, kGold, {0, 8.6f, kFinishZ - 0.2f});
     sign->outlineColor = {0.1f, 0.05f, 0, 0.9f};
     // The booster strip after the line, and the reward zones after that.
     auto* boost =
@@ -147,11 +140,9 @@ void Track() {
     auto* boostGlow = Mesh(nullptr, "BosterGlow", Shape::Box, {0.3f, 0.8f, 1.0f, 0.25f}, {10.4f, 1.2f, 1.4f},
                            {0, 0.6f, 190});
     boostGlow->emissive = 1;
-    const Color zones[6] = {{0.95f, 0.3f, 0.25f, 1}, {0.98f, 0.6f, 0.2f, 1},  {0.98f, 0.85f, 0.2f, 1},
-                            {0.45f, 0.85f, 0.3f, 1}, {0.25f, 0.7f, 0.95f, 1}, {0.6f, 0.4f, 0.95f, 1}};
     for (int i = 0; i < 6; ++i) {
         const float z = 215 + 30.0f * i;
-        Mesh(nullptr, "Reward", Shape::Box, zones[i], {10.2f, 0.02f, 26}, {0, 0.108f, z});
+        Mesh(nullptr, "Reward", Shape::Box, kZones[i], {10.2f, 0.02f, 26}, {0, 0.108f, z});
         // The zone's value stands at its start, big enough to read from the car.
         GameObject* num = GameObject::Create(std::to_string(5 * (i + 1) * (i + 1)));
         num->transform().localPosition = {0, 2.2f, z - 12};
@@ -159,7 +150,7 @@ void Track() {
         t->text = std::to_string(5 * (i + 1) * (i + 1));
         t->size = 3.2f;
         t->color = {1, 1, 1, 0.92f};
-        t->outlineColor = zones[i] * Color{0.45f, 0.45f, 0.45f, 1};
+        t->outlineColor = kZones[i] * Color{0.45f, 0.45f, 0.45f, 1};
     }
     // The roadside that shows speed: lamps, trees and the stands.
     for (float z = -40; z < 1200; z += 28) {
@@ -215,23 +206,22 @@ private:
 void Hud(DemoDrive& drive) {
     namespace pic = rl::ui_pictures;
     GameObject* root = GameObject::Create("Canvas");
-    root->AddComponent<rl::Canvas>();
+    root->AddComponent<rl::Canvas>()->fitReference = true;
     root->AddComponent<rl::RectTransform>()->Stretch();
-    const Color panel{0.05f, 0.07f, 0.12f, 0.72f};
     const Vec2 topLeft{0, 1}, top{0.5f, 1}, topRight{1, 1}, bottomLeft{0, 0}, bottomRight{1, 0};
 
     // Top: level, progress, coins.
-    Img(root, "LevelPanel", topLeft, {190, 54}, {120, -44}, panel, pic::kPill);
+    Img(root, "LevelPanel", topLeft, {190, 54}, {120, -44}, kHudPanel, pic::kPill);
     Txt(root, "levelnotext", topLeft, {190, 54}, {120, -44}, 26, "LEVEL 7");
-    Img(root, "ProgressBack", top, {420, 18}, {0, -44}, {0.05f, 0.07f, 0.12f, 0.6f}, pic::kPill);
-    rl::Image* fill = Img(root, "distancebvar", top, {412, 12}, {0, -44}, {0.3f, 0.85f, 1.0f, 1}, pic::kPill);
+    Img(root, "ProgressBack", top, {420, 18}, {0, -44}, kHudTrack, pic::kPill);
+    rl::Image* fill = Img(root, "distancebvar", top, {412, 12}, {0, -44}, kHudFill, pic::kPill);
     fill->type = rl::ImageType::Filled;
     fill->fillMethod = rl::FillMethod::Horizontal;
     drive.progress = fill;
     Img(root, "FinishMark", top, {30, 30}, {226, -44}, {1, 1, 1, 1}, pic::kCircle);
     Img(root, "FinishDot", top, {14, 14}, {226, -44}, {0.05f, 0.07f, 0.12f, 1}, pic::kCircle);
-    Img(root, "CoinPanel", topRight, {210, 54}, {-125, -44}, panel, pic::kPill);
-    Img(root, "Coin", topRight, {40, 40}, {-205, -44}, {1.0f, 0.78f, 0.15f, 1}, pic::kCircle);
+    Img(root, "CoinPanel", topRight, {210, 54}, {-125, -44}, kHudPanel, pic::kPill);
+    Img(root, "Coin", topRight, {40, 40}, {-205, -44}, kCoin, pic::kCircle);
     Img(root, "CoinRim", topRight, {40, 40}, {-205, -44}, {0.75f, 0.5f, 0.05f, 1}, pic::kRing);
     Txt(root, "CoinMark", topRight, {40, 40}, {-205, -44}, 22, "$");
     Txt(root, "coinstext", topRight, {140, 54}, {-100, -44}, 26, "12,450", rl::TextAlign::MiddleRight);
@@ -268,12 +258,11 @@ void Hud(DemoDrive& drive) {
     // Bottom right: the gear gate, an H with the neutral channel across its middle.
     GameObject* gate = Ui(root, "GearGate", bottomRight, {300, 250}, {-190, 150});
     Img(gate, "GatePanel", {0.5f, 0.5f}, {300, 250}, {}, {0.06f, 0.08f, 0.13f, 0.85f}, pic::kPanel);
-    const Color slot{0.0f, 0.0f, 0.02f, 0.9f};
-    Img(gate, "Channel", {0.5f, 0.5f}, {210, 22}, {0, 0}, slot, pic::kPill);
+    Img(gate, "Channel", {0.5f, 0.5f}, {210, 22}, {0, 0}, kHudSlot, pic::kPill);
     const char* names[6] = {"1", "2", "3", "4", "5", "N"};
     for (int col = 0; col < 3; ++col) {
         const float x = -80.0f + 80.0f * col;
-        Img(gate, "Slot", {0.5f, 0.5f}, {22, 170}, {x, 0}, slot, pic::kPill);
+        Img(gate, "Slot", {0.5f, 0.5f}, {22, 170}, {x, 0}, kHudSlot, pic::kPill);
         for (int row = 0; row < 2; ++row) {
             const int k = col * 2 + row;
             const float y = row == 0 ? 104.0f : -104.0f;

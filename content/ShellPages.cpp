@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Palette.h"
 #include "game/shell/PageTween.h"
 #include "game/shell/PopUpManager.h"
 #include "game/shell/SoundEffects.h"
@@ -33,21 +34,12 @@ namespace redline {
 namespace {
 
 using rl::Color;
+using namespace palette;
 using rl::GameObject;
 using rl::Vec2;
 namespace pictures = rl::ui_pictures;
 
 // The look: dark translucent panels with rounded corners, amber titles, pill-shaped buttons.
-constexpr Color kPanel{0.09f, 0.10f, 0.13f, 0.92f};
-constexpr Color kDialog{0.09f, 0.10f, 0.13f, 1};
-constexpr Color kShade{0, 0, 0, 0.55f};
-constexpr Color kTitle{1.0f, 0.76f, 0.22f, 1};
-constexpr Color kBody{0.93f, 0.94f, 0.96f, 1};
-constexpr Color kMuted{0.70f, 0.73f, 0.78f, 1};
-constexpr Color kGreen{0.20f, 0.66f, 0.36f, 1};
-constexpr Color kRed{0.78f, 0.24f, 0.22f, 1};
-constexpr Color kAmber{0.90f, 0.58f, 0.12f, 1};
-constexpr Color kSlate{0.30f, 0.32f, 0.37f, 1};
 constexpr Vec2 kCentre{0.5f, 0.5f};
 
 GameObject* Node(const std::string& name, rl::Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos) {
@@ -115,13 +107,9 @@ void Icons(Toggle* toggle, GameObject* button) {
 
 template <class Toggle>
 void ToggleRow(rl::Transform* panel, const std::string& caption, const std::string& buttonName, float y) {
-    GameObject* label = Node(buttonName + "Caption", panel, kCentre, {180, 56}, {-60, y});
-    Label(label, caption, 24, kBody, true, rl::TextAlign::MiddleLeft);
-    GameObject* button = Node(buttonName, panel, kCentre, {116, 50}, {92, y});
-    Picture(button, pictures::kPill, {0.05f, 0.05f, 0.07f, 0.9f});
-    auto* b = button->AddComponent<rl::Button>();
-    auto* toggle = button->AddComponent<Toggle>();
-    Icons(toggle, button);
+    rl::Button* b = SettingsToggleRow(panel, caption, buttonName, y);
+    auto* toggle = b->gameObject().AddComponent<Toggle>();
+    Icons(toggle, &b->gameObject());
     rl::Ref<Toggle> ref(toggle);
     b->AddListener([ref] {
         if (Toggle* t = ref.alive()) t->SwitchSound();
@@ -135,7 +123,7 @@ void BuildShellDemo() {
     cam->AddComponent<rl::Camera>();
 
     GameObject* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<rl::Canvas>();
+    canvas->AddComponent<rl::Canvas>()->fitReference = true;
     canvas->AddComponent<rl::RectTransform>()->Stretch();
     GameObject* backdrop = GameObject::Create("Backdrop", &canvas->transform());
     backdrop->AddComponent<rl::RectTransform>()->Stretch();
@@ -210,6 +198,7 @@ GameObject* BuildPopUp(rl::Transform* canvas) {
     shade->AddComponent<rl::Image>()->color = kShade;
 
     GameObject* panel = Node("PopUpPanel", &root->transform(), kCentre, {840, 500}, {0, 0});
+    popUp->panel = panel;
     Picture(panel, pictures::kPanel, kDialog);
     rl::Transform* p = &panel->transform();
 
@@ -229,10 +218,18 @@ GameObject* BuildPopUp(rl::Transform* canvas) {
 
     popUp->retryBtn = PillButton("retryBtn", p, {250, 74}, {0, -175}, kAmber, "RETRY");
 
+    // The quit question's answers.
+    GameObject* quitGroup = Node("quitGroup", p, kCentre, {780, 90}, {0, -175});
+    popUp->quitGroup = quitGroup;
+    popUp->quitYes = PillButton("QuitYes", &quitGroup->transform(), {300, 74}, {-170, 0}, kRed, "QUIT");
+    popUp->quitNo = PillButton("QuitNo", &quitGroup->transform(), {300, 74}, {170, 0}, kGreen, "KEEP RACING");
+    quitGroup->SetActive(false);
+
     // The OK and no buttons close the dialog as part of the layout; SetMessage attaches only the
     // actions of the yes and retry buttons.
     Bind(popUp->okBtn.get(), self, &PopUpManager::OnClosePopUP);
     Bind(popUp->noBtn.get(), self, &PopUpManager::OnClosePopUP);
+    Bind(popUp->quitNo.get(), self, &PopUpManager::OnClosePopUP);
     // Every layout can be left: the retry button of "please wait" carries no action of its own.
     rl::Button* close = PillButton("closeBtn", p, {64, 64}, {380, 210}, kSlate, "X");
     Bind(close, self, &PopUpManager::OnClosePopUP);
@@ -241,26 +238,50 @@ GameObject* BuildPopUp(rl::Transform* canvas) {
     return root;
 }
 
-GameObject* BuildSettingsPage(rl::Transform* canvas, std::function<void()> close) {
+rl::Button* SettingsToggleRow(rl::Transform* panel, const std::string& caption, const std::string& buttonName,
+                              float y) {
+    GameObject* label = Node(buttonName + "Caption", panel, kCentre, {180, 56}, {-60, y});
+    Label(label, caption, 24, kBody, true, rl::TextAlign::MiddleLeft);
+    GameObject* button = Node(buttonName, panel, kCentre, {116, 50}, {92, y});
+    Picture(button, pictures::kPill, {0.05f, 0.05f, 0.07f, 0.9f});
+    return button->AddComponent<rl::Button>();
+}
+
+void SettingsToggleIcons(GameObject* button, rl::Ref<GameObject>& onIcon, rl::Ref<GameObject>& offIcon) {
+    struct Pair {
+        rl::Ref<GameObject> onTexture, OffTexture;
+    } icons;
+    Icons(&icons, button);
+    onIcon = icons.onTexture;
+    offIcon = icons.OffTexture;
+}
+
+GameObject* BuildSettingsPage(rl::Transform* canvas, std::function<void()> close,
+                              std::function<void(rl::Transform* panel, float y)> extraRow) {
     GameObject* page = GameObject::Create("settingspage", canvas);
     page->AddComponent<rl::RectTransform>()->Stretch();
     // The shade keeps presses away from the start screen behind the page.
     page->AddComponent<rl::Image>()->color = kShade;
-    GameObject* panel = Node("SettingsPanel", &page->transform(), kCentre, {520, 430}, {0, 0});
+    // One more row makes the panel as much taller; the rows keep their spacing.
+    const float more = extraRow ? 66 : 0;
+    GameObject* panel = Node("SettingsPanel", &page->transform(), kCentre, {520, 430 + more}, {0, 0});
     Picture(panel, pictures::kPanel, kPanel);
     rl::Transform* p = &panel->transform();
-    Label(Node("SettingsTitle", p, kCentre, {460, 60}, {0, 168}), "SETTINGS", 40, kTitle, true);
-    ToggleRow<SoundOnOff>(p, "SOUND", "SoundOnOff", 88);
-    ToggleRow<VibrateOnOff>(p, "VIBRATION", "VibrateOnOff", 22);
-    AddGraphicsRow(p, -30);
+    const float top = more / 2;
+    Label(Node("SettingsTitle", p, kCentre, {460, 60}, {0, top + 168}), "SETTINGS", 40, kTitle, true);
+    ToggleRow<SoundOnOff>(p, "SOUND", "SoundOnOff", top + 88);
+    ToggleRow<VibrateOnOff>(p, "VIBRATION", "VibrateOnOff", top + 22);
+    if (extraRow) extraRow(p, top - 44);
+    AddGraphicsRow(p, top - 30 - more);
     // The channel subscription (judged by the facade when the player comes back), switched off once
     // the channel counts as subscribed.
-    rl::Button* subscribe = PillButton("SubscribeNow", p, {220, 64}, {-125, -165}, kRed, "SUBSCRIBE");
+    rl::Button* subscribe =
+        PillButton("SubscribeNow", p, {220, 64}, {-125, top - 165 - more}, kRed, "SUBSCRIBE");
     rl::Ref<rl::SubscribeButton> sub(subscribe->gameObject().AddComponent<rl::SubscribeButton>());
     subscribe->AddListener([sub] {
         if (rl::SubscribeButton* s = sub.alive()) s->SubscribeNow();
     });
-    rl::Button* done = PillButton("onclosesettings", p, {220, 64}, {125, -165}, kSlate, "CLOSE");
+    rl::Button* done = PillButton("onclosesettings", p, {220, 64}, {125, top - 165 - more}, kSlate, "CLOSE");
     rl::Ref<GameObject> self(page);
     done->AddListener(close ? std::move(close) : std::function<void()>([self] {
         if (GameObject* g = self.get()) g->SetActive(false);
@@ -309,7 +330,7 @@ GameObject* BuildNamePage(rl::Transform* canvas) {
     GameObject* panel = Node("NamePanel", &page->transform(), kCentre, {640, 380}, {0, 0});
     Picture(panel, pictures::kPanel, kPanel);
     auto* slide = panel->AddComponent<rl::Animator>();
-    slide->outOffset = {0, -900};
+    slide->outOffset = {0, -2400};  // below the bottom edge of any screen the canvas fits
     slide->slideTime = 0.4f;
     slide->slideEase = rl::Ease::easeOutBack;
     rl::Transform* p = &panel->transform();

@@ -4,8 +4,12 @@
 // "ShellDemo" scene that holds them on their own; and the console commands
 // `call popup LAYOUT MESSAGE`, `call sound NAME` and `call page NAME in|out`.
 #include <functional>
+#include <string>
+
+#include "platform/core/object.h"
 
 namespace rl {
+class Button;
 class GameObject;
 class Transform;
 }  // namespace rl
@@ -23,7 +27,16 @@ rl::GameObject* BuildPopUp(rl::Transform* canvas);
 // "SoundOnOff" and "VibrateOnOff", the graphics row (GraphicsSettings.h) and the close button
 // "onclosesettings", which calls `close` (by default it hides the page). It is made shown: loading
 // the toggles applies the stored choices, and whoever owns the page hides it once they have loaded.
-rl::GameObject* BuildSettingsPage(rl::Transform* canvas, std::function<void()> close);
+// `extraRow`, when given, lays out one more row under the vibration's (a toggle of the game's, made
+// with the two functions below), given the panel and the row's height.
+rl::GameObject* BuildSettingsPage(rl::Transform* canvas, std::function<void()> close,
+                                  std::function<void(rl::Transform* panel, float y)> extraRow = {});
+// A settings row as the sound's and the vibration's: the caption BUTTONNAME + "Caption" at the
+// left and the button BUTTONNAME at the right, whose two icons SettingsToggleIcons makes.
+rl::Button* SettingsToggleRow(rl::Transform* panel, const std::string& caption, const std::string& buttonName,
+                              float y);
+void SettingsToggleIcons(rl::GameObject* button, rl::Ref<rl::GameObject>& onIcon,
+                         rl::Ref<rl::GameObject>& offIcon);
 // The coin bar page "currencybar": the canvas's coin pieces (CoinPanel, coinsbarflash, Coin,
 // CoinRim, CoinMark, coinstext, where present) on a slide that leaves over the top edge. Shown.
 rl::GameObject* BuildCurrencyBar(rl::Transform* canvas);

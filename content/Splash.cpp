@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/Palette.h"
 #include "content/SceneParts.h"
 #include "game/shell/SignInPage.h"
 #include "game/shell/SplashLoader.h"
@@ -20,20 +21,12 @@ namespace {
 
 using namespace parts;
 using rl::Color;
+using namespace palette;
 using rl::GameObject;
 using rl::Vec2;
 namespace pic = rl::ui_pictures;
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Color kBackdrop{0.07f, 0.08f, 0.11f, 1};
-constexpr Color kPanel{0.13f, 0.14f, 0.18f, 0.96f};
-constexpr Color kRed{0.88f, 0.15f, 0.17f, 1};
-constexpr Color kAmber{1.0f, 0.76f, 0.22f, 1};
-constexpr Color kBody{0.90f, 0.91f, 0.94f, 1};
-constexpr Color kMuted{0.66f, 0.69f, 0.75f, 1};
-constexpr Color kGreen{0.20f, 0.66f, 0.36f, 1};
-constexpr Color kSlate{0.30f, 0.32f, 0.37f, 1};
-constexpr Color kBlue{0.22f, 0.46f, 0.85f, 1};
 
 // A full-screen canvas over a dark backdrop, seen by a camera that draws no world.
 GameObject* Screen() {
@@ -43,7 +36,7 @@ GameObject* Screen() {
     camera->clearFlags = rl::CameraClearFlags::SolidColor;
     camera->backgroundColor = kBackdrop;
     GameObject* root = GameObject::Create("Canvas");
-    root->AddComponent<rl::Canvas>();
+    root->AddComponent<rl::Canvas>()->fitReference = true;
     root->AddComponent<rl::RectTransform>()->Stretch();
     rl::Image* back = Img(root, "Backdrop", kCentre, {0, 0}, {}, kBackdrop);
     back->gameObject().GetComponent<rl::RectTransform>()->Stretch();
@@ -109,8 +102,8 @@ void BuildSignInPage() {
 
     // Both pages start hidden; the page shows them only to a player who has not accepted yet.
     GameObject* privacy =
-        &Img(root, "privacyPage", kCentre, {600, 380}, {-320, -60}, kPanel, pic::kPanel)->gameObject();
-    Txt(privacy, "PrivacyTitle", kCentre, {540, 50}, {0, 140}, 34, "Before you race")->color = kAmber;
+        &Img(root, "privacyPage", kCentre, {600, 380}, {-250, -60}, kCard, pic::kPanel)->gameObject();
+    Txt(privacy, "PrivacyTitle", kCentre, {540, 50}, {0, 140}, 34, "Before you race")->color = kTitle;
     Txt(privacy, "PrivacyText", kCentre, {520, 140}, {0, 50}, 22,
         "Redline shows ads and keeps your progress on this device. Read the terms of use and the privacy "
         "policy, then accept to play.",
@@ -126,8 +119,8 @@ void BuildSignInPage() {
     privacy->SetActive(false);
 
     GameObject* signIn =
-        &Img(root, "signInPage", kCentre, {460, 380}, {330, -60}, kPanel, pic::kPanel)->gameObject();
-    Txt(signIn, "SignInTitle", kCentre, {420, 50}, {0, 140}, 34, "Your garage")->color = kAmber;
+        &Img(root, "signInPage", kCentre, {460, 380}, {320, -60}, kCard, pic::kPanel)->gameObject();
+    Txt(signIn, "SignInTitle", kCentre, {420, 50}, {0, 140}, 34, "Your garage")->color = kTitle;
     Txt(signIn, "SignInText", kCentre, {400, 110}, {0, 60}, 22,
         "Accept the terms and sign in to keep achievements and the leaderboard, or race as a guest "
         "(asked again next time).",

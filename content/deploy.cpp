@@ -209,6 +209,13 @@ void BootServices() {
     for (std::size_t i = 0; i < kAchievementTitles.size(); ++i)
         achievements.push_back({rl::JAds::googleAchievementIDs[i], std::string(kAchievementTitles[i])});
     rl::sdk::games::Social::Describe(std::move(achievements));
+    namespace a = rl::sdk::analytics;
+    a::EventStream::SetEndpoint(rl::JAds::eventsUrl);
+    // A player who accepted the terms in an earlier run has consented; anyone else answers (again)
+    // on the consent page.
+    a::EventStream::SetConsent(rl::PlayerPrefs::GetInt("IsAccepted") > 0 ? a::Consent::Accepted
+                                                                         : a::Consent::Unknown);
+    a::Analytics::LogEvent("session_start");
 }
 
 void BootAds() {

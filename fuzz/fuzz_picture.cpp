@@ -1,5 +1,6 @@
 // libFuzzer target for picture decoding: any bytes an image server may send must be refused or
-// decoded without a crash, a leak or undefined behaviour, and never into more than the size limit.
+// decoded without a crash, a leak or undefined behaviour, and never into more than the size limit;
+// a picture fitted to a box is decoded at its fitted size, or refused with a reason.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             p.h > rl::kMaxPictureSide || !p.hasPixels())
             std::abort();
     } else if (d.error.empty()) {
+        std::abort();
+    }
+    // Fitted to a box (as the promotion pages ask), through the decoders' scaling paths: refused
+    // with a reason, or decoded at the fitted size of what the header announced.
+    const rl::PictureFit fit{1 + static_cast<int>(size % 97), 1 + static_cast<int>(size % 61)};
+    const rl::DecodedPicture f = rl::DecodePicture(bytes, {}, fit);
+    if (f.picture) {
+        if (!info) std::abort();
+        const auto [w, h] = rl::FittedSize(info->w, info->h, fit);
+        if (f.picture->w != w || f.picture->h != h || !f.picture->hasPixels()) std::abort();
+    } else if (f.error.empty()) {
         std::abort();
     }
     return 0;

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <type_traits>
+#include <utility>
 
+#include "hub/JAdsHandler.h"
 #include "hub/JAllCalls.h"
 #include "platform/console/console.h"
 
@@ -44,6 +47,11 @@ std::optional<int> Integer(const std::string& s) {
     return v;
 }
 
+std::string& PendingWhy() {
+    static std::string why;
+    return why;
+}
+
 std::string EntryNames() {
     std::string out;
     for (const auto& [name, e] : Entries()) out += (out.empty() ? "" : ", ") + name;
@@ -59,9 +67,11 @@ std::optional<std::string> Run(const std::vector<std::string>& words) {
     if (args.size() != e.count)
         return words[0] + (e.count ? " takes " + e.args : std::string(" takes no arguments"));
     TraceValue ret = nullptr;
+    PendingWhy().clear();
     if (auto err = e.run(args, ret)) return words[0] + ": " + *err;
     std::vector<TraceField> fields{{"call", words[0]}, {"value", nullptr}};
     fields.back().value = std::move(ret);
+    if (!PendingWhy().empty()) fields.push_back({"why", std::exchange(PendingWhy(), {})});
     Trace::Emit("ret", std::move(fields));
     return std::nullopt;
 }
@@ -100,19 +110,41 @@ void RegisterAdsHalf() {
     RegisterFacadeEntry("ShowRewardedVideo", &JAllCalls::ShowRewardedVideo);
     RegisterFacadeEntry("CallBackVideo", &JAllCalls::CallBackVideo);
     RegisterFacadeEntry("IsAdsDisable", &JAllCalls::IsAdsDisable);
-    RegisterFacadeEntry("ShowCSmallBanner", &JAllCalls::ShowCSmallBanner);
-    RegisterFacadeEntry("ShowBigAd", &JAllCalls::ShowBigAd);
-    RegisterFacadeEntry("ShowNewsAd", &JAllCalls::ShowNewsAd);
+    // The entries that show a promotion page say why one did not show.
+    auto page = [](auto entry) {
+        return [entry] {
+            if (JAdsHandler* hub = JAdsHandler::instance.alive()) hub->refusal.clear();
+            auto done = [] {
+                const JAdsHandler* hub = JAdsHandler::instance.alive();
+                SetFacadeWhy(hub ? hub->refusal : std::string("the ads hub is not running"));
+            };
+            if constexpr (std::is_void_v<decltype(entry())>) {
+                entry();
+                done();
+            } else {
+                auto value = entry();
+                done();
+                return value;
+            }
+        };
+    };
+    RegisterFacadeEntry("ShowCSmallBanner", page(&JAllCalls::ShowCSmallBanner));
+    RegisterFacadeEntry("ShowBigAd", page(&JAllCalls::ShowBigAd));
+    RegisterFacadeEntry("ShowNewsAd", page(&JAllCalls::ShowNewsAd));
     RegisterFacadeEntry("IsNewsAdsAvailable", &JAllCalls::IsNewsAdsAvailable);
-    RegisterFacadeEntry("ShowMoreGames", &JAllCalls::ShowMoreGames);
+    RegisterFacadeEntry("ShowMoreGames", page(&JAllCalls::ShowMoreGames));
     RegisterFacadeEntry("HideAll", &JAllCalls::HideAll);
-    RegisterFacadeEntry("ShowExitPage", &JAllCalls::ShowExitPage);
-    RegisterFacadeEntry("ShowExitPage2", &JAllCalls::ShowExitPage2);
+    RegisterFacadeEntry("ShowExitPage", page(&JAllCalls::ShowExitPage));
+    RegisterFacadeEntry("ShowExitPage2", page(&JAllCalls::ShowExitPage2));
     RegisterFacadeEntry("ShowFreeCredit", &JAllCalls::ShowFreeCredit);
     RegisterFacadeEntry("GetAge", &JAllCalls::GetAge);
 }
 
 }  // namespace
+
+void SetFacadeWhy(std::string why) {
+    PendingWhy() = std::move(why);
+}
 
 void RegisterFacadeEntry(std::string name, std::string args, FacadeRun run) {
     const std::size_t count = Words(args);

@@ -1,7 +1,8 @@
 #pragma once
 // `call facade ENTRY [ARGS]`: runs one entry of the game-facing facade as the game would call it
-// (several have no caller in the game) and traces its result as `ret` {call, value}, value null for
-// entries that return nothing. Each half of the facade registers its entries here.
+// (several have no caller in the game) and traces its result as `ret` {call, value, why}, value
+// null for entries that return nothing, and `why` (only then) when an entry that shows a promotion
+// page did not show it. Each half of the facade registers its entries here.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,9 @@ void RegisterFacadeEntry(std::string name, F fn) {
                             return std::nullopt;
                         });
 }
+
+// An entry says why it did nothing: traced as `ret`'s `why`.
+void SetFacadeWhy(std::string why);
 
 // The console command itself; the ads half's entries are registered with it.
 void RegisterFacadeCommand();

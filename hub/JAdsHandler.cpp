@@ -4,8 +4,10 @@
 #include "ads/JAdController.h"
 #include "ads/JAds.h"
 #include "hub/JAllCalls.h"
+#include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/net/url_opener.h"
+#include "platform/sdk/ads/google.h"
 #include "platform/ui/image.h"
 #include "promo/BigAd2017.h"
 #include "promo/JMoreGameList.h"
@@ -18,6 +20,10 @@ const AdsDataHelper* Config() {
     const AdsDataHelperComponent* h = AdsDataHelperComponent::instance.alive();
     return h ? &h->config : nullptr;
 }
+
+// The network banner's strip at the top of the screen, in the overlay's canvas units: the standard
+// banner's height.
+constexpr float kBannerHeight = static_cast<float>(sdk::google::AdSize::Banner().height);
 
 void Place(RectTransform* rect, Vec2 at) {
     if (!rect) return;
@@ -98,10 +104,27 @@ void JAdsHandler::Show(const Ref<GameObject>& page, const char* name, bool markS
 
 // ---- pages
 
+namespace {
+
+// Why a page's condition fails: the first of the checks, in the order they are made, that fails.
+std::string FirstFailing(std::initializer_list<std::pair<bool, const char*>> checks) {
+    for (const auto& [holds, why] : checks)
+        if (!holds) return why;
+    return {};
+}
+
+constexpr const char* kNoComponents = "the promotion components are missing";
+
+}  // namespace
+
 void JAdsHandler::ShowExitPage() {
     const JMoreGameList* catalogue = _moreGame2017.alive();
     const AdsDataHelper* config = Config();
-    if (!catalogue || !config || !catalogue->isExitPicReady || !config->exitGame.showAds) return;
+    refusal =
+        FirstFailing({{catalogue && config, kNoComponents},
+                      {catalogue && catalogue->isExitPicReady, "the exit picture is not ready"},
+                      {config && config->exitGame.showAds, "the configuration's exit game is switched off"}});
+    if (!refusal.empty()) return;
     HideAllToShow();
     Show(exitPage, "exitPage");
 }
@@ -109,19 +132,32 @@ void JAdsHandler::ShowExitPage() {
 void JAdsHandler::ShowExitPage2() {
     const JMoreGameList* catalogue = _moreGame2017.alive();
     const AdsDataHelper* config = Config();
-    if (!catalogue || !config || !catalogue->isMoreGameReady || !config->exitGame.showAds) return;
+    refusal =
+        FirstFailing({{catalogue && config, kNoComponents},
+                      {catalogue && catalogue->isMoreGameReady, "the catalogue is not ready"},
+                      {config && config->exitGame.showAds, "the configuration's exit game is switched off"}});
+    if (!refusal.empty()) return;
     HideAllToShow();
     Show(exitpage2, "exitpage2");
 }
 
-bool JAdsHandler::CanShowNewsAds() const {
+std::string JAdsHandler::NewsRefusal() const {
     const AdsDataHelper* config = Config();
     const BigAd2017* big = _bigAd2017.alive();
-    return config && big && !config->moreGameList.empty() && config->bigAdGame.showAds && big->canShow;
+    return FirstFailing(
+        {{config && big, kNoComponents},
+         {config && !config->moreGameList.empty(), "the configuration's more-games list is empty"},
+         {config && config->bigAdGame.showAds, "the configuration's big-ad game is switched off"},
+         {big && big->canShow, "the big ad's picture is not ready"}});
+}
+
+bool JAdsHandler::CanShowNewsAds() const {
+    return NewsRefusal().empty();
 }
 
 bool JAdsHandler::ShowCBigAds() {
-    if (!CanShowNewsAds()) return false;
+    refusal = NewsRefusal();
+    if (!refusal.empty()) return false;
     HideAllToShow();
     if (BigAd2017* big = _bigAd2017.alive()) closeUrl = big->ShowBigAd();
     Show(bigAd, "bigAd");
@@ -131,7 +167,8 @@ bool JAdsHandler::ShowCBigAds() {
 void JAdsHandler::ShowNewsAds() {
     HideAllToShow();
     Overlay(true);
-    if (CanShowNewsAds())
+    refusal = NewsRefusal();
+    if (refusal.empty())
         Show(newsAdsAvailable, "newsAdsAvailable");
     else
         Show(newsAdsUnAvailable, "newsAdsUnAvailable");
@@ -140,7 +177,11 @@ void JAdsHandler::ShowNewsAds() {
 void JAdsHandler::ShowCBannerAds() {
     const SmallAd2017* banner = _smallAd2017.alive();
     const AdsDataHelper* config = Config();
-    if (!banner || !config || !banner->canShow || !config->showCBanner) return;
+    refusal =
+        FirstFailing({{banner && config, kNoComponents},
+                      {banner && banner->canShow, "the banner holds no picture yet"},
+                      {config && config->showCBanner, "the configuration's small banner is switched off"}});
+    if (!refusal.empty()) return;
     HideAllToShow();
     Show(smallAd, "smallAd", false);
 }
@@ -148,10 +189,17 @@ void JAdsHandler::ShowCBannerAds() {
 void JAdsHandler::ShowMoreGame() {
     const JMoreGameList* catalogue = _moreGame2017.alive();
     const AdsDataHelper* config = Config();
-    if (catalogue && config && catalogue->isMoreGameReady && !config->moreGameList.empty() &&
-        config->moreGameList.front().showAds) {
-        // The panel clears the network banner at the top of the screen while one is shown.
-        Place(rectMoreGame.alive(), {0, JAllCalls::isBannerShowned ? -95.0f : 0.0f});
+    refusal = FirstFailing(
+        {{catalogue && config, kNoComponents},
+         {catalogue && catalogue->isMoreGameReady, "the catalogue is not ready"},
+         {config && !config->moreGameList.empty(), "the configuration's more-games list is empty"},
+         {config && !config->moreGameList.empty() && config->moreGameList.front().showAds,
+          "the configuration's more-games switch is off"}});
+    if (refusal.empty()) {
+        // While the game has the network banner up (or on its way) the panel sits half the banner's
+        // height lower; as it shrinks to fit the screen (it fits its parent), it then keeps the
+        // banner's whole height clear at the top at every window size.
+        Place(rectMoreGame.alive(), {0, JAllCalls::isBannerShowned ? -kBannerHeight / 2 : 0.0f});
         HideAllToShow();
         SwitchMoreGame(true);
         Overlay(true);
@@ -162,6 +210,7 @@ void JAdsHandler::ShowMoreGame() {
 }
 
 void JAdsHandler::ShowFreeCredit() {
+    refusal.clear();
     // Laid on top of whatever is shown.
     Show(freeCreditPage, "freeCreditPage");
 }
@@ -202,11 +251,27 @@ void JAdsHandler::HideMoreGame() {
 void JAdsHandler::OnCloseBigAd() {
     const BigAd2017* big = _bigAd2017.alive();
     if (noOfTimeClose == 0 && big && big->canclickable) {
+        // A link that would open nothing (an empty one, one the opener refuses) would leave the
+        // player tapping a close that does nothing: the big ad closes, and the log says why.
+        if (const std::string why = UrlOpener::Refusal(closeUrl); !why.empty()) {
+            Debug::Log("big ad: its close opens no store page (the link is refused: " + why + "); it closes");
+            HideAll();
+            return;
+        }
         ++noOfTimeClose;
         OpenUrl(closeUrl);  // the big ad stays on screen
         return;
     }
     HideAll();
+}
+
+void JAdsHandler::OnCloseSmallAd() {
+    if (SmallAd2017* banner = _smallAd2017.alive()) banner->Close();
+    GameObject* page = smallAd.alive();
+    if (!page || !page->activeSelf()) return;
+    Switch(smallAd, "smallAd", false);
+    // The banner is shown alone on the overlay: nothing is left on it.
+    Overlay(false);
 }
 
 void JAdsHandler::OnShowInfoExitPage() {

@@ -46,6 +46,10 @@ public:
     Ref<RectTransform> rectMoreGame;  // moved down while the network banner is shown
     std::string closeUrl;             // opened by the big ad's first close; set by the big ad
     int noOfTimeClose = 0;            // times that close has opened the link; never reset
+    // Why the page last asked for did not show (the news page: why it had no news; the more-games
+    // page: why the developer page opened instead); empty when it showed. Traced by the facade's
+    // console command as `ret`'s `why`.
+    std::string refusal;
 
     // Publishes the hub, finds the promotion components on the same object and listens to the
     // placement controller (until it goes).
@@ -68,6 +72,9 @@ public:
     // Controls of the pages.
     void OnCloseBigAd();
     void OnCloseNewsAds() { HideAllToShow(); }
+    // The small banner's X: the banner moves on to another game (its Close), then goes for the rest
+    // of the page's showing; the next ShowCBannerAds brings it back.
+    void OnCloseSmallAd();
     void OnShowInfoExitPage();
     void SetInfoContentVisibilityTo(bool val);
     void OpenAppStore();
@@ -79,6 +86,8 @@ private:
     void StartPromotion();
     // The device rule has passed: the ads root and the services' objects switch on.
     void SwitchOnAds();
+    // Why the news condition fails; empty when it holds.
+    std::string NewsRefusal() const;
     // Switches a page, tracing a change.
     void Switch(const Ref<GameObject>& page, const char* name, bool on);
     void SwitchMoreGame(bool on);

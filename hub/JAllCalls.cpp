@@ -8,7 +8,9 @@
 #include "hub/JAdsHandler.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
+#include "platform/sdk/ads/sandbox.h"
 #include "platform/store/store.h"
+#include "platform/ui/canvas.h"
 
 namespace rl {
 namespace {
@@ -153,6 +155,17 @@ void JAllCalls::HideAll() {
 void JAllCalls::ShowExitPage() {
     Facade("ShowExitPage");
     if (JAdsHandler* h = Hub()) h->ShowExitPage();
+}
+
+bool JAllCalls::BannerVisible() {
+    return sdk::AdSandbox::BannerVisible();
+}
+
+bool JAllCalls::ExitPageShown() {
+    const JAdsHandler* h = Hub();
+    const GameObject* page = h ? h->exitPage.alive() : nullptr;
+    const Canvas* canvas = h ? h->canvas_Ads.alive() : nullptr;
+    return page && page->activeInHierarchy() && canvas && canvas->enabled();
 }
 
 void JAllCalls::ShowExitPage2() {

@@ -35,6 +35,9 @@ public:
     static void ShowDirectAds();
     static void ShowBanner();
     static void HideBanner();
+    // Whether a network banner is on the screen now (asked for, loaded and not hidden): what the
+    // screens that make room for it go by.
+    static bool BannerVisible();
     static void ShowRewardedVideo();
     // The reward hand-off of every network: resets the rewarded timer, then the game's callback.
     static void CallBackVideo();
@@ -47,6 +50,8 @@ public:
     static void HideAll();
     static void ShowExitPage();
     static void ShowExitPage2();
+    // Whether the first exit page is on the screen now (the quit dialog stands beside it).
+    static bool ExitPageShown();
     // The free-credit page, laid over whatever is shown.
     static void ShowFreeCredit();
     static int GetAge();  // the stored "UserAge", 22 when absent

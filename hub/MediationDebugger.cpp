@@ -136,7 +136,8 @@ void MediationDebugger::Build() {
     if (overlay_) return;
     GameObject* root = GameObject::Create("MediationDebuggerOverlay", &gameObject().transform());
     auto* canvas = root->AddComponent<Canvas>();
-    canvas->sortingOrder = 30000;  // in front of the game and of the promotion pages
+    canvas->sortingOrder = 30000;  // in front of the game, the promotion pages and a test ad
+    canvas->fitReference = true;   // the whole panel in view on a window of any shape
     root->AddComponent<RectTransform>()->Stretch();
     overlay_ = root;
 
@@ -196,7 +197,9 @@ void MediationDebugger::ShowMark() {
     if (!mark_) {
         // Its own canvas: the mark stays while the overlay is closed.
         GameObject* root = GameObject::Create("TestAdsMark", &gameObject().transform());
-        root->AddComponent<Canvas>()->sortingOrder = 30001;
+        auto* canvas = root->AddComponent<Canvas>();
+        canvas->sortingOrder = 30001;
+        canvas->fitReference = true;
         root->AddComponent<RectTransform>()->Stretch();
         GameObject* tag = Node(root, "testAdsTag", {0.5f, 1}, {190, 26}, {0, -4});
         auto* img = tag->AddComponent<Image>();

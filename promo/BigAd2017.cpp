@@ -43,16 +43,22 @@ Routine BigAd2017::CreateBigAd() {
     const GameObject* holder = nullptr;
     const JAdController* controller = nullptr;
     std::string base;
+    PictureFit box;
     for (i = 0; i < _UnInstalledList.size(); ++i) {
         holder = GuiTextuerHolder.alive();
         CopyHolder(GuiTextuerHolder, holder ? holder->transform().parent() : nullptr);
         // The image base as the controller holds it now.
         controller = JAdController::instance.alive();
         base = controller ? controller->imagePathUrl : std::string();
+        box = BigPictureBox();  // the picture is shown on the news page too
         co_await LoadTextureSpecial(bigAdPic, BigPictureUrl(base, _UnInstalledList[i]),
-                                    SecondPictureUrl(base, _UnInstalledList[i]));
+                                    SecondPictureUrl(base, _UnInstalledList[i]), box);
     }
     AddImages();
+}
+
+PictureFit BigAd2017::BigPictureBox() const {
+    return DrawnBox({bigAdPic.alive(), newsAdPic.alive()});
 }
 
 void BigAd2017::AddImages() {

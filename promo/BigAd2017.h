@@ -48,6 +48,7 @@ public:
 private:
     void StarCheckingUnInStallGames();
     Routine CreateBigAd();
+    PictureFit BigPictureBox() const;
     void AddImages();
 };
 

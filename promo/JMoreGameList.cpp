@@ -39,6 +39,7 @@ void JMoreGameList::FetchData() {
 void JMoreGameList::StarCheckingUnInStallGames() {
     // No check of installed games is made: every fetched game is shown.
     _UnInstalledList = fetchedList;
+    if (onCatalogueSize) onCatalogueSize(_UnInstalledList.size());
     StartCoroutine(CreateMoreGames());
 }
 
@@ -59,19 +60,33 @@ Routine JMoreGameList::CreateExitImage() {
 Routine JMoreGameList::CreateMoreGames() {
     std::size_t i = 0;
     const GameObject* holder = nullptr;
+    std::shared_ptr<const Picture> before;
+    PictureFit box;
     co_await WaitForSeconds(2);
     // Strictly one icon at a time. A game without a slot gets no icon and no download.
     for (i = 0; i < _UnInstalledList.size(); ++i) {
         if (i >= moreGameIcons.size() || !moreGameIcons[i].alive()) continue;
         holder = GuiTextuerHolder.alive();
         CopyHolder(GuiTextuerHolder, holder ? holder->transform().parent() : nullptr);
-        co_await LoadTexture(moreGameIcons[i], IconUrl(images_Link, _UnInstalledList[i]));
+        before = moreGameIcons[i]->picture;
+        box = IconBox(i);
+        co_await LoadTexture(moreGameIcons[i], IconUrl(images_Link, _UnInstalledList[i]), box);
+        // A slot still showing what it waited with would wait for ever: it shows the card.
+        if (Image* slot = moreGameIcons[i].alive(); slot && slot->picture == before)
+            SetPromoPicture(slot, failedPicture);
     }
     co_await NextFrame{};
     co_await NextFrame{};
     SetFeaturePic();
     SetExitPic();
     AddToScroller();
+}
+
+PictureFit JMoreGameList::IconBox(std::size_t i) const {
+    // The icon is also the second exit page's picture of its game and may be the banner's.
+    const SmallAd2017* banner = SmallAd2017::instance.alive();
+    return DrawnBox({moreGameIcons[i].alive(), i < exitPics.size() ? exitPics[i].alive() : nullptr,
+                     banner ? banner->adPic.alive() : nullptr});
 }
 
 void JMoreGameList::SetFeaturePic() {
@@ -94,7 +109,8 @@ void JMoreGameList::AddToScroller() {
         Image* slot = i < moreGameIcons.size() ? moreGameIcons[i].alive() : nullptr;
         if (!slot) continue;
         const std::string& link = _UnInstalledList[i].marketUrl;
-        // A slot whose download failed keeps its set-up picture, and passes that one on.
+        // A slot whose download failed shows the placeholder card (or, without one, its set-up
+        // picture), and passes that one on.
         moreGameSprite[i] = slot->picture;
         if (i == 0)
             if (SmallAd2017* banner = SmallAd2017::instance.alive()) banner->SetPics(slot->picture, link);

@@ -5,6 +5,7 @@
 // picture). It runs once per run, right after the configuration has been parsed; its readiness
 // flags tell the ads hub which pages can be shown. Pictures live in memory only.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,13 @@ public:
     std::array<Ref<Image>, 4> exitPics;
     std::array<Ref<Image>, 4> downloadPics;
     Ref<GameObject> GuiTextuerHolder;
+    // What an icon slot shows once its icon cannot be had (a placeholder card; the slot keeps its
+    // link, and the banner and the second exit page get the card too). Empty: the slot keeps the
+    // picture it was set up with.
+    std::shared_ptr<const Picture> failedPicture;
+    // Told how many games the catalogue holds as soon as that is known (before any icon is
+    // fetched), so that the pages can put away the slots that no game fills.
+    std::function<void(std::size_t games)> onCatalogueSize;
 
     void Awake() override { instance = this; }
 
@@ -59,6 +67,8 @@ private:
     Routine CreateFeatureImage();
     Routine CreateExitImage();
     Routine CreateMoreGames();
+    // The box icon i is drawn in at the most, on every page that shows it.
+    PictureFit IconBox(std::size_t i) const;
     void SetFeaturePic();
     void SetExitPic();
     void AddToScroller();

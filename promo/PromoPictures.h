@@ -2,12 +2,15 @@
 // What the promotion components share: picture addresses on the maker's image server, picture
 // downloads, and setting pictures and store links on the pages' images.
 //
-// Traced: `download` {url, ok, error} at the end of every picture download (error null when ok);
-// `image` {obj, src} when a picture is set on an image (src: the picture's address, or "setup" for
-// the picture an image was set up with); `interactable` {obj, on} when a picture's button is wired.
+// Traced: `download` {url, ok, error, w, h} at the end of every picture download (error null when
+// ok; w and h, when ok, the size the picture is kept at);
+// `image` {obj, src} when a picture is set on an image (src: the picture's address, the name of a
+// picture the game makes, such as "placeholder", or "setup" for the picture an image was set up
+// with); `interactable` {obj, on} when a picture's button is wired.
 #include <future>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,13 +39,17 @@ struct PictureUrl {
 PictureUrl MakePictureUrl(std::string_view base, std::initializer_list<std::string_view> parts,
                           std::string_view suffix);
 
-// One picture download: a GET of the bytes, then the decoding on a worker thread. It fails on a
-// refused address, a transport error, a status other than 2xx, a body over the client's size limit,
-// or bytes that do not decode. Dropping it unfinished cancels the request.
+// The box a picture set on these images is drawn in at the most: the largest of their rectangles
+// on the largest screen of the run (Canvas::LargestScreen), in pixels.
+PictureFit DrawnBox(std::initializer_list<const Image*> images);
+
+// One picture download: a GET of the bytes, then the decoding (fitted to `fit`) on a worker thread. It fails
+// on a refused address, a transport error, a status other than 2xx, a body over the client's size limit, or
+// bytes that do not decode. Dropping it unfinished cancels the request.
 class PictureFetch {
 public:
     PictureFetch() = default;
-    explicit PictureFetch(PictureUrl url);
+    explicit PictureFetch(PictureUrl url, PictureFit fit = {});
     PictureFetch(PictureFetch&&) noexcept = default;
     PictureFetch& operator=(PictureFetch&& o) noexcept;
     PictureFetch(const PictureFetch&) = delete;
@@ -57,6 +64,7 @@ public:
 
 private:
     PictureUrl url_;
+    PictureFit fit_;
     HttpRequest request_;
     std::future<DecodedPicture> decode_;
     std::string error_;
@@ -64,8 +72,10 @@ private:
 
 // Waiting routines that download one picture into the image (`LoadTexture`), or try a second
 // address when the first fails (`LoadTextureSpecial`). On a failure the image keeps what it had.
-Routine LoadTexture(Ref<Image> image, PictureUrl link);
-Routine LoadTextureSpecial(Ref<Image> image, PictureUrl link, PictureUrl link2);
+// The picture is kept no larger than `fit` (by default the image's own DrawnBox).
+Routine LoadTexture(Ref<Image> image, PictureUrl link, std::optional<PictureFit> fit = {});
+Routine LoadTextureSpecial(Ref<Image> image, PictureUrl link, PictureUrl link2,
+                           std::optional<PictureFit> fit = {});
 
 // A copy of a promotion component's picture-holder template, made for every picture request as
 // the components have always done; nothing uses the copies. No parent: the scene's top level.

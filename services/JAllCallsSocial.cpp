@@ -60,7 +60,7 @@ void PayShare(const ShareReward& r) {
     // One reward per flag, whatever happened since the share started.
     if (Flag(r.flag)) return;
     PlayerPrefs::SetString(r.flag, "true");
-    PayRewardCoins(r.coins);
+    PayRewardCoins(r.coins, "share");
     JAllCalls::ToastMessage(r.message);
 }
 
@@ -84,7 +84,7 @@ void SubscriptionReturn(double now) {
         if (JAllCalls::IsSubscribeChannel()) return;
         if (JFreeCredit* page = JFreeCredit::instance.alive()) page->SubscribeSuccessfully();
         JAllCalls::ToastMessage("You just rewarded 1,000 coins for subscribing our channel");
-        PayRewardCoins(JFreeCredit::kSubscribeCoins);
+        PayRewardCoins(JFreeCredit::kSubscribeCoins, "channel");
         JAllCalls::SetIsSubscribeChannelTo("true");
     } else {
         if (JAllCalls::subscriptionCount > 0) {
@@ -117,7 +117,7 @@ void JAllCalls::CallBackSignInGoogle() {
     if (IsSignInGoogleCreditGet()) return;
     SetIsSignInGoogleCreditGet("true");
     ToastMessage("Successfully Get 250 Coins for Sign In");
-    PayRewardCoins(250);
+    PayRewardCoins(250, "signin");
 }
 
 void JAllCalls::WhatsAppGroupShareToGetCoins() {

@@ -79,9 +79,10 @@ void JFirebaseManager::AnalyticEventProgress(float progressVal) {
     a::Analytics::LogEvent("progress", "percent", static_cast<double>(progressVal));
 }
 
+// The counters count the events logged: a name the service refuses is dropped with its log line
+// and leaves the count as it was.
 void JFirebaseManager::AnalyticEventError(const std::string& error) {
-    ++errorCount;
-    a::Analytics::LogEvent(error, "percent", std::int64_t{errorCount});
+    if (a::Analytics::LogEvent(error, "percent", std::int64_t{errorCount + 1})) ++errorCount;
 }
 
 void JFirebaseManager::AnalyticEventLevelUp(int levelUp) {
@@ -89,8 +90,7 @@ void JFirebaseManager::AnalyticEventLevelUp(int levelUp) {
 }
 
 void JFirebaseManager::AnalyticEventClaimReward(const std::string& reward) {
-    ++claimRewardCount;
-    a::Analytics::LogEvent(reward, "percent", std::int64_t{claimRewardCount});
+    if (a::Analytics::LogEvent(reward, "percent", std::int64_t{claimRewardCount + 1})) ++claimRewardCount;
 }
 
 }  // namespace rl

@@ -66,7 +66,7 @@ void JFreeCredit::OnReturn() {
             nativeOutTime = now;
             JAllCalls::SetIsSubscribeChannelTo("true");
             JAllCalls::ToastMessage("You just rewarded 1,000 coins for subscribing our channel");
-            PayRewardCoins(kSubscribeCoins);
+            PayRewardCoins(kSubscribeCoins, "channel");
         }
     } else if (freeCreditType == "YouTubeVideo") {
         if (now < nativeOutTime + kMinWatchAway) {
@@ -74,7 +74,7 @@ void JFreeCredit::OnReturn() {
         } else {
             nativeOutTime = now;
             JAllCalls::ToastMessage("You just rewarded 50 coins for subscribing our channel");
-            PayRewardCoins(kWatchCoins);
+            PayRewardCoins(kWatchCoins, "video");
         }
     }
     freeCreditType.clear();

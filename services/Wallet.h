@@ -4,6 +4,7 @@
 // services know nothing of the profile that keeps the balance or of the screens that show it.
 // Without a registered wallet a reward pays nothing.
 #include <memory>
+#include <string_view>
 
 namespace rl {
 
@@ -12,6 +13,12 @@ public:
     virtual ~Wallet() = default;
     // Adds `coins` to the player's balance (and shows the new balance where the game shows it).
     virtual void Pay(int coins) = 0;
+    // The same, saying where the coins come from ("daily", "video", "share", "channel", "signin"),
+    // for a wallet that reports what the player earns.
+    virtual void Earn(int coins, std::string_view source) {
+        (void)source;
+        Pay(coins);
+    }
 
     // The current run context's wallet; nullptr while none is registered.
     static Wallet* Current();
@@ -21,8 +28,8 @@ public:
 };
 
 // Pays a reward into the run's wallet.
-inline void PayRewardCoins(int coins) {
-    if (Wallet* w = Wallet::Current()) w->Pay(coins);
+inline void PayRewardCoins(int coins, std::string_view source) {
+    if (Wallet* w = Wallet::Current()) w->Earn(coins, source);
 }
 
 }  // namespace rl

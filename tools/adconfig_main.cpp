@@ -1,6 +1,7 @@
 // redline-adconfig: shows a maker what the game makes of an ad-configuration text. The text is parsed
-// by the game's own parser, from the game's defaults, and printed as one JSON object; findings that
-// a maker would want to fix go to stderr.
+// by the game's own parser, from the game's defaults, and printed as one JSON object (or, with
+// --list-pictures, the picture files the game would fetch for it, one a line); findings that a
+// maker would want to fix go to stderr.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "ads/AdsConfigLint.h"
 #include "ads/AdsDataHelper.h"
 #include "platform/core/log.h"
+#include "promo/PromoFiles.h"
 #include "redline_version.h"
 
 namespace {
@@ -110,6 +112,13 @@ int main(int argc, char** argv) {
     app.add_option("--version", version,
                    "the build's version name, compared with the version switch-off list "
                    "(default: this build's, " REDLINE_VERSION ")");
+    bool listPictures = false;
+    std::string playMod;
+    app.add_flag(
+        "--list-pictures", listPictures,
+        "print the picture files the game would fetch from imagePathUrl, one a line, instead of the JSON");
+    app.add_option("--play-mod", playMod,
+                   "the big ad's play mode, part of its picture's file name (shipped empty)");
     CLI11_PARSE(app, argc, argv);
 
     std::string error;
@@ -126,6 +135,10 @@ int main(int argc, char** argv) {
     helper.Initialize(*text, version, isAdsdisable);
 
     for (const auto& warning : rl::LintAdsConfig(*text)) std::cerr << "warning: " << warning << "\n";
+    if (listPictures) {
+        for (const auto& file : rl::PromoPictureFiles(helper, playMod)) std::cout << file << "\n";
+        return 0;
+    }
     std::cout << Dump(ConfigJson(helper, isAdsdisable)) << "\n";
     return 0;
 }

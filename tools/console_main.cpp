@@ -2,7 +2,7 @@
 // configuration in DIR/console.db, serves the game's configuration route and pictures as every
 // configuration server does (with ETags), and the console's page and API at /.
 //
-//   redline-console --data DIR [--port 8080] [--bind 127.0.0.1] [--token-file FILE]
+//   redline-console --data DIR [--port 8080] [--bind 127.0.0.1] [--token-file FILE] [--events SPEC]
 //   redline-console --data DIR export OUT [--listen 80]
 //
 // The first start makes the edit token (DIR/token, or --token-file; mode 0600) and prints it once;
@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 65535));
     cli.add_option("--bind", bind, "address to listen on")->capture_default_str();
     cli.add_option("--token-file", tokenFile, "file of the edit token (default DIR/token; made if missing)");
+    std::string events;
+    cli.add_option("--events", events,
+                   "where POST /events keeps the games' events: clickhouse=http://HOST:PORT/DB (default: "
+                   "the table events of DIR/console.db)");
     auto* exportCmd = cli.add_subcommand(
         "export", "write the current configurations, the pictures and an nginx configuration to OUT");
     exportCmd->add_option("OUT", out, "folder to write")->required();
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
         settings.data = data;
         settings.defaultAppId = rl::JAds::appId.empty() ? "redline" : rl::JAds::appId;
         settings.setUp = rl::JAds::controllerSetUp;
+        settings.events = events;
 
         if (exportCmd->parsed()) {
             ConsoleApp app(settings);

@@ -6,6 +6,9 @@
 //   GET /NAME               DIR/images/NAME, the name matched exactly (404 otherwise; names holding "/",
 //                           ".." or "%" are refused)
 //   GET /redirect/N/NAME    N redirects in a row (N >= 1), then /NAME
+//   POST /events            the game's analytics events (JSON lines), each kept once by its id in
+//                           DIR/events.db, or in ClickHouse with --events clickhouse=http://HOST:PORT/DB;
+//                           GET /dashboards charts them (tools/events/dashboards.h)
 //
 // Fault options turn it into a misbehaving server: --status, --delay, --drop, --garbage, --endless,
 // --redirect, --redirect-loop, --drip, --html, --huge, --picture; --tls serves HTTPS with a throwaway
@@ -35,6 +38,8 @@
 #include <string>
 #include <thread>
 
+#include "tools/events/dashboards.h"
+#include "tools/events/event_store.h"
 #include "tools/serve/ServeFiles.h"
 
 namespace {
@@ -61,6 +66,7 @@ struct Options {
     long long huge = 0;   // every reply this many bytes, sent without a length
     std::string picture;  // "text", "giant", "giant-jpeg": what every picture GET answers
     bool tls = false;
+    std::string events;  // where POST /events keeps the events; empty: DIR/events.db
 };
 
 void Log(const std::string& line) {
@@ -306,6 +312,16 @@ int RunHttp(const Options& o) {
         return 1;
     }
     auto& s = *server;
+    std::unique_ptr<rl::events::EventStore> events;
+    try {
+        events = rl::events::OpenEvents(o.events, (fs::path(o.root) / "events.db").string());
+    } catch (const std::exception& e) {
+        Log(std::string("cannot keep events: ") + e.what());
+        return 1;
+    }
+    // A device's batch is at most 500 events; a load test's may be larger.
+    s.set_payload_max_length(64u << 20);
+    rl::events::MountEvents(s, *events);
     // Delayed and endless replies each hold a worker; keep enough for the tests' parallel requests.
     s.new_task_queue = [] { return new httplib::ThreadPool(64); };
     s.set_pre_routing_handler([&o](const auto& req, auto& res) { return Faults(o, req, res); });
@@ -371,6 +387,9 @@ int main(int argc, char** argv) {
                    "pixels), giant-jpeg (the same as a JPEG)")
         ->check(CLI::IsMember({"text", "giant", "giant-jpeg"}));
     app.add_flag("--tls", o.tls, "serve HTTPS with a throwaway self-signed certificate");
+    app.add_option(
+        "--events", o.events,
+        "where POST /events keeps the events: clickhouse=http://HOST:PORT/DB (default: DIR/events.db)");
     drop->excludes(garbage);
     CLI11_PARSE(app, argc, argv);
     o.anyAppid = appid->count() == 0;

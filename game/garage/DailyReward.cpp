@@ -136,7 +136,7 @@ void DailyReward::OnClaimReward(int coins) {
     if (isClaimed) return;
     PlaySoundEffect("CoinSound");
     ClaimedNow();
-    GameData::AddCoins(coins);
+    GameData::EarnCoins(coins, "daily");
     if (GameManager* gm = GameManager::instance.alive()) gm->OnClaimDailyReward();
 }
 

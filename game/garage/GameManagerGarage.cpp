@@ -169,7 +169,7 @@ void GameManager::UpgradeBoost() {
     if (!CarsData || B >= BoosterRecords() - 1) return;
     const long long price = CarsData->BoosterPrice(car, B);
     if (GameData::GetCoins() >= price) {
-        GameData::AddCoins(-price);
+        GameData::SpendCoins(price, "booster", car);
         GameData::SetBoosterupgrade(car, B + 1);
         coinsval = "-";
         UpgradeCurrency();
@@ -186,7 +186,7 @@ void GameManager::Upgradeengine() {
     if (!CarsData || E >= EngineRecords() - 1) return;
     const long long price = CarsData->EnginePrice(car, E);
     if (GameData::GetCoins() >= price) {
-        GameData::AddCoins(-price);
+        GameData::SpendCoins(price, "engine", car);
         GameData::Setengineupgrade(car, E + 1);
         coinsval = "-";
         UpgradeCurrency();
@@ -202,7 +202,7 @@ void GameManager::UpgradeBonus() {
     if (N < kBonusMax) {
         const long long price = BonusPrice(N);
         if (GameData::GetCoins() >= price) {
-            GameData::AddCoins(-price);
+            GameData::SpendCoins(price, "bonus", N + 1);
             GameData::SetBonusupgrade(N + 1);
         }
         // The coin bar flashes red whether or not the bonus was bought.

@@ -9,6 +9,7 @@
 #include "game/shell/ImageColor.h"
 #include "game/shell/PageTween.h"
 #include "hub/JAllCalls.h"
+#include "platform/sdk/services/analytics.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
@@ -46,6 +47,8 @@ void GameManager::savename() {
     const std::string note = NameNote(t, reg);
     if (note.empty()) {
         GameData::SetYourname(t);
+        // Only that a name was set: the name itself never leaves the device.
+        rl::sdk::analytics::Analytics::LogEvent("name_set");
         if (PageTween* page = namenpage.get()) page->DeTweenPage();
         if (rl::Text* n = nameerrortext.get()) n->SetText("");
         Setname();

@@ -8,6 +8,7 @@
 #include "game/shell/PopUpManager.h"
 #include "game/shell/SoundEffects.h"
 #include "hub/JAllCalls.h"
+#include "platform/core/application.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -71,8 +72,16 @@ void Menu::Update() {
         settingsHidden_ = true;
         if (currentpage != "settings") Show(settingspage, false);
     }
+    WatchQuit();
     if (!rl::Input::GetKeyDown(rl::Key::Escape)) return;
-    // The back key: resumes a paused race, pauses one under way, leaves the menu's pages.
+    // The back key: resumes a paused race, pauses one under way, leaves the menu's pages, and on the
+    // start screen asks whether to quit (a second press keeps racing).
+    PopUpManager* popUp = PopUpManager::instance.alive();
+    if (quitting_) {
+        if (popUp) popUp->OnClosePopUP();
+        WatchQuit();
+        return;
+    }
     if (Shown(pausepage)) {
         BackButton();
         return;
@@ -89,6 +98,40 @@ void Menu::Update() {
         onclosesettings();
     else if (currentpage == "cars" || currentpage == "store")
         BackButton();
+    else if (currentpage == "menu" && !(popUp && popUp->shown()))
+        AskToQuit();
+}
+
+void Menu::AskToQuit() {
+    PopUpManager* popUp = PopUpManager::instance.alive();
+    if (!popUp || quitting_) return;
+    OnClick();
+    rl::JAllCalls::ShowExitPage();
+    exitBeside_ = rl::JAllCalls::ExitPageShown();
+    popUp->Ask(
+        TypeOfButton::quit,
+        {"QUIT", "Leaving the track?", "Your coins, cars and upgrades stay on this device.", ""},
+        [] { rl::Application::Quit(); }, [] { rl::JAllCalls::HideAll(); });
+    popUp->SetAside(exitBeside_);
+    quitting_ = true;
+    rl::Trace::Emit("quitdialog", {{"on", true}, {"exitpage", exitBeside_}});
+}
+
+// The question ends however it is answered: its own buttons, its X, the back key, or the exit
+// page's own button (keep playing), which closes the question with it; and with a race started.
+void Menu::WatchQuit() {
+    if (!quitting_) return;
+    PopUpManager* popUp = PopUpManager::instance.alive();
+    const GameManager* gm = Race();
+    const bool raced = gm && gm->taptoplay;  // the race has started: the question is moot
+    const bool open = popUp && popUp->shown();
+    const bool exitGone = exitBeside_ && !rl::JAllCalls::ExitPageShown();
+    if (open && !exitGone && !raced) return;
+    if (open) popUp->OnClosePopUP();
+    if (exitBeside_ && !exitGone) rl::JAllCalls::HideAll();
+    quitting_ = false;
+    exitBeside_ = false;
+    rl::Trace::Emit("quitdialog", {{"on", false}, {"exitpage", false}});
 }
 
 void Menu::SetPage(const std::string& current, const std::string& last) {
@@ -152,12 +195,38 @@ void Menu::BuyCar() {
         return;
     }
     const int price = carprices[static_cast<std::size_t>(selectedcar)];
+    PopUpManager* p = PopUpManager::instance.alive();
+    if (GameData::GetCoins() < price) {
+        if (p) p->SetMessage(TypeOfButton::yesNo, TypeOfMessage::insufficentCoins);
+        return;
+    }
+    // Coins are spent only on the player's word: the dialog asks first, and says what a new car
+    // starts with (engine and booster upgrades belong to each car; the coin bonus to the player).
+    const int car = selectedcar;
+    const std::string name = "CAR " + std::to_string(car);
+    if (!p) {
+        Purchase(car);
+        return;
+    }
+    rl::Ref<Menu> self(this);
+    p->Ask(TypeOfButton::yesNo,
+           {"NEW CAR", "Buy " + name + " for " + std::to_string(price) + " coins?",
+            "Upgrades are per car: " + name + " comes with its own engine and booster levels.",
+            "The coin bonus stays yours."},
+           [self, car] {
+               if (Menu* m = self.alive()) m->Purchase(car);
+           });
+}
+
+void Menu::Purchase(int car) {
+    if (car < 0 || static_cast<std::size_t>(car) >= carprices.size() || GameData::IsCarUnlock(car)) return;
+    const int price = carprices[static_cast<std::size_t>(car)];
     TypeOfMessage message = TypeOfMessage::insufficentCoins;
-    if (GameData::GetCoins() >= price) {
-        GameData::AddCoins(-static_cast<long long>(price));
-        GameData::UnlockCar(selectedcar);
+    if (GameData::GetCoins() >= price) {  // the coins may have gone since the question
+        GameData::SpendCoins(price, "car", car);
+        GameData::UnlockCar(car);
         Unlock(Achievement::FirstCar);
-        CheckCarAtSelection();
+        if (car == selectedcar) CheckCarAtSelection();
         if (GameManager* gm = Race()) {
             gm->coinsval = "-";
             gm->UpgradeCurrency();

@@ -44,7 +44,11 @@ public:
     void OnCarSelection();
     void Carselect(int carno);
     void CheckCarAtSelection();
+    // Buys the selected car: a shortage says so; otherwise the pop-up dialog asks first ("Buy CAR 2
+    // for 4000 coins?", upgrades being per car), and its yes buys.
     void BuyCar();
+    // The purchase itself, once confirmed.
+    void Purchase(int car);
     void OnCloseCarSelection();
     void BackButton();
     void Onsettings();
@@ -52,6 +56,9 @@ public:
     void OnStore();
     void OnPause();
     void ButtonMoreGames();
+    // The back key on the start screen: "quit the game?" in the pop-up dialog (QuitYes quits,
+    // QuitNo keeps racing), with the hub's exit page beside it when the hub has one ready.
+    void AskToQuit();
     void OnClick();
     void OnBckClick();
 
@@ -62,6 +69,10 @@ private:
     void SetPage(const std::string& current, const std::string& last);
     void SetPage(const std::string& current) { SetPage(current, lastpage); }
     bool settingsHidden_ = false;  // the settings page is hidden once its toggles have loaded
+    // The quit question is up; with the exit page beside it.
+    bool quitting_ = false;
+    bool exitBeside_ = false;
+    void WatchQuit();
 };
 
 }  // namespace redline

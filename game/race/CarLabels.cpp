@@ -51,7 +51,8 @@ void CarLabels::LateUpdate() {
     const bool covered = Up(gm->bostpage) || Up(gm->levelcompletpage) || Up(gm->saveme) ||
                          Up(gm->levelfailpage) || Up(gm->pausepage);
     Draw(gm->playerCar.get(), !covered);  // before the tap the player's car is not among `allcars`
-    for (const auto& car : gm->allcars) Draw(car.get(), !covered);
+    // The opponents come into view with the tap (GameManager::ShowOpponents), their labels with them.
+    for (const auto& car : gm->allcars) Draw(car.get(), !covered && (gm->taptoplay || car == gm->playerCar));
 }
 
 }  // namespace redline

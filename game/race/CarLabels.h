@@ -1,7 +1,8 @@
 #pragma once
 // The name labels above the cars read over the race and over the start screen. While a page
 // covers the race (the boost meter, the results, the save-me and failed pages, the pause page)
-// they are not drawn: a label standing in the world would read through the page's panel.
+// they are not drawn: a label standing in the world would read through the page's panel. The
+// opponents' labels wait for the tap, as the opponents do.
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/garage/Menu.h"
+#include "game/race/Autoshift.h"
+#include "game/race/AutoshiftOnOff.h"
 #include "game/race/LevelManiger.h"
 #include "game/race/RearWheelDrive.h"
 #include "game/race/VehicleCamera.h"
@@ -20,6 +23,7 @@
 #include "platform/core/trace.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/color_effect.h"
+#include "platform/sdk/services/analytics.h"
 #include "platform/store/store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/image.h"
@@ -87,6 +91,14 @@ std::string GroupDigits(long long value) {
     return value < 0 ? "-" + out : out;
 }
 
+std::string RaceTimeText(double seconds) {
+    const long long hundredths = seconds > 0 ? static_cast<long long>(std::floor(seconds * 100 + 1e-6)) : 0;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%lld:%02lld.%02lld", hundredths / 6000, hundredths / 100 % 60,
+                  hundredths % 100);
+    return buf;
+}
+
 rl::WaitUntil ClockReaches(double due) {
     return rl::WaitUntil([due] { return rl::Time::time() >= due - 1e-6; });
 }
@@ -123,6 +135,8 @@ void GameManager::Start() {
         if (GameManager* gm = instance.alive()) gm->ErrorLoadingRate();
     };
     if (rl::ColorEffect* fx = camcolour.get()) sceneSaturation_ = fx->saturation;
+    // Autoshift as the player's setting has it, not as a console call or the A key left it.
+    Autoshift::SetEnabled(AutoshiftOnOff::Setting());
     if (levelno >= 1) GameData::SetLevel(levelno);
     Show(taptoplaypage, true);
     rl::JAllCalls::ShowAdvanceAd();
@@ -249,8 +263,14 @@ void GameManager::TapToPlay() {
     CloseCurrencyBar();
     Show(taptoplaypage, false);
     taptoplay = true;
+    ShowOpponents(true);
     for (auto& g : gamecontant) Show(g, true);
     allcars.push_back(playerCar);
+    goAt_ = finishAt_ = -1;
+    rl::sdk::analytics::Analytics::LogEvent(
+        "race_start", {{"level", std::int64_t{GameData::GetLevel()}},
+                       {"car", std::int64_t{GameData::Getcar()}},
+                       {"handling", std::string(Autoshift::enabled() ? "autoshift" : "manual")}});
     StartCoroutine(StartTheGame());
 }
 
@@ -268,6 +288,7 @@ rl::Routine GameManager::StartTheGame() {
         rl::Text* t = textStartCounter.get();
         if (counter <= 0) {
             startGame = true;
+            goTime = goAt_ = rl::Time::time();
             if (t) t->SetText("");
             co_return;
         }
@@ -278,6 +299,7 @@ rl::Routine GameManager::StartTheGame() {
 // ---- the race loop
 
 void GameManager::Update() {
+    FollowBanner();
     // The garage's figures wait for their measurements one frame each (none during a race).
     measuresLeft_ = 1;
     if (figuresPending_ && !taptoplay) {
@@ -285,8 +307,21 @@ void GameManager::Update() {
         ShowCarStats();
         if (selectedShown_ > 0) ShowSelectedCarStats(selectedShown_);
     }
-    if (!taptoplay) return;
+    if (!taptoplay) {
+        // The opponents wait out of view; the parts their cars add as they start (the wheels)
+        // with them.
+        if (rl::Object::treeVersion() != opponentsHiddenAt_) {
+            ShowOpponents(false);
+            opponentsHiddenAt_ = rl::Object::treeVersion();
+        }
+        return;
+    }
     MoveKnob();
+    if (currentGear != 0)
+        if (rl::Text* t = shifthint.get(); t && t->gameObject().activeSelf()) {
+            t->SetText("");
+            t->gameObject().SetActive(false);
+        }
     if (currentGear >= healpgear) Show(healphand, false);
     if (!startGame) return;
     RearWheelDrive* car = currentCar.get();
@@ -347,6 +382,10 @@ void GameManager::Overspeed(float m) {
 }
 
 void GameManager::Speedometer(float m) {
+    if (currentGear == 0) {
+        NeutralSpeedometer(m);
+        return;
+    }
     if (currentGear < 1 || currentGear > 5 || static_cast<std::size_t>(currentGear) >= gearSpeed.size())
         return;
     const float max = static_cast<float>(gearSpeed[static_cast<std::size_t>(currentGear)]);
@@ -362,6 +401,21 @@ void GameManager::Speedometer(float m) {
     if (rl::GameObject* needle = meterneedle.get())
         needle->transform().localRotation = rl::Quat::Euler(0, 0, max > 0 ? -180 * v / max : 0);
     if (readout) readout->SetText(GroupDigits(std::lround(v)));
+}
+
+// In neutral no gear's scale applies: once the dial has read a speed (a missed shift, a continue),
+// it goes on reading the car's speed, the needle on the top gear's scale, the whole of the dial.
+void GameManager::NeutralSpeedometer(float m) {
+    rl::Text* readout = carspeedtext.get();
+    if (!readout || readout->text().empty()) return;  // standing at the start: nothing to read yet
+    if (destroy || !readout->gameObject().activeInHierarchy()) return;  // a wreck, a page over the race
+    reducedValue = 0;
+    const float v = m * 10;
+    readout->SetText(GroupDigits(std::lround(v)));
+    const float top = gearSpeed.size() > 5 ? static_cast<float>(gearSpeed[5]) : 0.0f;
+    if (rl::GameObject* needle = meterneedle.get())
+        needle->transform().localRotation =
+            rl::Quat::Euler(0, 0, top > 0 ? -180 * std::min(v, top) / top : 0);
 }
 
 void GameManager::showmeterneedle(float& reduced, float maxValue) {
@@ -404,7 +458,18 @@ void GameManager::ChangeGearTo(int gear) {
     if (gear > lastgear + 1) {  // more than one gear up at once: back to neutral
         ChangeGearTo(0);
         Handlevibrate();
+        ShowShiftHint();
     }
+}
+
+void GameManager::ShowShiftHint() {
+    if (rl::Text* t = shifthint.get()) {
+        t->SetText(kShiftHint);
+        t->gameObject().SetActive(true);
+    }
+    // The ring goes to gear 1 even where it has pointed there before.
+    healpgear = 0;
+    ShowHealp(1);
 }
 
 void GameManager::ChangeCarSpeed() {
@@ -461,14 +526,23 @@ rl::Routine GameManager::coinflash(std::string val) {
     if (rl::Image* f = coinsbarflash.get()) f->gameObject().SetActive(false);
 }
 
+// The banner's area makes room for the banner while one is on the screen: it comes a moment after
+// it is asked for (when its ad has loaded), or not at all.
 void GameManager::ShowBanner() {
     rl::JAllCalls::ShowBanner();
-    UpdateRectPos(true);
+    FollowBanner();
 }
 
 void GameManager::HideBanner() {
     rl::JAllCalls::HideBanner();
-    UpdateRectPos(false);
+    FollowBanner();
+}
+
+void GameManager::FollowBanner() {
+    const bool visible = rl::JAllCalls::BannerVisible();
+    if (visible == bannerRoom_) return;
+    bannerRoom_ = visible;
+    UpdateRectPos(visible);
 }
 
 void GameManager::UpdateRectPos(bool toVal) {

@@ -77,6 +77,7 @@ public:
     rl::Ref<rl::Text> textStartCounter;
     bool taptoplay = false;
     bool startGame = false;
+    double goTime = -1;  // game clock at GO, the end of the countdown; below 0 before it
 
     // Gears and the gear gate.
     std::vector<int> gearSpeed;    // per gear: top speed on the dial, and the gear's torque
@@ -91,6 +92,9 @@ public:
     int currentCarSpeed = 0;
     rl::Ref<rl::GameObject> healphand;
     int healpgear = 0;
+    // Over the gate while the car stands in neutral after a missed shift or a continue: what to do.
+    rl::Ref<rl::Text> shifthint;
+    static constexpr const char* kShiftHint = "MISSED SHIFT \u2014 TAP 1";
 
     // Speedometer and red zone.
     rl::Ref<rl::GameObject> meterneedle;
@@ -199,8 +203,14 @@ public:
     static inline bool showRate = false;        // the rate prompt is due; for the run of the game
 
     void Setaicars();
+    // The AI cars drawn or not: the start screen shows the player's car alone (its buttons stand
+    // where the opponents' lanes run); they come into view with the tap.
+    void ShowOpponents(bool on);
     void setAiSlider();
     void ShowRank();
+    // The time column of the rank rows shown: each car's own race time, from GO to its finish
+    // line, or "--:--" while it is still short of the line. Run by ShowRank and at every finish.
+    void ShowRankTimes();
 
     void ShowBoster();
     void AplyBost();
@@ -217,6 +227,9 @@ public:
     rl::Routine Savemefillbar();
     rl::Routine Savemecounter();
     void ButtonSaveMe();
+    // The save-me page's "NO THANKS": the wait ends at once and the level fails, as when the bar
+    // runs out.
+    void NoThanks();
     void ContinueatSave();
     void OnClickSaveme();
     void levelfail();
@@ -237,6 +250,9 @@ public:
     rl::Routine StartTheGame();
     void ChangeGearTo(int gear);
     void ShowHealp(int gearto);
+    // The car is in neutral by no choice of the player's (a shift that skipped a gear, a continue):
+    // the hint over the gate and the hint ring on gear 1, until a gear is engaged.
+    void ShowShiftHint();
     void showmeterneedle(float& reducedValue, float maxValue);
     void ChangeCarSpeed();
     void SetAllcars();
@@ -319,6 +335,7 @@ private:
     void ShowHud(bool on);
     void SetSaturationValue(float value);
     void ShowFailedPage();
+    void FailWreck();  // the save-me wait is over without a continue: the level fails
     void FreezeAiCars(bool frozen);
     void ResetRaceForRestart();
     void EmitResult(const char* page);
@@ -328,6 +345,8 @@ private:
     bool fading_ = false;   // the grey fade is running
     bool lost_ = false;     // the race is lost: the failed page is shown or on its way
     bool claimed_ = false;  // the double reward has been paid
+    double goAt_ = -1;      // game clock at GO, and when the player's car crossed the line
+    double finishAt_ = -1;
     // Each wreck owns its save-me sequence (fade, page, counter, draining bar): the sequence ends
     // when this number moves on, which a continue and the next wreck do.
     int saveMeRun_ = 0;
@@ -336,9 +355,13 @@ private:
     std::vector<std::pair<rl::Ref<rl::Rigidbody>, rl::RigidbodyConstraints>> frozenAi_;
     void Overspeed(float m);
     void Speedometer(float m);
+    void NeutralSpeedometer(float m);
     void SetOverspeedShown(bool on);
     bool overspeedShown_ = false;
-    bool redZoneSeen_ = false;  // the needle was in the red in this race
+    void FollowBanner();
+    bool bannerRoom_ = false;              // the banner's area stands lower: a banner is on the screen
+    std::uint64_t opponentsHiddenAt_ = 0;  // the object tree as the opponents were last hidden
+    bool redZoneSeen_ = false;             // the needle was in the red in this race
 };
 
 // Positions on the gear gate: UI points are placed by their rect transforms.
@@ -346,6 +369,8 @@ rl::Vec3 PointOf(const rl::GameObject& obj);
 void PlaceAt(rl::GameObject& obj, rl::Vec3 p);
 // A whole number with group separators: 12,450.
 std::string GroupDigits(long long value);
+// A race time as the results show it: "m:ss.hh" (0:21.48), hundredths cut, not rounded.
+std::string RaceTimeText(double seconds);
 // Waits until the game clock reaches `due`. A run of waits counted from one start keeps to its
 // schedule: each wait ends on the first frame at or after its time, without adding the part-frame
 // the previous one overran (the countdowns of the start and of the save-me page).

@@ -1,5 +1,5 @@
 // The race controller's AI field and ranking: the AI cars picked and placed at set-up, their
-// progress bars, and the rank rows of the results page.
+// progress bars, and the rank rows of the results page with each car's own race time.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
@@ -23,13 +24,6 @@ namespace {
 rl::Vec3 PositionOf(const std::vector<rl::Ref<rl::GameObject>>& points, std::size_t i) {
     rl::GameObject* p = i < points.size() ? points[i].get() : nullptr;
     return p ? p->transform().position() : rl::Vec3::zero();
-}
-
-// "mm:ss" of whole seconds, at least two digits each.
-std::string MinutesSeconds(long long s) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld", s / 60, s % 60);
-    return buf;
 }
 
 }  // namespace
@@ -112,6 +106,14 @@ void GameManager::Setaicars() {
         rl::Trace::Emit("aicar",
                         {{"car", name}, {"model", tpl->gameObject().name}, {"lane", static_cast<int>(i)}});
     }
+    ShowOpponents(taptoplay);
+}
+
+void GameManager::ShowOpponents(bool on) {
+    for (auto& ai : currentaicar)
+        if (CarAiController* c = ai.get())
+            for (rl::MeshRenderer* m : c->gameObject().GetComponentsInChildren<rl::MeshRenderer>(true))
+                m->SetEnabled(on);
 }
 
 void GameManager::setAiSlider() {
@@ -142,8 +144,22 @@ void GameManager::ShowRank() {
             if (rl::Transform* parent = text->transform().parent()) parent->gameObject().SetActive(true);
             text->SetText(std::to_string(car->rank) + ". " + car->gameObject().name + " ");
         }
+    }
+    ShowRankTimes();
+}
+
+void GameManager::ShowRankTimes() {
+    for (auto& ref : allcars) {
+        RearWheelDrive* car = ref.get();
+        if (!car || car->rank <= 0) continue;
+        const auto row = static_cast<std::size_t>(car->rank);
+        if (row >= ranknames.size() || row >= textTimetaken.size()) continue;
+        // Only the rows the results have shown: a car crossing mid-race fills nothing yet.
+        rl::Text* name = ranknames[row].get();
+        rl::Transform* parent = name ? name->transform().parent() : nullptr;
+        if (!parent || !parent->gameObject().activeSelf()) continue;
         if (rl::Text* time = textTimetaken[row].get())
-            time->SetText(MinutesSeconds(static_cast<long long>(t * static_cast<float>(car->rank))));
+            time->SetText(car->finishpoint && car->racetime >= 0 ? RaceTimeText(car->racetime) : "--:--");
     }
 }
 

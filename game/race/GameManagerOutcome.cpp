@@ -20,6 +20,7 @@
 #include "platform/core/trace.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/color_effect.h"
+#include "platform/sdk/services/analytics.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -70,6 +71,7 @@ void GameManager::RegisterOutcomeMethods() {
     Method("Retry", &GameManager::Retry);
     Method("RetryOnPause", &GameManager::RetryOnPause);
     Method("ButtonSaveMe", &GameManager::ButtonSaveMe);
+    Method("NoThanks", &GameManager::NoThanks);
 }
 
 void GameManager::ShowHud(bool on) {
@@ -82,8 +84,18 @@ void GameManager::SetSaturationValue(float value) {
 
 void GameManager::EmitResult(const char* page) {
     rl::Text* reason = faildbytext.get();
-    rl::Trace::Emit("result", {{"page", page},
-                               {"reason", std::string(page) == "failed" && reason ? reason->text() : ""}});
+    const bool complete = std::string_view(page) == "complete";
+    rl::Trace::Emit("result", {{"page", page}, {"reason", !complete && reason ? reason->text() : ""}});
+    const RearWheelDrive* car = currentCar.get();
+    const int rank = car ? car->rank : 0;
+    const char* result = complete ? (rank == 1 ? "win" : "lose") : destroy ? "wreck" : "lose";
+    const double end = finishAt_ >= 0 ? finishAt_ : rl::Time::time();
+    rl::sdk::analytics::Analytics::LogEvent(
+        "race_end", {{"level", std::int64_t{GameData::GetLevel()}},
+                     {"result", std::string(result)},
+                     {"rank", std::int64_t{rank}},
+                     {"time", goAt_ >= 0 ? std::round((end - goAt_) * 1000) / 1000 : 0.0},
+                     {"zone", std::int64_t{rewardval}}});
 }
 
 // ---- finish, boost, reward
@@ -99,6 +111,7 @@ void GameManager::ChangecamOnBost() {
 }
 
 void GameManager::ShowBoster() {
+    if (finishAt_ < 0) finishAt_ = rl::Time::time();
     ChangecamOnBost();
     ShowHud(false);
     // A race already lost (the grey fade is on its way to the failed page) gets no boost.
@@ -162,7 +175,7 @@ void GameManager::SetScore() {
     currentReward = static_cast<int>(std::clamp(paid / 1000, -kMax, kMax));
     // The page shows the coins paid, written as the coin bar writes the balance.
     if (rl::Text* t = rewardvaltext.get()) t->SetText(std::to_string(currentReward));
-    GameData::AddCoins(currentReward);
+    GameData::EarnCoins(currentReward, "race");
     coinsval = "+";
     UpgradeCurrency();
     rl::Trace::Emit("score", {{"score", score},
@@ -222,6 +235,7 @@ void GameManager::ResetRaceForRestart() {
     CancelInvoke();
     taptoplay = false;
     startGame = false;
+    goTime = -1;
     destroy = false;
     ispagethare = false;
     setscore = false;
@@ -234,6 +248,10 @@ void GameManager::ResetRaceForRestart() {
     redZoneSeen_ = false;
     if (currentGear != 0) ChangeGearTo(0);
     lastgear = 0;
+    if (rl::Text* hint = shifthint.get()) {
+        hint->SetText("");
+        hint->gameObject().SetActive(false);
+    }
     for (rl::Ref<rl::GameObject>* page : {&bostpage, &levelcompletpage, &saveme, &levelfailpage})
         Show(*page, false);
     for (auto& b : nextandclaimbtn) Show(b, false);
@@ -367,13 +385,22 @@ rl::Routine GameManager::Savemefillbar() {
         // A continue ends this wreck's bar; the next wreck drains a bar of its own.
         if (run != saveMeRun_) co_return;
         rl::Image* bar = savemefillbar.get();
-        if (bar && bar->fillAmount() <= 0 && !savepoint) {
-            Show(saveme, false);
-            if (rl::Text* t = faildbytext.get()) t->SetText("Your car crash");
-            levelfail();
-        }
+        if (bar && bar->fillAmount() <= 0 && !savepoint) FailWreck();
     }
     co_await rl::WaitForSeconds(0.1);
+}
+
+void GameManager::FailWreck() {
+    Show(saveme, false);
+    if (rl::Text* t = faildbytext.get()) t->SetText("Your car crash");
+    levelfail();
+}
+
+void GameManager::NoThanks() {
+    // Only while the page waits for the player's answer.
+    if (!destroy || savepoint || !Shown(saveme)) return;
+    saveMeRun_ += 1;  // the wait is over: this wreck's bar and counter stop
+    FailWreck();
 }
 
 void GameManager::ButtonSaveMe() {
@@ -411,7 +438,9 @@ void GameManager::ContinueatSave() {
     ShowHud(true);
     FreezeAiCars(false);
     Setname();
+    ShowShiftHint();  // the car stands in neutral
     rl::Trace::Emit("continue", {});
+    rl::sdk::analytics::Analytics::LogEvent("continue", {{"source", std::string("video")}});
 }
 
 // ---- lost
@@ -457,7 +486,7 @@ void GameManager::VideoCallBack() {
         if (claimed_ || !setscore) return;  // one double reward per race, once it is known
         claimed_ = true;
         rewardvideo.clear();
-        GameData::AddCoins(currentReward);
+        GameData::EarnCoins(currentReward, "double");
         AdvanceLevel();
         coinsval = "+";
         UpgradeCurrency();

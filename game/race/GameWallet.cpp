@@ -6,7 +6,11 @@
 namespace redline {
 
 void GameWallet::Pay(int coins) {
-    GameData::AddCoins(coins);
+    Earn(coins, "other");
+}
+
+void GameWallet::Earn(int coins, std::string_view source) {
+    GameData::EarnCoins(coins, source);
     if (GameManager* gm = GameManager::instance.alive()) {
         gm->coinsval = "+";
         gm->UpgradeCurrency();

@@ -8,6 +8,7 @@ namespace redline {
 class GameWallet : public rl::Wallet {
 public:
     void Pay(int coins) override;
+    void Earn(int coins, std::string_view source) override;
 };
 
 }  // namespace redline

@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -68,7 +69,8 @@ void RearWheelDrive::TurnLabel(float yaw) {
 }
 
 void RearWheelDrive::Update() {
-    const float steer = maxAngle * SteeringInput();
+    // The arrow keys steer the player's car; an AI car keeps to its lane.
+    const float steer = isai ? 0.0f : maxAngle * SteeringInput();
     GameManager* gm = GameManager::instance.get();
     if (gm && gm->destroy) return;  // the wreck is being shown: no car changes its wheels
     if (onbost)
@@ -167,10 +169,19 @@ void RearWheelDrive::OnFinish() {
         gm->ShowBoster();
         gm->ButtonResetCar();
     }
+    // Past the line an AI car runs out straight on in its own lane: whatever its wheels meet on the
+    // run-out, it never turns into the player's car standing in the reward zones beside it.
+    if (isai)
+        if (rl::Rigidbody* body = rigid.get())
+            body->constraints = body->constraints | rl::RigidbodyConstraints::FreezePositionX |
+                                rl::RigidbodyConstraints::FreezeRotationY |
+                                rl::RigidbodyConstraints::FreezeRotationZ;
     TurnLabel(0);
+    if (!finishpoint && gm->goTime >= 0) racetime = rl::Time::time() - gm->goTime;
     finishpoint = true;
     if (!ranked) rank = gm->curentrank;
     rl::Trace::Emit("finish", {{"car", gameObject().name}, {"rank", rank}});
+    gm->ShowRankTimes();  // a car that crosses while the results show gets its time there
 }
 
 void RearWheelDrive::OnBoster() {

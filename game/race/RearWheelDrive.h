@@ -36,7 +36,8 @@ public:
     bool onbost = false;
     bool isai = false;
     bool finishpoint = false;
-    float speedval = 0;  // the player's power ramp, 0..5
+    double racetime = -1;  // seconds from GO to this car's finish line; below 0 until it is crossed
+    float speedval = 0;    // the player's power ramp, 0..5
     // The car's own engine torque over the gear torque it is given (its tuning; 1 on the AI cars).
     float carTorque = 1;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/sdk/services/analytics.h"
 #include "platform/store/store.h"
 
 namespace redline {
@@ -33,6 +34,23 @@ int GameData::AddCoins(long long delta) {
     int coins = SaturatingAdd(GetCoins(), delta);
     SetCoins(coins);
     return coins;
+}
+
+int GameData::EarnCoins(long long amount, std::string_view source) {
+    const int balance = AddCoins(amount);
+    rl::sdk::analytics::Analytics::LogEvent("coins_earned", {{"source", std::string(source)},
+                                                             {"amount", std::int64_t{amount}},
+                                                             {"balance", std::int64_t{balance}}});
+    return balance;
+}
+
+int GameData::SpendCoins(long long amount, std::string_view item, int id) {
+    const int balance = AddCoins(-amount);
+    rl::sdk::analytics::Analytics::LogEvent("coins_spent", {{"item", std::string(item)},
+                                                            {"id", std::int64_t{id}},
+                                                            {"amount", std::int64_t{amount}},
+                                                            {"balance", std::int64_t{balance}}});
+    return balance;
 }
 
 int GameData::GetLevel() {

@@ -3,6 +3,7 @@
 // own and no caching, so every reader sees the same value.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace redline {
 
@@ -12,6 +13,11 @@ public:
     static void SetCoins(int coins);
     // Adds (or, negative, takes) coins, saturating at the 32-bit limits whatever the save holds.
     static int AddCoins(long long delta);
+    // The same for coins earned from `source` (race, double, daily, video, share, channel, signin)
+    // and spent on an item (car, engine, booster, bonus; `id` its car or level), logged as the
+    // events coins_earned and coins_spent in the frame that writes the balance.
+    static int EarnCoins(long long amount, std::string_view source);
+    static int SpendCoins(long long amount, std::string_view item, int id);
 
     static int GetLevel();  // a stored 0 reads as 1
     static void SetLevel(int no);

@@ -9,6 +9,7 @@
 #include "platform/store/store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace redline {
@@ -37,7 +38,7 @@ const std::array<PopUpManager::Message, 10> kMessages{{
      false},
 }};
 
-constexpr std::array<std::string_view, 3> kButtonNames{"ok", "yesNo", "retry"};
+constexpr std::array<std::string_view, 4> kButtonNames{"ok", "yesNo", "retry", "quit"};
 constexpr std::array<std::string_view, 10> kMessageNames{
     "levelisUnlock_Succ", "playerIsUnlock_Succ", "insufficentCoins",  "GetCoins_Succ",   "GetGems_Succ",
     "pleaseWait",         "insufficentGems",     "facebookloginSucc", "googleloginsucc", "youtubsubsSucc"};
@@ -93,22 +94,60 @@ void PopUpManager::Awake() {
 }
 
 void PopUpManager::SetMessage(TypeOfButton tB, TypeOfMessage tm) {
+    SetAside(false);
     ShowLayout(tB);
     const Message& m = MessageOf(tm);
-    SetText(titleTxt, m.title);
-    SetText(destTTxt, m.top);
-    SetText(destMTxt, m.middle);
-    SetText(destBTxt, m.bottom);
+    Fill(m.title, m.top, m.middle, m.bottom);
     Attach(m);
+    Grow();
+}
+
+void PopUpManager::Fill(std::string_view title, std::string_view top, std::string_view middle,
+                        std::string_view bottom) {
+    SetText(titleTxt, title);
+    SetText(destTTxt, top);
+    SetText(destMTxt, middle);
+    SetText(destBTxt, bottom);
+}
+
+void PopUpManager::Grow() {
+    shown_ = true;
     rl::Tween::ScaleTo(&gameObject(),
                        {{"x", 1}, {"y", 1}, {"time", kTweenTime}, {"delay", 0}, {"easetype", "easeOutSine"}});
+}
+
+void PopUpManager::Ask(TypeOfButton tB, const Question& q, std::function<void()> onYes,
+                       std::function<void()> onNo) {
+    SetAside(false);
+    ShowLayout(tB);
+    Fill(q.title, q.top, q.middle, q.bottom);
+    // No answer of an earlier message or question stays attached.
+    Attach(Message{{}, {}, {}, {}, Action::None, false});
+    const bool quit = tB == TypeOfButton::quit;
+    if (rl::Button* yes = (quit ? quitYes : yesBtn).get())
+        (quit ? quitYesAction_ : yesAction_) = yes->AddListener(onYes ? std::move(onYes) : [] {});
+    if (onNo)
+        if (rl::Button* no = (quit ? quitNo : noBtn).get()) noAction_ = no->AddListener(std::move(onNo));
+    Grow();
+}
+
+void PopUpManager::SetAside(bool aside) {
+    rl::GameObject* p = panel.get();
+    auto* rect = p ? p->GetComponent<rl::RectTransform>() : nullptr;
+    if (!rect) return;
+    rect->anchoredPosition = {aside ? kAsideX : 0.0f, 0};
+    p->transform().localScale = aside ? rl::Vec3{kAsideScale, kAsideScale, 1} : rl::Vec3::one();
 }
 
 void PopUpManager::ShowLayout(TypeOfButton tB) {
     Show(okGroup.get(), false);
     Show(yesNoGroup.get(), false);
     Show(ObjectOf(retryBtn), false);
+    Show(quitGroup.get(), false);
     switch (tB) {
+        case TypeOfButton::quit:
+            Show(quitGroup.get(), true);
+            break;
         case TypeOfButton::ok:
             Show(okGroup.get(), true);
             break;
@@ -125,7 +164,10 @@ void PopUpManager::Attach(const Message& m) {
     // Only what an earlier call attached goes; the layout's own listeners stay.
     if (rl::Button* b = yesBtn.get()) b->RemoveListener(yesAction_);
     if (rl::Button* b = retryBtn.get()) b->RemoveListener(retryAction_);
-    yesAction_ = retryAction_ = 0;
+    if (rl::Button* b = quitYes.get()) b->RemoveListener(quitYesAction_);
+    for (rl::Button* b : {noBtn.get(), quitNo.get()})
+        if (b) b->RemoveListener(noAction_);
+    yesAction_ = retryAction_ = quitYesAction_ = noAction_ = 0;
 
     rl::Ref<PopUpManager> self(this);
     rl::Button::Listener action = [] {};
@@ -143,6 +185,7 @@ void PopUpManager::Attach(const Message& m) {
 }
 
 void PopUpManager::OnClosePopUP() {
+    shown_ = false;
     // A tween does not advance while the game time stands still.
     if (rl::Time::timeScale() == 0) {
         rl::Vec3& scale = gameObject().transform().localScale;

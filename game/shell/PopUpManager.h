@@ -2,7 +2,9 @@
 // The game scene's modal message dialog: a title and three lines from a fixed table, one of three
 // button layouts, and the action of its confirming button. It is never switched off: it grows in
 // (scale 1) when a message is set and shrinks out (scale 0 on x and y) when closed.
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/core/component.h"
@@ -16,8 +18,9 @@ class Text;
 
 namespace redline {
 
-// The button layouts: only the OK group, only the yes/no group, or only the retry button.
-enum class TypeOfButton { ok, yesNo, retry };
+// The button layouts: only the OK group, only the yes/no group, only the retry button, or only the
+// quit group (QuitYes, QuitNo).
+enum class TypeOfButton { ok, yesNo, retry, quit };
 
 enum class TypeOfMessage {
     levelisUnlock_Succ,
@@ -54,6 +57,8 @@ public:
     static const Message& MessageOf(TypeOfMessage tm);
 
     static constexpr double kTweenTime = 0.45;
+    static constexpr float kAsideX = 330;        // canvas units right of the middle
+    static constexpr float kAsideScale = 0.68f;  // of the panel's own size
 
     static inline rl::Ref<PopUpManager> instance;
     // The garage's controller publishes itself here while it lives; OnStore calls its operation
@@ -64,6 +69,23 @@ public:
     rl::Ref<rl::GameObject> okGroup;     // holds okBtn
     rl::Ref<rl::GameObject> yesNoGroup;  // holds yesBtn and noBtn
     rl::Ref<rl::Button> okBtn, yesBtn, noBtn, retryBtn;
+    rl::Ref<rl::GameObject> quitGroup;  // holds quitYes and quitNo
+    rl::Ref<rl::Button> quitYes, quitNo;
+    rl::Ref<rl::GameObject> panel;  // the dialog's panel, laid out aside by SetAside
+
+    // A question of the game's own, beside the message table: the four texts given, the layout tB
+    // (yesNo or quit), `onYes` on its yes answer and `onNo` after its no answer closed the dialog.
+    // Shown and replaced in place like a message.
+    struct Question {
+        std::string title, top, middle, bottom;
+    };
+    void Ask(TypeOfButton tB, const Question& q, std::function<void()> onYes,
+             std::function<void()> onNo = {});
+    // The dialog's panel in the middle (false) or, smaller, in the right half of the screen (true),
+    // leaving the left half to a page shown beside it.
+    void SetAside(bool aside);
+    // Shown: set by a message or a question, until closed.
+    bool shown() const { return shown_; }
 
     PopUpManager();
     void Awake() override;
@@ -80,8 +102,14 @@ private:
     void ShowLayout(TypeOfButton tB);
     void Attach(const Message& m);
 
+    void Fill(std::string_view title, std::string_view top, std::string_view middle, std::string_view bottom);
+    void Grow();
+
     int yesAction_ = 0;
     int retryAction_ = 0;
+    int quitYesAction_ = 0;
+    int noAction_ = 0;  // an Ask's own step after the no answer (on noBtn or quitNo)
+    bool shown_ = false;
 };
 
 }  // namespace redline

@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/net/url_opener.h"
+#include "platform/sdk/services/analytics.h"
 #include "platform/store/store.h"
 #include "services/JGameServices.h"
 
@@ -19,6 +20,13 @@ void Show(const rl::Ref<rl::GameObject>& page, bool on) {
     if (rl::GameObject* g = page.get()) g->SetActive(on);
 }
 
+namespace a = rl::sdk::analytics;
+
+// The player's answer on the consent pages, as the events report it.
+void LogChoice(const char* choice) {
+    a::Analytics::LogEvent("consent", {{"choice", std::string(choice)}});
+}
+
 }  // namespace
 
 void SignInPage::Awake() {
@@ -30,6 +38,7 @@ void SignInPage::Awake() {
 void SignInPage::Start() {
     // A returning player goes on at once; the pages are shown only to one who has not accepted.
     if (PlayerPrefs::GetString("IsPrivacyAccept") == "true") {
+        returning_ = true;
         Continue();
         return;
     }
@@ -43,6 +52,8 @@ void SignInPage::OnDestroy() {
 }
 
 void SignInPage::RecordConsent() {
+    // From here on the events may leave the device.
+    a::EventStream::SetConsent(a::Consent::Accepted);
     PlayerPrefs::SetInt("IsAccepted", 1);
     if (rl::JAdController* ads = rl::JAdController::instance.get()) ads->InitializeAdsAfterAgeSelection();
     PlayerPrefs::SetString("IsPrivacyAccept", "true");
@@ -50,6 +61,7 @@ void SignInPage::RecordConsent() {
 
 void SignInPage::Continue() {
     if (leaving_) return;
+    if (!returning_) LogChoice("accept");
     RecordConsent();
     Show(privacyPage, false);
     Show(signInPage, false);
@@ -61,6 +73,7 @@ void SignInPage::Continue() {
 // accepts them, then the sign-in starts, and its outcome (whatever it is) takes the player on.
 void SignInPage::onSigIn() {
     if (leaving_ || waiting_) return;
+    LogChoice("signin");
     RecordConsent();
     waiting_ = true;
     Show(privacyPage, false);
@@ -93,6 +106,9 @@ void SignInPage::OnCallBackSignWithGoogle() {
 }
 
 void SignInPage::OnGuest() {
+    if (leaving_) return;
+    LogChoice("guest");
+    a::EventStream::SetConsent(a::Consent::Guest);
     OnCallBackSignWithGoogle();
 }
 
@@ -105,6 +121,7 @@ void SignInPage::PrivacyPolicy() {
 }
 
 void SignInPage::Close() {
+    LogChoice("close");
     rl::Application::Quit();
 }
 

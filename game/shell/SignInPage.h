@@ -38,8 +38,9 @@ private:
     void RecordConsent();
     void GoToGame();
     void LoadGame();
-    bool leaving_ = false;  // the game scene is on its way: later taps change nothing
-    bool waiting_ = false;  // for the outcome of the sign-in it started
+    bool leaving_ = false;    // the game scene is on its way: later taps change nothing
+    bool waiting_ = false;    // for the outcome of the sign-in it started
+    bool returning_ = false;  // accepted in an earlier run: no choice was made here
 };
 
 }  // namespace redline

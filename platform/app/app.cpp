@@ -1,5 +1,6 @@
 #include "platform/app/app.h"
 
+#include <csignal>
 #include <cstdint>
 #include <iostream>
 
@@ -84,6 +85,9 @@ int Finish(const RunOptions& o, RunServices& s, int code) {
 int RunApp(int argc, char** argv, const GameDefinition& game) {
     RegisterPlatformCommands();
     CatchStopSignals();
+    // A file-size limit then fails the write that passes it, with a reason (the store ends the run
+    // with code 3 and says why), instead of killing the game without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The run's own services (clocks, trace, store, HTTP, sound...), over what was registered.
     Context context;
     RunOptions options;

@@ -31,6 +31,7 @@ struct Given {
     std::string seed;
     std::string clock;
     std::string httpTimeouts;
+    std::string windowSize;
     bool sceneGiven = false;
     bool scriptGiven = false;
 };
@@ -130,6 +131,17 @@ bool ParseSeed(const std::string& s, std::uint64_t& seed) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+// "WIDTHxHEIGHT" in pixels, each from 200 to 8192.
+bool ParseWindowSize(const std::string& s, int& w, int& h) {
+    int a = 0, b = 0;
+    char tail;
+    if (std::sscanf(s.c_str(), "%dx%d%c", &a, &b, &tail) != 2) return false;
+    if (a < 200 || b < 200 || a > 8192 || b > 8192) return false;
+    w = a;
+    h = b;
+    return true;
+}
+
 std::optional<DateTime> ParseClock(const std::string& s) {
     int y, mo, d, h, mi, se;
     char tail;
@@ -173,6 +185,7 @@ bool CheckValues(const Given& g, RunOptions& o) {
     }
     if (!g.seed.empty() && !ParseSeed(g.seed, o.seed))
         return refuse("--seed takes a whole number from 0 to 18446744073709551615, not \"" + g.seed + "\"");
+    o.seedGiven = !g.seed.empty();
     if (g.sceneGiven && o.scene.empty()) return refuse("--scene takes a scene name, not an empty one");
     if (g.scriptGiven && o.script.empty())
         return refuse("--script takes a file (- for stdin), not an empty name");
@@ -183,6 +196,9 @@ bool CheckValues(const Given& g, RunOptions& o) {
                           g.httpTimeouts + "\"");
         Http::SetLimits(*limits);
     }
+    if (!g.windowSize.empty() && !ParseWindowSize(g.windowSize, o.windowWidth, o.windowHeight))
+        return refuse("--window-size takes WIDTHxHEIGHT in pixels, each from 200 to 8192, not \"" +
+                      g.windowSize + "\"");
     if (auto err = ContentDirError()) return refuse(*err);
     return true;
 }
@@ -220,6 +236,11 @@ std::optional<int> ParseRunOptions(int argc, char** argv, RunOptions& o) {
     cli.add_option("--screenshot", o.screenshot,
                    "In the window: write the last frame to FILE (PNG) when the run ends")
         ->type_name("FILE");
+    cli.add_option("--url-opener", o.urlOpener,
+                   "The program that opens links (default xdg-open); given, it opens them headless too")
+        ->type_name("PROGRAM");
+    cli.add_option("--window-size", g.windowSize, "The window's size when it opens (default 1280x720)")
+        ->type_name("WxH");
     cli.add_option("--http-timeouts", g.httpTimeouts,
                    "Shorter HTTP limits for tests: \"CONNECT,TOTAL,STALL\" seconds (default 10,30,15)");
     auto moduleValues = AddModuleOptions(cli);

@@ -18,6 +18,7 @@ struct RunOptions {
     std::string dataDir;
     std::string scene;  // empty: the game's first scene
     std::uint64_t seed = 0;
+    bool seedGiven = false;  // --seed was given: the run's random ids follow from it too
     std::optional<double> until;
     std::optional<DateTime> clock;
     std::string script;  // the file given, "-" for stdin, empty for none
@@ -26,6 +27,8 @@ struct RunOptions {
     bool dumpStore = false;
     bool netwait = false;
     std::string screenshot;
+    std::string urlOpener;                       // the program that opens links; headless too when given
+    int windowWidth = 1280, windowHeight = 720;  // the window's size when it opens
     // A mode given instead of a run (AppOptions::AddMode): its index and value; -1 for none.
     int mode = -1;
     std::string modeValue;

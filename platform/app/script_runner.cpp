@@ -13,8 +13,10 @@
 #include "platform/core/input.h"
 #include "platform/core/time.h"
 #include "platform/net/http.h"
+#include "platform/net/url_opener.h"
 #include "platform/render/window.h"
 #include "platform/store/store.h"
+#include "platform/ui/picture_decoder.h"
 
 namespace rl {
 namespace {
@@ -65,9 +67,11 @@ ScriptRunner::Stop ScriptRunner::StepFrame() {
         auto now = Clock::now();
         dt = std::clamp(std::chrono::duration<double>(now - lastFrame_).count(), 0.0, kMaxWindowDelta);
         lastFrame_ = now;
-    } else if (opt_.realtime || Http::Pending() > 0) {
-        // While a request is in flight the network's time is the wall clock's: paced frames
-        // let its reply land at the game time it would in the window.
+    } else if (opt_.realtime || Http::Pending() > 0 || PictureDecodesInFlight() > 0 ||
+               UrlOpener::Pending() > 0) {
+        // While a request, a picture's decoding or a link's opener is under way the wall clock's
+        // time is what it takes: paced frames let its result land at the game time it would in the
+        // window.
         auto due =
             lastFrame_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(opt_.dt));
         std::this_thread::sleep_until(due);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/app/platform_commands.h"
 #include "platform/console/console.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -19,7 +20,9 @@ namespace fs = std::filesystem;
 std::optional<int> OpenWindow(const RunOptions& o, RunServices& s) {
     if (o.headless) return std::nullopt;
     std::string error;
-    s.window = Window::Open({.allowOffscreen = !o.screenshot.empty(),
+    s.window = Window::Open({.width = o.windowWidth,
+                             .height = o.windowHeight,
+                             .allowOffscreen = !o.screenshot.empty(),
                              .command =
                                  [](const std::vector<std::string>& words) {
                                      if (!Console::Has(words.at(0))) return false;
@@ -27,6 +30,7 @@ std::optional<int> OpenWindow(const RunOptions& o, RunServices& s) {
                                      return true;
                                  }},
                             error);
+    SetLayoutWindow(s.window.get());
     if (s.window) return std::nullopt;
     std::cerr << "redline: " << error << "\n";
     return 2;
@@ -80,6 +84,7 @@ std::optional<int> OpenServices(const RunOptions& o, RunServices& s) {
     }
     if (auto code = OpenStore(o, s)) return code;
     UrlOpener::SetHeadless(o.headless);
+    if (!o.urlOpener.empty()) UrlOpener::SetProgram(o.urlOpener, true);
     // Headless, time runs by frames, not by the wall clock: without --clock the device's clock
     // starts at the system's local time and runs on with the run's real time (frames x dt), so a
     // notification due in an hour arrives after an hour of frames, as it does in the window.
@@ -90,6 +95,7 @@ std::optional<int> OpenServices(const RunOptions& o, RunServices& s) {
     }
     DateTime::SetDeviceClock(clock);
     Random::InitState(o.seed);
+    if (o.seedGiven) Random::SetIdSeed(o.seed);
     OpenEngine(s);
     return std::nullopt;
 }

@@ -10,12 +10,34 @@ namespace {
 // so the numbers are the same with every standard library.
 struct RandomState {
     std::mt19937_64 engine{0x5eed};
+    std::optional<std::mt19937_64> ids;  // set when the run was given its seed
 };
 
 std::mt19937_64& Source() {
     return Context::Current().Service<RandomState>().engine;
 }
 }  // namespace
+
+std::string Random::Id(int bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    auto& ids = Context::Current().Service<RandomState>().ids;
+    std::random_device device;
+    std::string out;
+    for (int i = 0; i < bytes; ++i) {
+        const auto b = static_cast<unsigned>((ids ? (*ids)() : device()) & 0xff);
+        out += kHex[b >> 4];
+        out += kHex[b & 0xf];
+    }
+    return out;
+}
+
+void Random::SetIdSeed(std::optional<std::uint64_t> seed) {
+    auto& ids = Context::Current().Service<RandomState>().ids;
+    if (seed)
+        ids.emplace(*seed ^ 0x1d5eedULL);
+    else
+        ids.reset();
+}
 
 void Random::InitState(std::uint64_t seed) {
     Source().seed(seed);

@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -44,6 +45,8 @@ struct Transfer {
     std::string method;
     std::string url;
     std::string postBody;                     // curl reads the form from here while the transfer runs
+    bool gzip = false;                        // the transfer thread compresses postBody before the transfer
+    bool rawBody = false;                     // postBody is sent as it is, with a Content-Type header
     std::vector<std::string> requestHeaders;  // "Name: value"
     curl_slist* headerList = nullptr;         // curl reads them from here while the transfer runs
     std::string body;
@@ -231,6 +234,11 @@ std::string CheckUrl(const std::string& url) {
     return err;
 }
 
+void SetBody(Transfer& t) {
+    curl_easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
+    curl_easy_setopt(t.easy, CURLOPT_POSTFIELDS, t.postBody.c_str());
+}
+
 void Configure(Transfer& t, const HttpLimits& l) {
     CURL* h = t.easy;
     curl_easy_setopt(h, CURLOPT_URL, t.url.c_str());
@@ -258,9 +266,38 @@ void Configure(Transfer& t, const HttpLimits& l) {
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (t.method == "POST") {
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, t.postBody.c_str());
+        if (!t.gzip) SetBody(t);
     }
+}
+
+// Compresses the body as a gzip stream; false when zlib fails (the body is then sent as it is).
+bool Gzip(std::string& body) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    std::string out(deflateBound(&z, static_cast<uLong>(body.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(body.data());
+    z.avail_in = static_cast<uInt>(body.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int rc = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END) return false;
+    body = std::move(out);
+    return true;
+}
+
+// On the transfer thread, before curl starts the transfer.
+void PrepareBody(Transfer& t) {
+    if (!t.gzip) return;
+    if (Gzip(t.postBody)) {
+        curl_slist* grown = curl_slist_append(t.headerList, "Content-Encoding: gzip");
+        if (grown) t.headerList = grown;
+        curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headerList);
+    }
+    // Otherwise it goes plain: the reply tells whether the server takes it.
+    SetBody(t);
 }
 
 std::string EncodeForm(CURL* easy, const Http::Fields& fields) {
@@ -464,6 +501,7 @@ struct Client {
             }
             std::vector<std::unique_ptr<Transfer>> done;
             for (auto& t : added) {
+                PrepareBody(*t);
                 if (curl_multi_add_handle(multi, t->easy) == CURLM_OK) {
                     running.push_back(std::move(t));
                 } else {
@@ -531,9 +569,9 @@ void SetUp(Client& e, std::unique_ptr<Transfer> t, const Http::Fields* fields) {
 }
 
 HttpRequest Submit(std::string method, std::string url, std::size_t cap, const Http::Fields* fields,
-                   const Http::Fields& headers = {}) {
+                   const Http::Fields& headers = {}, std::unique_ptr<Transfer> t = nullptr) {
     auto& e = E();
-    auto t = std::make_unique<Transfer>();
+    if (!t) t = std::make_unique<Transfer>();
     for (const auto& [name, value] : headers) {
         // A name or value with a line break would write a header of its own.
         auto clean = [](const std::string& s) { return s.find_first_of("\r\n") == std::string::npos; };
@@ -613,6 +651,15 @@ void HttpRequest::Cancel() const {
 
 HttpRequest Http::PostForm(std::string url, Fields fields, Fields headers) {
     return Submit("POST", std::move(url), E().limits.textCap, &fields, headers);
+}
+
+HttpRequest Http::PostBody(std::string url, std::string body, std::string contentType, bool gzip) {
+    auto t = std::make_unique<Transfer>();
+    t->postBody = std::move(body);
+    t->rawBody = true;
+    t->gzip = gzip;
+    return Submit("POST", std::move(url), E().limits.textCap, nullptr,
+                  {{"Content-Type", std::move(contentType)}}, std::move(t));
 }
 
 HttpRequest Http::GetText(std::string url) {

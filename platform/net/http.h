@@ -80,6 +80,10 @@ public:
     // A POST of the fields as an url-encoded form; the reply is text. `headers` are sent besides the
     // client's own (a conditional request's If-None-Match, say).
     static HttpRequest PostForm(std::string url, Fields fields, Fields headers = {});
+    // A POST of `body` as it is, of the given content type; with `gzip` the body is compressed on the
+    // transfer thread (Content-Encoding: gzip), so that no frame pays for it. The reply is text.
+    static HttpRequest PostBody(std::string url, std::string body, std::string contentType,
+                                bool gzip = false);
     static HttpRequest GetText(std::string url);
     static HttpRequest GetBytes(std::string url);
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/context.h"
@@ -24,12 +25,21 @@ extern char** environ;
 namespace rl {
 namespace {
 
-constexpr std::size_t kMaxLength = 4096;
+// Longer links are not taken everywhere (browsers' and store clients' limits start near 2,000
+// characters); a promotion link has no business being longer.
+constexpr std::size_t kMaxLength = 2048;
+
+struct Opening {
+    pid_t pid;
+    std::string url;
+};
 
 struct OpenerState {
     bool headless = true;
+    bool programSet = false;  // headless runs open links only with a program set for them
     std::string program = "xdg-open";
-    std::vector<pid_t> children;
+    std::vector<Opening> children;
+    UrlOpener::FailureHandler failed;
 };
 
 OpenerState& S() {
@@ -114,6 +124,28 @@ std::string ParsedRefusal(const std::string& url) {
     return err;
 }
 
+void Failed(const std::string& url, const std::string& why) {
+    Debug::LogWarning("url opener: " + Printable(url) + " was not opened: " + why);
+    // A copy: the handler may set another.
+    if (UrlOpener::FailureHandler handler = S().failed) handler(url, why);
+}
+
+// Why an opener that ended with this status opened nothing; empty when it did its work.
+std::string ExitRefusal(const std::string& program, int status) {
+    if (WIFEXITED(status)) {
+        switch (WEXITSTATUS(status)) {
+            case 0:
+                return {};
+            case 3:  // xdg-open's "a required tool could not be found"
+                return program + " found no program for the link";
+            default:
+                return program + " ended with status " + std::to_string(WEXITSTATUS(status));
+        }
+    }
+    if (WIFSIGNALED(status)) return program + " was ended by signal " + std::to_string(WTERMSIG(status));
+    return {};
+}
+
 bool Spawn(const std::string& program, std::string url) {
     std::string arg0 = program;
     char* argv[] = {arg0.data(), url.data(), nullptr};
@@ -135,10 +167,10 @@ bool Spawn(const std::string& program, std::string url) {
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        Debug::LogWarning("url opener: could not start " + program + ": " + std::strerror(rc));
+        Failed(url, "could not start " + program + ": " + std::strerror(rc));
         return false;
     }
-    S().children.push_back(pid);
+    S().children.push_back({pid, std::move(url)});
     return true;
 }
 
@@ -168,7 +200,7 @@ bool UrlOpener::Open(std::string_view url) {
         return false;
     }
     Trace::Emit("url", {{"url", url}});
-    if (S().headless) return true;
+    if (S().headless && !S().programSet) return true;
     return Spawn(S().program, std::string(url));
 }
 
@@ -180,19 +212,35 @@ bool UrlOpener::Headless() {
     return S().headless;
 }
 
-void UrlOpener::SetProgram(std::string program) {
+void UrlOpener::SetProgram(std::string program, bool evenHeadless) {
     S().program = std::move(program);
+    S().programSet = evenHeadless;
+}
+
+void UrlOpener::SetFailureHandler(FailureHandler handler) {
+    S().failed = std::move(handler);
+}
+
+int UrlOpener::Pending() {
+    return static_cast<int>(S().children.size());
 }
 
 int UrlOpener::Reap() {
     auto& c = S().children;
+    std::vector<std::pair<std::string, std::string>> failed;  // link, why
+    const std::string program = S().program;
     c.erase(std::remove_if(c.begin(), c.end(),
-                           [](pid_t pid) {
+                           [&](Opening& o) {
                                int status = 0;
-                               const pid_t r = waitpid(pid, &status, WNOHANG);
-                               return r == pid || (r < 0 && errno == ECHILD);
+                               const pid_t r = waitpid(o.pid, &status, WNOHANG);
+                               if (r == o.pid)
+                                   if (std::string why = ExitRefusal(program, status); !why.empty())
+                                       failed.emplace_back(std::move(o.url), std::move(why));
+                               return r == o.pid || (r < 0 && errno == ECHILD);
                            }),
             c.end());
+    // Told once the list is settled: a handler may open another link.
+    for (const auto& [url, why] : failed) Failed(url, why);
     return static_cast<int>(c.size());
 }
 

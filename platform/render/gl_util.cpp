@@ -1,8 +1,6 @@
 #include "platform/render/gl_util.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include <epoxy/gl.h>
 
 #include <cstddef>
 #include <cstdint>

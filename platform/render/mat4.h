@@ -1,19 +1,23 @@
 #pragma once
-// Column-major 4x4 matrices for the renderer (the layout OpenGL reads).
+// Column-major 4x4 matrices for the renderer (the layout OpenGL reads): GLM's, identity by default,
+// with the constructors the renderer names.
+#include <glm/mat4x4.hpp>
+
 #include <array>
 
 #include "platform/core/math.h"
 
 namespace rl::gfx {
 
-struct Mat4 {
-    std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+struct Mat4 : glm::mat4 {
+    Mat4() : glm::mat4(1.0f) {}
+    Mat4(const glm::mat4& m) : glm::mat4(m) {}
 
-    float& operator()(int row, int col) { return m[static_cast<std::size_t>(col * 4 + row)]; }
-    float operator()(int row, int col) const { return m[static_cast<std::size_t>(col * 4 + row)]; }
-    const float* data() const { return m.data(); }
+    float& operator()(int row, int col) { return (*this)[col][row]; }
+    float operator()(int row, int col) const { return (*this)[col][row]; }
+    const float* data() const { return &(*this)[0][0]; }
 
-    friend Mat4 operator*(const Mat4& a, const Mat4& b);
+    friend Mat4 operator*(const Mat4& a, const Mat4& b) { return glm::mat4(a) * glm::mat4(b); }
     Vec3 TransformPoint(Vec3 p) const;  // with the perspective divide
 
     static Mat4 Translate(Vec3 t);

@@ -1,8 +1,6 @@
 #include "platform/render/scene_renderer.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <array>
@@ -448,7 +446,7 @@ struct SceneRenderer::Impl {
     static Instance InstanceOf(const MeshItem& it) {
         const MeshRenderer& m = *it.mesh;
         Instance in{};
-        in.model = it.model.m;
+        std::copy_n(it.model.data(), in.model.size(), in.model.begin());
         in.normal = NormalMatrix(it.model);
         in.color = {m.color.r, m.color.g, m.color.b, m.color.a};
         in.pattern = {m.patternColor.r, m.patternColor.g, m.patternColor.b, static_cast<float>(m.pattern)};

@@ -1,10 +1,8 @@
 #include "platform/render/text_cache.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -89,6 +87,23 @@ GLuint MakeTexture(std::vector<std::uint8_t> rg, int w, int h, bool mipmaps) {
 
 }  // namespace
 
+std::optional<TextLayout> LayOutText(const std::string& text, Rect rect, float fontPx, int alignment,
+                                     bool bold, const TextExtent& extent) {
+    const int col = alignment % 3, row = alignment / 3;
+    TextStyle style{
+        .pixelSize = std::max(1, static_cast<int>(std::lround(fontPx))), .bold = bold, .align = col};
+    auto size = extent(style);
+    if (size && size->first > rect.w + 1 && text.find(' ') != std::string::npos) {
+        style.wrapWidth = static_cast<int>(rect.w);
+        size = extent(style);
+    }
+    if (!size) return std::nullopt;
+    const float tw = static_cast<float>(size->first), th = static_cast<float>(size->second);
+    const float x = col == 0 ? rect.x : col == 1 ? rect.x + (rect.w - tw) / 2 : rect.x + rect.w - tw;
+    const float y = row == 0 ? rect.y + rect.h - th : row == 1 ? rect.y + (rect.h - th) / 2 : rect.y;
+    return TextLayout{style, {std::round(x), std::round(y), tw, th}};
+}
+
 TextCache::~TextCache() {
     if (blank_) glDeleteTextures(1, &blank_);
     for (auto& [k, e] : entries_) glDeleteTextures(1, &e.tex.texture);
@@ -130,6 +145,25 @@ int TextCache::LineHeight(int pixelSize, bool bold) {
     if (!ready_) return pixelSize;
     auto* f = static_cast<TTF_Font*>(Font(std::clamp(pixelSize, 1, kMaxPixelSize), bold, 0));
     return f ? TTF_FontLineSkip(f) : pixelSize;
+}
+
+std::optional<std::pair<int, int>> TextCache::Measure(const std::string& text, const TextStyle& style) {
+    if (!ready_ || text.empty()) return std::nullopt;
+    const int px = std::clamp(style.pixelSize, 1, kMaxPixelSize);
+    auto* fill = static_cast<TTF_Font*>(Font(px, style.bold, 0));
+    if (!fill) return std::nullopt;
+    TTF_SetFontWrappedAlign(fill, style.align == 1   ? TTF_WRAPPED_ALIGN_CENTER
+                                  : style.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                     : TTF_WRAPPED_ALIGN_LEFT);
+    SDL_Surface* body = Render(fill, text, style.wrapWidth);
+    if (!body) return std::nullopt;
+    int w = body->w, h = body->h;
+    SDL_FreeSurface(body);
+    if (style.outline > 0) {
+        w += 2 * style.outline;
+        h += 2 * style.outline;
+    }
+    return std::make_pair(PaddedSize(w), PaddedSize(h));
 }
 
 const TextTexture* TextCache::Get(const std::string& text, const TextStyle& style) {

@@ -4,9 +4,13 @@
 // unused for a while. A texture's red channel is the fill's coverage and its green
 // channel the outline's, so one texture is tinted with any two colours.
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
+
+#include "platform/ui/rect_transform.h"
 
 namespace rl::gfx {
 
@@ -25,6 +29,20 @@ struct TextTexture {
     int width = 0, height = 0;
 };
 
+// A UI text laid out in its rectangle as the UI renderer draws it: the style it is rendered in and
+// where its texture lands (screen pixels, origin bottom-left).
+struct TextLayout {
+    TextStyle style;
+    Rect box;
+};
+// The size of a text's texture in a style, or nullopt when it draws nothing.
+using TextExtent = std::function<std::optional<std::pair<int, int>>(const TextStyle&)>;
+// A text at fontPx pixels in `rect`, aligned by `alignment` (a TextAlign: column alignment % 3,
+// row alignment / 3 from the top): on one line, or wrapped at the rectangle's width when one line
+// would overrun it and the text has a space to break at.
+std::optional<TextLayout> LayOutText(const std::string& text, Rect rect, float fontPx, int alignment,
+                                     bool bold, const TextExtent& extent);
+
 class TextCache {
 public:
     TextCache() = default;
@@ -36,6 +54,9 @@ public:
     bool Init(std::string& error);
     // nullptr for an empty text or when the fonts are missing.
     const TextTexture* Get(const std::string& text, const TextStyle& style);
+    // The size of the texture Get would make, made without a texture (and without GL): what a check of
+    // the layout measures. nullopt where Get gives nullptr.
+    std::optional<std::pair<int, int>> Measure(const std::string& text, const TextStyle& style);
     // The height of one line at this size, in pixels.
     int LineHeight(int pixelSize, bool bold);
     // Frees the textures that were not used for a while.

@@ -1,15 +1,16 @@
 #include "platform/render/ui_renderer.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,6 +30,7 @@
 #include "platform/render/ui_pictures.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/draw_list.h"
+#include "platform/ui/image.h"
 #include "platform/ui/picture_decoder.h"
 #include "platform/ui/rect_transform.h"
 
@@ -238,22 +240,70 @@ Quad Turned(const GameObject* obj, Rect r, Vec2 screen) {
 
 }  // namespace
 
+namespace {
+
+// The frame-time overlay's panel: at the top in the middle, its top under the HUD's top rows (the
+// level, the coins and the progress bars), scaled as the game's canvases scale the HUD.
+struct Panel {
+    std::vector<const TextTexture*> texts;
+    Rect box;
+    float top = 0, pad = 0, lineH = 0;
+    int px = 0;
+};
+
+Panel LayOutPanel(Vec2 size, TextCache& cache, const std::vector<std::string>& lines) {
+    Panel p;
+    if (lines.empty() || size.x <= 0 || size.y <= 0) return p;
+    Canvas fit;
+    fit.fitReference = true;
+    const float s = fit.ScaleFactor(size);
+    p.px = std::max(8, static_cast<int>(std::lround(17 * s)));
+    p.pad = std::round(10 * s);
+    float w = 0;
+    for (const std::string& line : lines) {
+        const TextTexture* t = cache.Get(line, {.pixelSize = p.px, .bold = true});
+        p.texts.push_back(t);
+        if (t) w = std::max(w, static_cast<float>(t->width));
+    }
+    p.lineH = static_cast<float>(cache.LineHeight(p.px, true));
+    const float h = p.lineH * static_cast<float>(lines.size());
+    p.top = std::round(size.y - 104 * s);
+    const float bw = w + 2 * p.pad, bh = h + 2 * p.pad;
+    p.box = {std::round((size.x - bw) / 2), p.top - bh, bw, bh};
+    return p;
+}
+
+}  // namespace
+
 struct UiRenderer::Impl {
     std::map<int, GLuint> programs;  // by group * 2 + RADIAL, built on first use
     GLuint current = 0;
     std::vector<GLuint> ready;  // programs whose per-frame uniforms are set
     Vec2 screen;
     MeshBuffer quad;
+    // Pictures with pixels: one texture each, filled a strip at a time within a budget per frame
+    // (see Pump), made when a picture is first drawn or prepared and freed with the picture.
     struct Tex {
         std::weak_ptr<const Picture> owner;
         GLuint id = 0;
+        int w = 0, h = 0;    // the picture's size
+        int tw = 0, th = 0;  // the texture's: the next side that is no power of two
+        int rows = 0;        // rows uploaded so far
+        bool ready = false;
     };
     std::unordered_map<const Picture*, Tex> pictures;
+    std::deque<const Picture*> uploads;  // textures still being filled, the most wanted first
+    std::vector<std::uint8_t> strip;     // a strip of rows with their padding
+    bool pictureVariantBuilt = false;
+    bool uploadsUnbounded = false;  // a screenshot waits for every picture
+    double uploadMs = 0;            // the last frame's upload time
+    std::int64_t draws = 0;
     std::unordered_map<std::string, GLuint> files;  // named pictures read from content, 0: not found
     GLuint blank = 0;                               // this frame's TextCache::Blank, bound under flat fills
 
     ~Impl() {
         for (auto& [k, t] : pictures) glDeleteTextures(1, &t.id);
+        uploads.clear();
         for (auto& [k, id] : files)
             if (id) glDeleteTextures(1, &id);
         quad.Release();
@@ -351,23 +401,127 @@ struct UiRenderer::Impl {
         return id;
     }
 
-    // The texture of a picture with pixels, made once per picture and freed with it.
-    GLuint PixelTexture(const std::shared_ptr<const Picture>& pic) {
+    // ---- pictures with pixels
+    //
+    // A picture's first draw used to upload it whole, with its mipmaps, in that frame: 8 icons of
+    // 4096 x 4096 held the more-games page's first frame for nearly half a second. Pictures now come
+    // no larger than they are drawn (the decoder fits them), so no mipmaps are made, and they are
+    // uploaded a strip at a time, at most kUploadBudgetMs of each frame, ahead of their first draw
+    // when they are prepared (Image::Prepare); a picture not uploaded yet is not drawn. Every
+    // picture texture is alike for the driver (RGBA, one level, linear, sides that are no power of
+    // two, as the text textures' are): the software renderer builds a shader variant for each kind
+    // of texture it meets, about 60 ms, so there is one kind, and it is built with the first picture
+    // that is uploaded, not when a page first shows.
+    static constexpr double kUploadBudgetMs = 4;
+    static constexpr std::size_t kStripBytes = 256 * 1024;
+
+    static double MsSince(std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+    }
+
+    void Forget(std::unordered_map<const Picture*, Tex>::iterator it) {
+        glDeleteTextures(1, &it->second.id);
+        uploads.erase(std::remove(uploads.begin(), uploads.end(), it->first), uploads.end());
+        pictures.erase(it);
+    }
+
+    // The picture's texture, made (empty, to be filled by Pump) on first asking; `first` puts a
+    // picture being drawn before those only prepared.
+    Tex& Want(const std::shared_ptr<const Picture>& pic, bool first) {
         auto it = pictures.find(pic.get());
-        if (it != pictures.end() && !it->second.owner.expired()) return it->second.id;
-        if (it != pictures.end()) {
-            glDeleteTextures(1, &it->second.id);
-            pictures.erase(it);
+        if (it != pictures.end() && it->second.owner.expired()) {  // another picture at the same address
+            Forget(it);
+            it = pictures.end();
         }
-        GLuint id = Upload(pic->w, pic->h, pic->rgba.data());
-        pictures[pic.get()] = {pic, id};
-        return id;
+        if (it != pictures.end()) {
+            if (first && !it->second.ready && !uploads.empty() && uploads.front() != pic.get()) {
+                uploads.erase(std::remove(uploads.begin(), uploads.end(), pic.get()), uploads.end());
+                uploads.push_front(pic.get());
+            }
+            return it->second;
+        }
+        Tex t;
+        t.owner = pic;
+        t.w = pic->w;
+        t.h = pic->h;
+        t.tw = TextCache::PaddedSize(pic->w);
+        t.th = TextCache::PaddedSize(pic->h);
+        glGenTextures(1, &t.id);
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.tw, t.th, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        first ? uploads.push_front(pic.get()) : uploads.push_back(pic.get());
+        return pictures[pic.get()] = t;
+    }
+
+    // The next rows of the picture, with the padding column and, after the last row, the padding
+    // row repeating the picture's edge (so that filtering at the edge sees no other colour).
+    void UploadStrip(const Picture& pic, Tex& t) {
+        const int n = std::max(1, static_cast<int>(kStripBytes / (static_cast<std::size_t>(t.tw) * 4)));
+        const int y0 = t.rows, y1 = std::min(t.h, y0 + n);
+        const bool last = y1 == t.h;
+        const int rows = y1 - y0 + (last ? t.th - t.h : 0);
+        const std::size_t src = static_cast<std::size_t>(t.w) * 4, dst = static_cast<std::size_t>(t.tw) * 4;
+        strip.resize(dst * static_cast<std::size_t>(rows));
+        for (int r = 0; r < rows; ++r) {
+            const std::uint8_t* from = &pic.rgba[static_cast<std::size_t>(std::min(y0 + r, t.h - 1)) * src];
+            std::uint8_t* to = &strip[static_cast<std::size_t>(r) * dst];
+            std::memcpy(to, from, src);
+            for (int x = t.w; x < t.tw; ++x)
+                std::memcpy(to + static_cast<std::size_t>(x) * 4, from + src - 4, 4);
+        }
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, t.tw, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
+        t.rows = y1;
+        t.ready = last;
+        if (last) std::vector<std::uint8_t>().swap(strip);
+    }
+
+    // The picture shader's variant, built by a draw that covers no pixel.
+    void BuildPictureVariant(GLuint tex) {
+        auto u = Use(kTexture, false);
+        if (!u) return;
+        pictureVariantBuilt = true;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 0, 0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        u->Set("uColor", 1.0f, 1.0f, 1.0f, 1.0f);
+        u->Set("uUv", 0.0f, 0.0f, 1.0f, 1.0f);
+        Emit(*u, {{0, 0}, {1, 0}, {0, 1}}, {1, 1});
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    // Fills textures, the most wanted first, until this frame's budget is spent.
+    void Pump() {
+        const auto start = std::chrono::steady_clock::now();
+        while (!uploads.empty() && (uploadsUnbounded || MsSince(start) < kUploadBudgetMs)) {
+            auto it = pictures.find(uploads.front());
+            std::shared_ptr<const Picture> pic = it != pictures.end() ? it->second.owner.lock() : nullptr;
+            if (!pic) {
+                if (it != pictures.end())
+                    Forget(it);
+                else
+                    uploads.pop_front();
+                continue;
+            }
+            UploadStrip(*pic, it->second);
+            if (!it->second.ready) continue;
+            uploads.pop_front();
+            if (!pictureVariantBuilt) BuildPictureVariant(it->second.id);
+        }
+        uploadMs = MsSince(start);
     }
 
     void ReleaseExpired() {
         for (auto it = pictures.begin(); it != pictures.end();) {
             if (it->second.owner.expired()) {
                 glDeleteTextures(1, &it->second.id);
+                uploads.erase(std::remove(uploads.begin(), uploads.end(), it->first), uploads.end());
                 it = pictures.erase(it);
             } else {
                 ++it;
@@ -386,10 +540,18 @@ struct UiRenderer::Impl {
     void DrawImage(const UiDrawItem& it) {
         int mode = kSolid;
         GLuint tex = 0;
+        Rect uv = it.uv;
         if (it.picture) {
             if (it.picture->hasPixels()) {
-                tex = PixelTexture(it.picture);
+                const Tex& t = pictures.at(it.picture.get());
+                if (!t.ready) return;  // still being uploaded
+                tex = t.id;
                 mode = kTexture;
+                // The picture fills only part of its padded texture; the shader turns the picture's
+                // rows upside down (t = 1 - v), so the rows' part is counted from the top.
+                const float sx = static_cast<float>(t.w) / static_cast<float>(t.tw);
+                const float sy = static_cast<float>(t.h) / static_cast<float>(t.th);
+                uv = {uv.x * sx, 1 - sy + uv.y * sy, uv.w * sx, uv.h * sy};
             } else if (auto s = ShapeModes().find(it.picture->name); s != ShapeModes().end()) {
                 mode = s->second;
             } else if ((tex = FileTexture(it.picture->name))) {
@@ -400,7 +562,7 @@ struct UiRenderer::Impl {
         auto u = Use(mode, it.radial);
         if (!u) return;
         u->Set("uColor", it.color.r, it.color.g, it.color.b, it.color.a);
-        if (mode == kTexture) u->Set("uUv", it.uv.x, it.uv.y, it.uv.w, it.uv.h);
+        if (mode == kTexture) u->Set("uUv", uv.x, uv.y, uv.w, uv.h);
         if (it.radial) {
             // The sweep starts at the middle of the origin edge.
             static constexpr std::array<float, 4> kStart = {-kPi / 2, 0, kPi / 2, kPi};
@@ -455,25 +617,15 @@ struct UiRenderer::Impl {
     }
 
     void DrawText(const UiDrawItem& it, TextCache& cache) {
-        const int col = static_cast<int>(it.alignment) % 3, row = static_cast<int>(it.alignment) / 3;
-        TextStyle style{.pixelSize = std::max(1, static_cast<int>(std::lround(it.fontPx))),
-                        .bold = it.bold,
-                        .align = col};
-        const TextTexture* tex = cache.Get(it.text, style);
-        if (tex && tex->width > it.rect.w + 1 && it.text.find(' ') != std::string::npos) {
-            style.wrapWidth = static_cast<int>(it.rect.w);
-            tex = cache.Get(it.text, style);
-        }
-        if (!tex) return;
-        const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
-        float x = col == 0   ? it.rect.x
-                  : col == 1 ? it.rect.x + (it.rect.w - tw) / 2
-                             : it.rect.x + it.rect.w - tw;
-        float y = row == 0   ? it.rect.y + it.rect.h - th
-                  : row == 1 ? it.rect.y + (it.rect.h - th) / 2
-                             : it.rect.y;
-        Rect r{std::round(x), std::round(y), tw, th};
-        EmitText(*tex, Turned(it.object, r, screen), it.color, it.fontPx, it.shadow);
+        const TextTexture* tex = nullptr;
+        auto placed = LayOutText(it.text, it.rect, it.fontPx, static_cast<int>(it.alignment), it.bold,
+                                 [&](const TextStyle& style) -> std::optional<std::pair<int, int>> {
+                                     tex = cache.Get(it.text, style);
+                                     if (!tex) return std::nullopt;
+                                     return std::make_pair(tex->width, tex->height);
+                                 });
+        if (!placed || !tex) return;
+        EmitText(*tex, Turned(it.object, placed->box, screen), it.color, it.fontPx, it.shadow);
     }
 
     void Begin(Vec2 size) {
@@ -492,9 +644,18 @@ struct UiRenderer::Impl {
     void Draw(Vec2 size, TextCache& cache) {
         UiDrawList list = UiDrawList::Collect(size);
         ReleaseExpired();
-        if (list.items.empty()) return;
+        // The pictures on screen before those only prepared, the first of them first.
+        for (auto i = list.items.rbegin(); i != list.items.rend(); ++i)
+            if (i->picture && i->picture->hasPixels()) Want(i->picture, true);
+        for (const auto& prepared : Image::TakePrepared())
+            if (auto pic = prepared.lock()) Want(pic, false);
+        uploadMs = 0;
+        // The first frame, the start, is kept as short as it can be: uploads begin with the next.
+        const bool pump = draws++ > 0 && !uploads.empty();
+        if (list.items.empty() && !pump) return;
         blank = cache.Blank();
         Begin(size);
+        if (pump) Pump();
         for (const UiDrawItem& it : list.items) {
             if (it.kind == UiDrawItem::Kind::Text)
                 DrawText(it, cache);
@@ -505,30 +666,21 @@ struct UiRenderer::Impl {
     }
 
     void DrawPanel(Vec2 size, TextCache& cache, const std::vector<std::string>& lines) {
-        if (lines.empty()) return;
-        constexpr int kPx = 17;
-        constexpr float kPad = 10, kLeft = 24, kTop = 160;  // under the pause button
-        std::vector<const TextTexture*> texts;
-        float w = 0;
-        for (const std::string& line : lines) {
-            const TextTexture* t = cache.Get(line, {.pixelSize = kPx, .bold = true});
-            texts.push_back(t);
-            if (t) w = std::max(w, static_cast<float>(t->width));
-        }
-        const float lineH = static_cast<float>(cache.LineHeight(kPx, true));
-        const float h = lineH * static_cast<float>(lines.size());
+        const Panel panel = LayOutPanel(size, cache, lines);
+        if (panel.texts.empty()) return;
         Begin(size);
-        const float top = size.y - kTop;
         if (auto u = Use(ShapeModes().at(ui_pictures::kRounded), false)) {
             u->Set("uColor", 0.02f, 0.03f, 0.05f, 0.78f);
-            const Rect box{kLeft, top - h - 2 * kPad, w + 2 * kPad, h + 2 * kPad};
+            const Rect& box = panel.box;
             Emit(*u, {{box.x, box.y}, {box.w, 0}, {0, box.h}}, {box.w, box.h});
         }
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            if (!texts[i]) continue;
-            const float th = static_cast<float>(texts[i]->height), tw = static_cast<float>(texts[i]->width);
-            const float y = std::round(top - kPad - lineH * static_cast<float>(i + 1));
-            EmitText(*texts[i], {{kLeft + kPad, y}, {tw, 0}, {0, th}}, {0.92f, 0.96f, 0.90f, 1}, kPx);
+        for (std::size_t i = 0; i < panel.texts.size(); ++i) {
+            const TextTexture* t = panel.texts[i];
+            if (!t) continue;
+            const float th = static_cast<float>(t->height), tw = static_cast<float>(t->width);
+            const float y = std::round(panel.top - panel.pad - panel.lineH * static_cast<float>(i + 1));
+            EmitText(*t, {{panel.box.x + panel.pad, y}, {tw, 0}, {0, th}}, {0.92f, 0.96f, 0.90f, 1},
+                     panel.px);
         }
         glDisable(GL_BLEND);
     }
@@ -545,8 +697,20 @@ void UiRenderer::Draw(Vec2 screen, TextCache& text) {
     impl_->Draw(screen, text);
 }
 
+double UiRenderer::UploadMs() const {
+    return impl_->uploadMs;
+}
+
+void UiRenderer::SetUploadsUnbounded(bool unbounded) {
+    impl_->uploadsUnbounded = unbounded;
+}
+
 void UiRenderer::DrawPanel(Vec2 screen, TextCache& text, const std::vector<std::string>& lines) {
     impl_->DrawPanel(screen, text, lines);
+}
+
+Rect UiRenderer::PanelRect(Vec2 screen, TextCache& text, const std::vector<std::string>& lines) {
+    return LayOutPanel(screen, text, lines).box;
 }
 
 }  // namespace rl::gfx

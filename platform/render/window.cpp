@@ -1,9 +1,7 @@
 #include "platform/render/window.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <png.h>
 
 #include <algorithm>
@@ -28,6 +26,7 @@
 #include "platform/render/ui_renderer.h"
 #include "platform/store/file_cache.h"
 #include "platform/store/store.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_hit.h"
 
 namespace rl {
@@ -35,6 +34,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kFrameTime = std::chrono::microseconds(16667);
+constexpr const char* kFullscreenKey = "Fullscreen";
 
 std::optional<Key> KeyOf(SDL_Keycode k) {
     switch (k) {
@@ -135,8 +135,12 @@ std::string GlString(GLenum name) {
 // that asking never waits for the driver.
 class GpuTimer {
 public:
-    ~GpuTimer() {
+    ~GpuTimer() { Release(); }
+    // Deletes the queries; the window does so while its context is still current (a GL call
+    // without one has no entry point to go to).
+    void Release() {
         if (queries_[0]) glDeleteQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
+        queries_ = {};
     }
     void Init() {
         GLint bits = 0;
@@ -223,6 +227,7 @@ struct Window::Impl {
         gfx::SetProgramBinaryCache(nullptr, {});
         shaderCache.reset();
         for (GLsync f : inFlight) glDeleteSync(f);
+        gpu.Release();
         if (gl) SDL_GL_DeleteContext(gl);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
@@ -285,6 +290,10 @@ struct Window::Impl {
                 in.TextInput(ev.text.text);
                 break;
             case SDL_KEYDOWN:
+                if (IsFullscreenKey(ev.key.keysym.sym, ev.key.keysym.mod)) {
+                    if (!ev.key.repeat) SetFullscreen(!fullscreen);
+                    break;
+                }
                 if (InputMapper::Typing()) {
                     // Keys type while a field has the focus; Enter and Escape end the typing.
                     const SDL_Keycode k = ev.key.keysym.sym;
@@ -316,6 +325,23 @@ struct Window::Impl {
         }
     }
 
+    bool fullscreen = false;
+    bool fullscreenLooked = false;  // the profile's choice taken up
+
+    void SetFullscreen(bool on) {
+        const bool ok = SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+        fullscreen = on;
+        PlayerPrefs::SetString(kFullscreenKey, on ? "On" : "Off");
+        Trace::Emit("fullscreen", {{"on", on}, {"ok", ok}});
+    }
+
+    // The profile is open from the first frame on (the window opens before it).
+    void LookAtFullscreen() {
+        if (fullscreenLooked || !Store::Current()) return;
+        fullscreenLooked = true;
+        if (PlayerPrefs::GetString(kFullscreenKey) == "On") SetFullscreen(true);
+    }
+
     // The program binaries live beside the profile (none for a store in memory).
     void OpenShaderCache() {
         if (cacheLooked) return;
@@ -338,6 +364,8 @@ struct Window::Impl {
         if (FrameOverlay::shown()) ui->DrawPanel(s, *text, overlay);
         gpu.End();
     }
+
+    double uploadMax = 0;  // the longest a frame of this second spent uploading pictures
 
     // The spacing of the last presents, the window's own wait taken out.
     void JudgePacing(Clock::time_point swapped) {
@@ -376,6 +404,8 @@ struct Window::Impl {
         }
         const float gpuMs = gpu.last();
         meter.Add(now, {.frameMs = frameMs, .cpuMs = cpuMs, .gpuMs = gpuMs});
+        // A frame that missed two refreshes, named by itself: what a page's first frame cost.
+        if (frameMs > 2 * FrameMeter::kBudgetMs) Trace::Emit("slowframe", {{"ms", Round(frameMs, 10)}});
 
         const Quality q = GraphicsQuality::Current();
         if (q != quality) {
@@ -389,13 +419,17 @@ struct Window::Impl {
             load = gpuMs >= 0 ? std::max(cpuMs, gpuMs) : cpuMs;
         GraphicsQuality::SetRenderScale(adaptive.Next(load, GraphicsQuality::Level(q).minScale));
 
-        if (auto f = meter.SecondDue(now))
+        uploadMax = std::max(uploadMax, ui->UploadMs());
+        if (auto f = meter.SecondDue(now)) {
             Trace::Emit("frame", {{"fps", Round(f->fps, 10)},
                                   {"p50", Round(f->p50, 100)},
                                   {"p99", Round(f->p99, 100)},
                                   {"max", Round(f->max, 100)},
                                   {"quality", GraphicsQuality::Name(q)},
-                                  {"scale", Round(GraphicsQuality::RenderScale(), 100)}});
+                                  {"scale", Round(GraphicsQuality::RenderScale(), 100)},
+                                  {"upload", Round(static_cast<float>(uploadMax), 100)}});
+            uploadMax = 0;
+        }
         if (FrameOverlay::shown() && now - overlayAt >= 0.25) {
             overlayAt = now;
             const FrameMeter::Figures f = meter.Recent(now, 5);
@@ -466,6 +500,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     impl->gpu.Init();
+    // Pictures are kept for the largest the window can become: the whole display.
+    SDL_DisplayMode display{};
+    if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(impl->window), &display) == 0)
+        Canvas::NoteScreen({static_cast<float>(display.w), static_cast<float>(display.h)});
+    Canvas::NoteScreen(impl->Size());
     impl->rendererReady = impl->frameStart = Clock::now();
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
@@ -475,6 +514,29 @@ Window::~Window() = default;
 
 Vec2 Window::size() const {
     return impl_->Size();
+}
+
+void Window::SetFullscreen(bool on) {
+    impl_->SetFullscreen(on);
+}
+
+bool Window::fullscreen() const {
+    return impl_->fullscreen;
+}
+
+bool Window::IsFullscreenKey(int keycode, int modifiers) {
+    return keycode == SDLK_F11 ||
+           ((keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) && (modifiers & KMOD_ALT));
+}
+
+std::optional<Rect> Window::OverlayRect() {
+    if (!FrameOverlay::shown()) return std::nullopt;
+    // Before its first figures the panel is as wide as it will be with them.
+    static const std::vector<std::string> kSample = {"60 fps \u00b7 p99 16.7 ms over 5 s",
+                                                     "quality medium \u00b7 scale 100%",
+                                                     "cpu 10.0 ms \u00b7 gpu not reported"};
+    const auto& lines = impl_->overlay.empty() ? kSample : impl_->overlay;
+    return gfx::UiRenderer::PanelRect(impl_->Size(), *impl_->text, lines);
 }
 
 bool Window::PollEvents(Engine& engine) {
@@ -495,6 +557,8 @@ bool Window::PollEvents(Engine& engine) {
 
 void Window::Render(Engine& engine) {
     if (impl_->frames == 0) impl_->firstDraw = Clock::now();
+    impl_->LookAtFullscreen();
+    Canvas::NoteScreen(impl_->Size());  // a window dragged past the display's size
     impl_->Draw(engine);
     impl_->text->EndFrame();
     const auto beforeSwap = Clock::now();
@@ -531,7 +595,9 @@ std::optional<std::string> Window::SaveScreenshot(Engine& engine, const std::str
     // At the full render scale: the picture of the game, whatever the frame times allowed the last frames.
     const float scale = GraphicsQuality::RenderScale();
     GraphicsQuality::SetRenderScale(1);
+    impl_->ui->SetUploadsUnbounded(true);  // every picture on it
     impl_->Draw(engine);
+    impl_->ui->SetUploadsUnbounded(false);
     GraphicsQuality::SetRenderScale(scale);
     Vec2 s = impl_->Size();
     const int w = static_cast<int>(s.x), h = static_cast<int>(s.y);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/ui/rect_transform.h"
 
 namespace rl {
 
@@ -50,6 +51,17 @@ public:
 
     // Drawable size in pixels.
     Vec2 size() const;
+    // Fullscreen (the desktop's size) or windowed, kept in the profile under "Fullscreen" ("On" /
+    // "Off") and taken up again at the next start; F11 and Alt+Enter switch it. Traced as
+    // `fullscreen` {on}.
+    void SetFullscreen(bool on);
+    bool fullscreen() const;
+    // F11 or Alt+Enter: the keys that switch fullscreen.
+    static bool IsFullscreenKey(int keycode, int modifiers);
+
+    // Where the frame-time overlay lies over the UI while it is shown (screen pixels, origin
+    // bottom-left); nullopt while it is hidden.
+    std::optional<Rect> OverlayRect();
 
 private:
     struct Impl;

@@ -1,6 +1,7 @@
 #include "platform/store/store.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,9 @@ namespace fs = std::filesystem;
 // The file holds one table; a value keeps its kind through SQLite's own typing (a column without
 // a declared type stores integers as integers and text as text).
 constexpr const char* kSchema = "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+// The outbox lives beside the entries; a file from before it gets the table at its first open.
+constexpr const char* kOutboxSchema =
+    "CREATE TABLE IF NOT EXISTS outbox(id INTEGER PRIMARY KEY, body TEXT NOT NULL)";
 constexpr const char* kUpsert =
     "INSERT INTO entries(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
@@ -49,10 +53,20 @@ std::string Describe(const fs::path& file) {
     return file.empty() ? "(in memory)" : "'" + file.string() + "'";
 }
 
-// The error text of the last call, with the OS's reason when SQLite has one.
+// The error text of the last call, with the OS's reason when SQLite has one. SQLite keeps no reason
+// for a write the disk had no room for, or one past the process's file-size limit: those are
+// named from its error code and the limit.
 std::string Reason(sqlite3* db) {
     std::string why = sqlite3_errmsg(db);
-    if (int err = sqlite3_system_errno(db)) why += std::string(" (") + std::strerror(err) + ")";
+    int err = sqlite3_system_errno(db);
+    const int code = sqlite3_extended_errcode(db);
+    if (err == 0 && (code & 0xff) == SQLITE_FULL) err = ENOSPC;
+    rlimit fsize{};
+    if (err == 0 && (code & 0xff) == SQLITE_IOERR && getrlimit(RLIMIT_FSIZE, &fsize) == 0 &&
+        fsize.rlim_cur != RLIM_INFINITY)
+        return why + " (" + std::strerror(EFBIG) + ": the file-size limit is " +
+               std::to_string(fsize.rlim_cur) + " bytes)";
+    if (err) why += std::string(" (") + std::strerror(err) + ")";
     return why;
 }
 
@@ -143,7 +157,12 @@ struct Store::Impl {
     fs::path path;
     Db db;
     Stmt upsert, begin, commit, rollback;
+    Stmt outboxInsert, outboxDelete;
     Map entries;
+    std::deque<OutboxLine> outbox;
+    std::int64_t outboxNext = 1;
+    std::size_t outboxUnwritten = 0;  // the last lines of `outbox`, appended since the last commit
+    std::vector<std::pair<std::int64_t, std::int64_t>> outboxRemoved;  // id ranges, since the last commit
     // Entries written since the last commit, once each; map nodes never move, so pointers stay valid.
     std::vector<Map::value_type*> pending;
     // The last commit threw: its caller has the error, and closing does not try (and report) again.
@@ -195,6 +214,17 @@ struct Store::Impl {
         if (rc != SQLITE_DONE) FailOpen(db.get(), rc, file);
     }
 
+    void LoadOutbox(const fs::path& file) {
+        Stmt q = Prepare(db.get(), "SELECT id, body FROM outbox ORDER BY id", file);
+        int rc;
+        while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+            const std::int64_t id = sqlite3_column_int64(q.get(), 0);
+            outbox.push_back({id, ColumnText(q.get(), 1)});
+            outboxNext = std::max(outboxNext, id + 1);
+        }
+        if (rc != SQLITE_DONE) FailOpen(db.get(), rc, file);
+    }
+
     // Opens, checks and loads the file. Throws NotAStore for a damaged file, StoreError when it
     // cannot be opened or written.
     static std::unique_ptr<Impl> Open(const fs::path& file, const char* name) {
@@ -236,6 +266,10 @@ struct Store::Impl {
             Exec(db, kSchema, file);
             m->upsert = Prepare(db, kUpsert, file);
         }
+        Exec(db, kOutboxSchema, file);
+        m->outboxInsert = Prepare(db, "INSERT INTO outbox(id, body) VALUES(?1, ?2)", file);
+        m->outboxDelete = Prepare(db, "DELETE FROM outbox WHERE id BETWEEN ?1 AND ?2", file);
+        m->LoadOutbox(file);
         m->begin = Prepare(db, "BEGIN IMMEDIATE", file);
         m->commit = Prepare(db, "COMMIT", file);
         m->rollback = Prepare(db, "ROLLBACK", file);
@@ -271,6 +305,25 @@ struct Store::Impl {
         }
         Step(s);
     }
+
+    void WriteOutbox() {
+        for (std::size_t i = outbox.size() - outboxUnwritten; i < outbox.size(); ++i) {
+            sqlite3_stmt* s = outboxInsert.get();
+            sqlite3_bind_int64(s, 1, outbox[i].id);
+            sqlite3_bind_text(s, 2, outbox[i].body.data(), static_cast<int>(outbox[i].body.size()),
+                              SQLITE_STATIC);
+            Step(s);
+        }
+        // After the inserts: a line made and removed within one frame leaves nothing behind.
+        for (const auto& [first, last] : outboxRemoved) {
+            sqlite3_stmt* s = outboxDelete.get();
+            sqlite3_bind_int64(s, 1, first);
+            sqlite3_bind_int64(s, 2, last);
+            Step(s);
+        }
+    }
+
+    bool OutboxPending() const { return outboxUnwritten > 0 || !outboxRemoved.empty(); }
 
     void Set(std::string_view key, Value value) {
         auto it = entries.find(key);
@@ -351,19 +404,51 @@ void Store::SetString(std::string_view key, std::string_view value) {
 
 void Store::Commit() {
     auto& m = *impl_;
-    if (m.pending.empty()) return;
+    if (m.pending.empty() && !m.OutboxPending()) return;
     // Only the latest value of each key is written; on failure everything stays pending.
     m.commitFailed = true;
     m.Step(m.begin.get());
     for (const auto* entry : m.pending) m.Write(*entry);
+    m.WriteOutbox();
     m.Step(m.commit.get());
     m.commitFailed = false;
     for (auto* entry : m.pending) entry->second.pending = false;
     m.pending.clear();
+    m.outboxUnwritten = 0;
+    m.outboxRemoved.clear();
 }
 
 bool Store::HasPending() const {
-    return !impl_->pending.empty();
+    return !impl_->pending.empty() || impl_->OutboxPending();
+}
+
+std::int64_t Store::OutboxAppend(std::string body) {
+    auto& m = *impl_;
+    const std::int64_t id = m.outboxNext++;
+    m.outbox.push_back({id, std::move(body)});
+    ++m.outboxUnwritten;
+    return id;
+}
+
+void Store::OutboxRemove(std::int64_t first, std::int64_t last) {
+    auto& m = *impl_;
+    if (first > last) return;
+    auto lo = std::lower_bound(m.outbox.begin(), m.outbox.end(), first,
+                               [](const OutboxLine& l, std::int64_t id) { return l.id < id; });
+    auto hi = std::upper_bound(lo, m.outbox.end(), last,
+                               [](std::int64_t id, const OutboxLine& l) { return id < l.id; });
+    if (lo == hi) return;
+    // Lines not yet written are simply forgotten; the written ones are deleted at the commit.
+    const auto unwrittenFrom = static_cast<std::ptrdiff_t>(m.outbox.size() - m.outboxUnwritten);
+    const auto a = lo - m.outbox.begin(), b = hi - m.outbox.begin();
+    const std::ptrdiff_t droppedUnwritten = std::max<std::ptrdiff_t>(0, b - std::max(a, unwrittenFrom));
+    if (a < unwrittenFrom) m.outboxRemoved.emplace_back(first, last);
+    m.outbox.erase(lo, hi);
+    m.outboxUnwritten -= static_cast<std::size_t>(droppedUnwritten);
+}
+
+const std::deque<Store::OutboxLine>& Store::Outbox() const {
+    return impl_->outbox;
 }
 
 std::vector<std::pair<std::string, Store::Value>> Store::All() const {

@@ -3,6 +3,7 @@
 // kept in one SQLite file. Reads come from memory; writes are visible at once and are
 // committed in one transaction per frame (the engine calls Commit at the end of a frame).
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -38,6 +39,20 @@ public:
     bool HasKey(std::string_view key) const;
     void SetInt(std::string_view key, std::int32_t value);         // traced as `store` {key, int}
     void SetString(std::string_view key, std::string_view value);  // traced as `store` {key, str}
+
+    // The outbox: lines a service keeps until it has handed them on (the analytics events waiting
+    // to be sent), in the same file and committed with the frame's writes, so a line is kept exactly
+    // when the frame that made it is. Ids grow with every line and are never reused.
+    struct OutboxLine {
+        std::int64_t id = 0;
+        std::string body;
+    };
+    std::int64_t OutboxAppend(std::string body);
+    // Removes the lines with ids from `first` to `last` (both included); lines already gone are
+    // skipped.
+    void OutboxRemove(std::int64_t first, std::int64_t last);
+    // The lines in id order (the oldest first).
+    const std::deque<OutboxLine>& Outbox() const;
 
     // Writes the pending writes in one transaction. Throws StoreError on failure.
     void Commit();

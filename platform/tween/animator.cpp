@@ -1,6 +1,9 @@
 #include "platform/tween/animator.h"
 
+#include <cmath>
+
 #include "platform/core/gameobject.h"
+#include "platform/core/time.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/rect_transform.h"
 
@@ -8,6 +11,30 @@ namespace rl {
 
 void Animator::Start() {
     Settle();
+}
+
+void Animator::OnEnable() {
+    if (pulseScale <= 0 || pulsePeriod <= 0 || pulseFrom_) return;
+    pulseFrom_ = gameObject().transform().localScale;
+    pulseAt_ = 0;
+    Tween::TraceRequest(gameObject(), "animator", "pulse=true", Tween::Decimal(pulsePeriod), 0,
+                        EaseName(Ease::easeInOutSine));
+}
+
+void Animator::OnDisable() {
+    if (!pulseFrom_) return;
+    gameObject().transform().localScale = *pulseFrom_;
+    pulseFrom_.reset();
+}
+
+void Animator::Update() {
+    if (!pulseFrom_) return;
+    pulseAt_ = std::fmod(pulseAt_ + Time::unscaledDeltaTime(), static_cast<double>(pulsePeriod));
+    const float swell =
+        pulseScale * 0.5f * (1 - static_cast<float>(std::cos(2 * kPi * pulseAt_ / pulsePeriod)));
+    Vec3& scale = gameObject().transform().localScale;
+    scale.x = pulseFrom_->x * (1 + swell);
+    scale.y = pulseFrom_->y * (1 + swell);
 }
 
 void Animator::Settle() {

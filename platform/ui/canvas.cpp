@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/context.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
 
@@ -15,7 +16,25 @@ float Canvas::ScaleFactor(Vec2 screenSize) const {
     float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     float byWidth = std::log2(screenSize.x / referenceResolution.x);
     float byHeight = std::log2(screenSize.y / referenceResolution.y);
-    return std::exp2(byWidth + (byHeight - byWidth) * m);
+    const float blend = std::exp2(byWidth + (byHeight - byWidth) * m);
+    if (!fitReference) return blend;
+    return std::min(blend,
+                    std::min(screenSize.x / referenceResolution.x, screenSize.y / referenceResolution.y));
+}
+
+namespace {
+struct ScreenState {
+    Vec2 largest{1280, 720};
+};
+}  // namespace
+
+Vec2 Canvas::LargestScreen() {
+    return Context::Current().Service<ScreenState>().largest;
+}
+
+void Canvas::NoteScreen(Vec2 size) {
+    Vec2& l = Context::Current().Service<ScreenState>().largest;
+    l = {std::max(l.x, size.x), std::max(l.y, size.y)};
 }
 
 Canvas* Canvas::RootOf(const GameObject& obj) {

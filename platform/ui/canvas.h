@@ -28,10 +28,21 @@ public:
     // 0 follows the screen's width, 1 its height; between, a geometric blend of the two,
     // so a window twice as wide and as high as the reference doubles every size.
     float matchWidthOrHeight = 0.5f;
+    // ScaleWithScreenSize never scales so far that the reference rectangle would not fit on the
+    // screen: on a screen of another shape (a narrow window, a wide one) the whole layout made for
+    // the reference stays in view, its corners at the screen's corners, with room to spare on one axis.
+    bool fitReference = false;
     float scaleFactor = 1;
 
     // Pixels per canvas unit on a screen of this size.
     float ScaleFactor(Vec2 screenSize) const;
+
+    // The largest screen this run's UI may be drawn on: the display's size with a window (and the
+    // window's, should it grow past it), the reference 1280 x 720 headless. Downloaded pictures are
+    // kept no larger than they would be drawn on it.
+    static Vec2 LargestScreen();
+    // Widens it (it never shrinks).
+    static void NoteScreen(Vec2 size);
 
     // The top-most canvas on obj or above it, enabled or not; nullptr outside any canvas.
     static Canvas* RootOf(const GameObject& obj);

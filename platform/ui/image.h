@@ -4,6 +4,7 @@
 // rectangle: on a control (or a child of one) they go to the control, elsewhere they stop
 // there and reach no control.
 #include <memory>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/ui/color.h"
@@ -35,6 +36,13 @@ public:
     float fillAmount() const { return fillAmount_; }
     // Clamped to 0..1 (a non-number reads as 0).
     void SetFillAmount(float amount);
+
+    // A picture with pixels that will be drawn soon (set on a page not shown yet): a window
+    // uploads it ahead, a little each frame, so that the page's first frame does not wait for it.
+    static void Prepare(std::shared_ptr<const Picture> picture);
+    // The pictures asked for since the last call (the renderer's side); headless nobody asks, and
+    // only the last few are kept.
+    static std::vector<std::weak_ptr<const Picture>> TakePrepared();
 
 private:
     float fillAmount_ = 1;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "platform/ui/picture.h"
 
@@ -28,18 +29,39 @@ struct PictureInfo {
 
 struct DecodedPicture {
     std::shared_ptr<const Picture> picture;  // empty when the bytes were refused
-    std::string error;                       // why: "not a picture", "too large", "corrupt picture"
+    // Why: "not a picture", "too large", "corrupt picture", or "unsupported picture" for a well-made
+    // file of a kind the decoders do not take (a 12-bit or lossless JPEG). CMYK JPEGs (print files)
+    // are decoded.
+    std::string error;
 };
+
+// The box, in pixels, that a picture is drawn in at the most: a picture larger than it needs is
+// kept no larger than it is drawn. 0 on either side: kept at its own size.
+struct PictureFit {
+    int w = 0, h = 0;
+};
+
+// The size a w x h picture is kept at for the box: scaled down uniformly (never up) only as far as
+// it still covers the box on both sides.
+std::pair<int, int> FittedSize(int w, int h, PictureFit fit);
 
 // The format and size that the header announces; nullopt (and `error`) when the bytes are not a
 // JPEG or PNG whose header can be read.
 std::optional<PictureInfo> ReadPictureInfo(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
 
-// RGBA pixels, rows top to bottom. `origin` is kept on the picture (where it came from).
-DecodedPicture DecodePicture(std::span<const std::uint8_t> bytes, std::string origin = {});
+// RGBA pixels, rows top to bottom, at FittedSize (scaled as it is decoded: a JPEG by eighths in
+// libjpeg-turbo, then by averaging; a large picture is never held whole at its full size). `origin`
+// is kept on the picture (where it came from).
+DecodedPicture DecodePicture(std::span<const std::uint8_t> bytes, std::string origin = {},
+                             PictureFit fit = {});
 
 // The same on a worker thread of its own, which owns the bytes; the result is read on the calling
 // thread once the future is ready. Dropping an unfinished future waits for the decode to end.
-std::future<DecodedPicture> DecodePictureAsync(std::string bytes, std::string origin = {});
+std::future<DecodedPicture> DecodePictureAsync(std::string bytes, std::string origin = {},
+                                               PictureFit fit = {});
+
+// How many decodes run on worker threads now (the headless runner keeps its frames to the wall
+// clock meanwhile, as for HTTP, so a picture lands at the game time it would in the window).
+int PictureDecodesInFlight();
 
 }  // namespace rl

@@ -1,6 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/core/gameobject.h"
@@ -10,6 +11,23 @@ namespace rl {
 namespace {
 Vec2 Mul(Vec2 a, Vec2 b) {
     return {a.x * b.x, a.y * b.y};
+}
+
+// The largest factor up to 1 by which a rectangle of `size` (scaled by `scale`) may be drawn about
+// its pivot at `at` so that it stays inside the parent's rectangle. A pivot outside the parent
+// cannot be fitted: 1.
+float FitFactor(const UiFrame& parent, Vec2 at, Vec2 size, Vec2 scale, Vec2 pivot) {
+    if (at.x < parent.min.x || at.x > parent.max.x || at.y < parent.min.y || at.y > parent.max.y) return 1;
+    float k = 1;
+    auto limit = [&k](float room, float extent) {
+        if (extent > 0) k = std::min(k, room / extent);
+    };
+    const float w = size.x * std::fabs(scale.x), h = size.y * std::fabs(scale.y);
+    limit(at.x - parent.min.x, pivot.x * w);
+    limit(parent.max.x - at.x, (1 - pivot.x) * w);
+    limit(at.y - parent.min.y, pivot.y * h);
+    limit(parent.max.y - at.y, (1 - pivot.y) * h);
+    return k;
 }
 }  // namespace
 
@@ -45,8 +63,9 @@ UiFrame RectTransform::Layout(const UiFrame& parent) const {
     Vec2 size = (a1 - a0) + sizeDelta;
     Vec2 pivotAt = a0 + Mul(a1 - a0, pivot) + anchoredPosition;
     const Vec3& s = transform().localScale;
+    const float k = fitInParent ? FitFactor(parent, pivotAt, size, {s.x, s.y}, pivot) : 1.0f;
     return {.origin = parent.origin + Mul(parent.scale, pivotAt),
-            .scale = Mul(parent.scale, {s.x, s.y}),
+            .scale = Mul(parent.scale, Vec2{s.x, s.y} * k),
             .min = Mul(pivot, size) * -1.0f,
             .max = Mul(Vec2{1 - pivot.x, 1 - pivot.y}, size)};
 }

@@ -43,6 +43,11 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition;
     Vec2 sizeDelta{100, 100};
+    // Shrinks the rectangle (and everything below it) uniformly about its pivot, as far as needed
+    // for it to lie inside the parent's rectangle; never grows it. A panel made for a roomy screen
+    // stays whole on a small one, and one placed off-centre keeps clear of the parent's far edge:
+    // at (0, -d) it stays at least 2d below the parent's top.
+    bool fitInParent = false;
 
     // Fills the parent, inset by `inset` units on every side.
     void Stretch(float inset = 0);

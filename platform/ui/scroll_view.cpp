@@ -16,7 +16,13 @@ float ScrollView::Travel() const {
 
 void ScrollView::Scroll(float units) {
     RectTransform* row = content.alive();
+    const auto* view = gameObject().GetComponent<RectTransform>();
     if (!row) return;
+    if (view && row->sizeDelta.x < view->sizeDelta.x) {
+        // A row that fits stays in the middle of the view.
+        row->anchoredPosition.x = (view->sizeDelta.x - row->sizeDelta.x) / 2;
+        return;
+    }
     row->anchoredPosition.x = std::clamp(row->anchoredPosition.x - units, -Travel(), 0.0f);
 }
 

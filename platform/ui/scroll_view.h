@@ -1,6 +1,7 @@
 #pragma once
 // A list that scrolls sideways: its content (a row of fixed size, placed at the view's left edge)
-// moves inside the view's rectangle and never leaves a gap at either end. Dragging the view moves
+// moves inside the view's rectangle and never leaves a gap at either end; a row narrower than the
+// view stands in its middle (once scrolled or dragged, or Scroll(0)). Dragging the view moves
 // the content with the pointer; Scroll moves it by a number of canvas units (buttons beside the
 // list step it a view at a time). Put a RectMask on the same object to clip the row to the view.
 #include "platform/core/component.h"

@@ -1,6 +1,7 @@
 #pragma once
-// A UI text. Changes of its content are traced as `text` {obj, text} (unless `traced` is off: a
-// tool's texts that follow the clock); its looks are not.
+// A UI text. Changes of its content are traced as `text` {obj, text}; its looks are not. A text
+// that is not the game's own (a stand-in SDK's view, which traces what it shows itself; a tool's
+// lines that follow the clock) sets `traced` false.
 #include <string>
 
 #include "platform/core/component.h"

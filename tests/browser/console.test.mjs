@@ -188,6 +188,28 @@ try {
     await page.screenshot({ path: join(shots, "promo.png"), fullPage: true });
   });
 
+  await step("the dashboards tab charts the games' events sent to POST /events", async () => {
+    const load = spawnSync(join(bin, "redline-eventload"), ["--url", base + "/events", "--players", "20", "--events", "5000"],
+      { env: { ...process.env, no_proxy: "127.0.0.1", NO_PROXY: "127.0.0.1" }, timeout: 60000 });
+    assert.equal(load.status, 0, "the load failed: " + load.stderr);
+    // A page name that is markup, as a device could send it.
+    const hostile = '<img src=x onerror="window.pwned=1">';
+    const line = (seq, name, more) => JSON.stringify({ id: "h-" + seq, session: "h", seq, at: "2026-12-02T10:00:00.000Z", name,
+      player: "hostile", network: "Google", kind: "interstitial", page: hostile, ...more });
+    const r = await fetch(base + "/events", { method: "POST", headers: { "Content-Type": "application/x-ndjson" },
+      body: [line(1, "ad_request", {}), line(2, "ad_fill", { latency_ms: 100, ok: true, error: "" })].join("\n") + "\n" });
+    assert.equal(r.status, 200);
+    await page.click("#tab-dashboards");
+    await page.locator('#dashboards[data-ready="true"]').waitFor();
+    for (const id of ["sessions", "new_players", "consent", "retention", "funnel", "earned", "spent", "latency"])
+      assert.equal(await page.locator("#chart-" + id + " canvas").count(), 1, id);
+    assert.equal(await page.getAttribute("#chart-funnel", "data-rows"), "5");
+    assert.ok(Number(await page.getAttribute("#chart-ads", "data-rows")) >= 9);
+    assert.equal(await page.locator("#chart-ads td", { hasText: hostile }).count(), 1);
+    assert.equal(await page.locator("img[src=x]").count(), 0);
+    await page.screenshot({ path: join(shots, "dashboards.png"), fullPage: true });
+  });
+
   await step("a publish without the token is refused and changes nothing", async () => {
     await page.click("#tab-config");
     await page.fill("#token", "");

@@ -1,10 +1,13 @@
-# One run of redline-adconfig, checked: cmake -DTOOL=... -DINPUT=... [-DVERSION=...] [-DEXPECTED=file]
-#   [-DEXPECT_RC=n] [-DSTDERR_MATCH=regex] [-DSTDERR_EMPTY=ON] -P adconfig_check.cmake
+# One run of redline-adconfig, checked: cmake -DTOOL=... -DINPUT=... [-DVERSION=...] [-DOPTIONS=a;b]
+#   [-DEXPECTED=file] [-DEXPECT_RC=n] [-DSTDERR_MATCH=regex] [-DSTDERR_EMPTY=ON] -P adconfig_check.cmake
 # stdout must equal EXPECTED byte for byte (the field order is part of the output); a failed run
 # must print nothing to stdout.
 set(args "${INPUT}")
 if(DEFINED VERSION)
   list(APPEND args --version "${VERSION}")
+endif()
+if(DEFINED OPTIONS)
+  list(APPEND args ${OPTIONS})
 endif()
 if(NOT DEFINED EXPECT_RC)
   set(EXPECT_RC 0)

@@ -5,9 +5,21 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <tuple>
 
 #include "tests/e2e/harness.h"
 #include "tests/support/dev_server.h"
@@ -19,9 +31,11 @@ namespace {
 
 const std::vector<std::string> kLoopback{"no_proxy=127.0.0.1", "NO_PROXY=127.0.0.1"};
 
-std::string Encode(bool jpeg, int w, int h) {
+std::string Encode(bool jpeg, int w, int h, bool smooth = false) {
     std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * 3);
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 13);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] =
+            static_cast<unsigned char>(smooth ? (i / 3 % static_cast<std::size_t>(w)) * 255 / w : i * 13);
     std::string out;
     auto sink = [](void* ctx, void* data, int size) {
         static_cast<std::string*>(ctx)->append(static_cast<const char*>(data),
@@ -83,15 +97,21 @@ public:
     int port() const { return server_.port(); }
 
     Result Play(const std::string& script, std::vector<std::string> more = {},
-                const std::string& scene = "Empty") const {
-        std::vector<std::string> args{
-            "--headless",   "--realtime",
-            "--data-dir",   TempDir("promo").string(),
-            "--scene",      scene,
-            "--script",     "-",
-            "--set-deploy", "xmlUrlAndroid=" + server_.Url("/config"),
-            "--set-deploy", "imagePathUrl=" + Base(),
-            "--set-deploy", "moreGameUrlAndroid=https://store.invalid/developer?id=studio"};
+                const std::string& scene = "Empty", bool realtime = true) const {
+        std::vector<std::string> args{"--headless",
+                                      "--data-dir",
+                                      TempDir("promo").string(),
+                                      "--scene",
+                                      scene,
+                                      "--script",
+                                      "-",
+                                      "--set-deploy",
+                                      "xmlUrlAndroid=" + server_.Url("/config"),
+                                      "--set-deploy",
+                                      "imagePathUrl=" + Base(),
+                                      "--set-deploy",
+                                      "moreGameUrlAndroid=https://store.invalid/developer?id=studio"};
+        if (realtime) args.push_back("--realtime");
         args.insert(args.end(), more.begin(), more.end());
         return RunGame(args, kLoopback, &script);
     }
@@ -151,10 +171,11 @@ TEST(PromoE2E, TheCatalogueOfASixRecordListFillsThePagesInOrder) {
     auto src = [&r](const std::string& obj) { return Field(r.Events("image", {{"obj", obj}}), "src"); };
     EXPECT_EQ(src("moreGameIcons0"), std::vector<std::string>{b + "alpha1.jpg"});
     EXPECT_EQ(src("moreGameIcons3"), std::vector<std::string>{b + "delta1.jpg"});
-    EXPECT_TRUE(src("moreGameIcons2").empty()) << "a failed icon keeps its set-up picture";
+    EXPECT_EQ(src("moreGameIcons2"), std::vector<std::string>{"placeholder"})
+        << "a failed icon shows the placeholder card";
     EXPECT_EQ(src("exitPics0"), std::vector<std::string>{b + "alpha1.jpg"});
     EXPECT_EQ(src("exitPics1"), std::vector<std::string>{b + "bravo1.jpg"});
-    EXPECT_EQ(src("exitPics2"), std::vector<std::string>{"setup"});
+    EXPECT_EQ(src("exitPics2"), std::vector<std::string>{"placeholder"});
     EXPECT_EQ(src("exitPics3"), std::vector<std::string>{b + "delta1.jpg"});
     EXPECT_TRUE(r.Events("image", {{"obj", "exitPics4"}}).empty());
     EXPECT_EQ(src("adPic"), std::vector<std::string>{b + "alpha1.jpg"})
@@ -173,12 +194,12 @@ TEST(PromoE2E, TheCatalogueOfASixRecordListFillsThePagesInOrder) {
     EXPECT_EQ(r.Events("layout", {{"obj", "rectMoreGame"}, {"y", 0.0}}).size(), 1u);
 }
 
-TEST(PromoE2E, TheBigAdShowsAtMostOncePerRunAndItsFirstCloseOpensTheStore) {
+TEST(PromoE2E, TheBigAdsFirstCloseOpensTheStoreAndTheSecondHidesIt) {
     Server server(Config("bravo", "alpha", "charlie", {"alpha"}),
                   {{"charlieBigAdV1.jpg", Encode(true, 320, 180)}, {"alpha1.jpg", Encode(true, 64, 64)}});
     ASSERT_GT(server.port(), 0);
-    // The first scene start comes before the configuration: no big ad. The second shows it; the
-    // third does not.
+    // The first scene start comes before the configuration; the second shows the big ad, whose
+    // close button is then pressed twice. (How often a run shows it is the unit tests' table.)
     Result r = server.Play(
         "wait-for config source=server 20\n"
         "wait-for interactable obj=checkNowNewsButton 20\n"
@@ -188,15 +209,9 @@ TEST(PromoE2E, TheBigAdShowsAtMostOncePerRunAndItsFirstCloseOpensTheStore) {
         "tap OnCloseBigAd\n"
         "frames 2\n"
         "tap OnCloseBigAd\n"
-        "frames 2\n"
-        "call scene InGames\n"
-        "wait-for scene name=InGames 10\n"
-        "frames 5\n",
+        "frames 2\n",
         {"--set-promo", "canclickable=true"}, "InGames");
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.Events("scene", {{"name", "InGames"}}).size(), 3u);
-    EXPECT_EQ(r.Events("facade", {{"call", "ShowAdvanceAd"}}).size(), 3u);
-    EXPECT_EQ(r.Events("facade", {{"call", "ShowAdAt"}, {"args", "menu,0.75,0.75"}}).size(), 3u);
     const auto shown = r.Events("promo", {{"page", "bigAd"}, {"on", true}});
     ASSERT_EQ(shown.size(), 1u);
     const auto taps = r.Events("tap", {{"obj", "OnCloseBigAd"}});
@@ -210,29 +225,173 @@ TEST(PromoE2E, TheBigAdShowsAtMostOncePerRunAndItsFirstCloseOpensTheStore) {
     EXPECT_EQ(hidden[0]["f"], taps[1]["f"]) << "the second close hid it";
 }
 
-TEST(PromoE2E, TheMoreGamesPageClearsTheBannerOrTheDeveloperPageOpens) {
-    for (bool on : {true, false}) {
-        SCOPED_TRACE(on);
-        Server server(Config("bravo", "alpha", "charlie", {"alpha", "bravo"}, on),
-                      {{"alpha1.jpg", Encode(true, 64, 64)}, {"bravo1.jpg", Encode(true, 64, 64)}});
-        ASSERT_GT(server.port(), 0);
-        Result r = server.Play(
-            "wait-for config source=server 20\n"
-            "wait-for interactable obj=moreGameIcons1 20\n"
-            "call facade ShowBanner\n"
-            "call facade ShowMoreGames\n"
-            "frames 2\n");
-        ASSERT_EQ(r.code, 0) << r.err;
-        if (on) {
-            EXPECT_EQ(r.Events("layout", {{"obj", "rectMoreGame"}, {"x", 0.0}, {"y", -95.0}}).size(), 1u);
-            EXPECT_EQ(r.Events("promo", {{"page", "moreGame"}, {"on", true}}).size(), 1u);
-            EXPECT_TRUE(r.Events("url").empty());
-        } else {
-            EXPECT_TRUE(r.Events("layout").empty());
-            EXPECT_TRUE(r.Events("promo", {{"page", "moreGame"}}).empty());
-            EXPECT_EQ(Field(r.Events("url"), "url"),
-                      std::vector<std::string>{"https://store.invalid/developer?id=studio"});
+TEST(PromoE2E, UnderTheBannerTheMoreGamesPagePassesTheLayoutCheckAtEverySize) {
+    Server server(Config("bravo", "alpha", "charlie", {"alpha", "bravo", "charlie", "delta", "echo"}),
+                  {{"alpha1.jpg", Encode(true, 64, 64)}, {"bravo1.jpg", Encode(true, 64, 64)}});
+    ASSERT_GT(server.port(), 0);
+    Result r = server.Play(
+        "store int IsAccepted 1\n"
+        "wait-for config source=server 20\n"
+        "wait-for interactable obj=moreGameIcons4 20\n"
+        "call facade ShowBanner\n"
+        "wait-for adview kind=banner on=true 10\n"
+        "call facade ShowMoreGames\n"
+        "frames 2\n"
+        "call layoutcheck 1280x720\ncall layoutcheck 1920x1080\ncall layoutcheck 800x600\n"
+        "call layoutcheck 560x700\ncall layoutcheck 1280x420\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto checks = r.Events("layoutcheck");
+    ASSERT_EQ(checks.size(), 5u);
+    for (const auto& c : checks) {
+        EXPECT_GE(c["checked"].get<int>(), 8) << c;  // the page's controls, the banner's strip over them
+        EXPECT_EQ(c["problems"], json::array()) << c;
+    }
+}
+
+TEST(PromoE2E, HeadlessFramesWaitForPicturesBeingDecodedAsTheWindowDoes) {
+    // Icons that take a while to decode; the run is not paced to the wall clock.
+    std::map<std::string, std::string> images;
+    for (const char* g : {"alpha", "bravo", "charlie", "delta", "echo"})
+        images[std::string(g) + "1.jpg"] = Encode(false, 1024, 1024);
+    Server server(Config("bravo", "alpha", "charlie", {"alpha", "bravo", "charlie", "delta", "echo"}),
+                  images);
+    ASSERT_GT(server.port(), 0);
+    Result r = server.Play("wait 5\ncall facade ShowMoreGames\nframes 2\n", {}, "Empty", false);
+    ASSERT_EQ(r.code, 0) << r.err;
+    // Each icon lands soon after its bytes, in game time as on the wall clock.
+    for (const auto& [name, bytes] : images) {
+        const std::string url = server.Base() + name;
+        const auto got = r.Events("http", {{"method", "GET"}, {"url", url}});
+        const auto landed = r.Events("download", {{"url", url}, {"ok", true}});
+        ASSERT_FALSE(got.empty() || landed.empty()) << url;
+        EXPECT_LT(landed.back()["t"].get<double>() - got.back()["t"].get<double>(), 1.0) << url;
+    }
+    // Five seconds in, as in the window, the catalogue is ready: the page opens, not the store.
+    EXPECT_EQ(r.Events("promo", {{"page", "moreGame"}, {"on", true}}).size(), 1u);
+    EXPECT_TRUE(r.Events("url").empty());
+}
+
+TEST(PromoE2E, PicturesAreKeptNoLargerThanThePagesDrawThem) {
+    // 4096-pixel pictures for pages that draw them at a few hundred (headless: on a 1280 x 720
+    // screen): an icon's largest place is the second exit page's 220 units, the big ad's its page.
+    Server server(Config("bravo", "alpha", "charlie", {"alpha", "bravo"}),
+                  {{"alpha1.jpg", Encode(true, 4096, 4096, true)},
+                   {"bravo1.jpg", Encode(false, 2048, 1024, true)},
+                   {"charlieBigAdV1.jpg", Encode(true, 4096, 2304, true)}});
+    ASSERT_GT(server.port(), 0);
+    const std::string b = server.Base();
+    Result r = server.Play(
+        "wait-for config source=server 20\n"
+        "wait-for interactable obj=checkNowNewsButton 30\n"
+        "wait-for interactable obj=moreGameIcons1 30\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto kept = [&](const std::string& url) {
+        const auto d = r.Events("download", {{"url", url}, {"ok", true}});
+        return d.empty() ? std::string("none") : d.back()["w"].dump() + "x" + d.back()["h"].dump();
+    };
+    EXPECT_EQ(kept(b + "alpha1.jpg"), "220x220");
+    EXPECT_EQ(kept(b + "bravo1.jpg"), "440x220") << "covering its box, in its own proportions";
+    EXPECT_EQ(kept(b + "charlieBigAdV1.jpg"), "1072x603");
+}
+
+TEST(PromoE2E, ALinkThatNoProgramOpensIsCopiedAndTheToastSaysSo) {
+    struct Case {
+        std::string scene, control, link;
+    };
+    const std::vector<Case> cases{
+        {"SignInPage", "TermsOfUse", "https://redline.invalid/terms"},
+        {"SignInPage", "PrivacyPolicy", "https://redline.invalid/privacy"},
+        // No configuration here: the more-games button opens the developer's store page.
+        {"InGames", "ButtonMoreGames", "https://store.invalid/developer?id=Redline+Studio"},
+    };
+    for (const Case& c : cases) {
+        for (const char* opener : {"false", "true"}) {  // a desktop without a browser, and with one
+            SCOPED_TRACE(c.control + " " + opener);
+            const std::string script =
+                "store int IsAccepted 1\nwait 0.5\ntap " + c.control + "\nwait-for url 5\nwait 1\n";
+            Result r = RunGame({"--headless", "--data-dir", TempDir("links").string(), "--scene", c.scene,
+                                "--script", "-", "--url-opener", opener},
+                               kLoopback, &script);
+            ASSERT_EQ(r.code, 0) << r.err;
+            ASSERT_EQ(r.Events("url", {{"url", c.link}}).size(), 1u);
+            const auto toasts =
+                r.Events("toast", {{"msg", "Cannot open the link here. Link copied: " + c.link}});
+            const auto copied = r.Events("clipboard", {{"text", c.link}, {"ok", true}});
+            EXPECT_EQ(toasts.size(), std::string(opener) == "false" ? 1u : 0u);
+            EXPECT_EQ(copied.size(), toasts.size());
         }
+    }
+}
+
+// A JPEG of four coloured quarters: red, green (top), blue, white (bottom).
+std::string Quarters(int w, int h) {
+    std::vector<unsigned char> px(static_cast<std::size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool right = x >= w / 2, bottom = y >= h / 2;
+            unsigned char* p = &px[(static_cast<std::size_t>(y) * w + x) * 3];
+            p[0] = !bottom ? (right ? 0 : 255) : (right ? 255 : 0);
+            p[1] = !bottom ? (right ? 255 : 0) : (right ? 255 : 0);
+            p[2] = bottom ? 255 : 0;
+        }
+    std::string out;
+    auto sink = [](void* ctx, void* data, int size) {
+        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+    };
+    stbi_write_jpg_to_func(sink, &out, w, h, 3, px.data(), 95);
+    return out;
+}
+
+TEST(PromoE2E, AFittedPictureShowsWholeAndTheRightWayUpInTheWindow) {
+    // A big picture of 4096 pixels, kept at the page's size and uploaded a strip a frame.
+    Server server(Config("bravo", "alpha", "charlie", {"alpha"}),
+                  {{"charlieBigAdV1.jpg", Quarters(4096, 2304)}});
+    ASSERT_GT(server.port(), 0);
+    const fs::path dir = TempDir("promo-window"), png = dir / "bigad.png", script = dir / "s.script";
+    std::ofstream(script)
+        << "wait-for config source=server 20\nwait-for interactable obj=checkNowNewsButton 30\n"
+           "call facade ShowBigAd\nwait 1\n";
+    std::vector<std::string> env{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                 "ASAN_OPTIONS=detect_leaks=0"};
+    env.insert(env.end(), kLoopback.begin(), kLoopback.end());
+    Result r =
+        RunGame({"--data-dir", (dir / "data").string(), "--scene", "Empty", "--script", script.string(),
+                 "--screenshot", png.string(), "--set-deploy", "xmlUrlAndroid=" + server.Base() + "config",
+                 "--set-deploy", "imagePathUrl=" + server.Base()},
+                env);
+    if (r.code == 2 && r.err.find("no display") != std::string::npos) GTEST_SKIP() << "no offscreen display";
+    ASSERT_EQ(r.code, 0) << r.err;
+    int w = 0, h = 0, channels = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> px(stbi_load(png.c_str(), &w, &h, &channels, 3),
+                                                       stbi_image_free);
+    ASSERT_TRUE(px) << png;
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 720);
+    auto at = [&](int x, int y) {
+        const unsigned char* p = px.get() + (static_cast<std::size_t>(y) * w + x) * 3;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    auto near = [](std::vector<int> got, std::vector<int> want) {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(got[c] - want[c]) > 40) return false;
+        return true;
+    };
+    // The picture fills its 1072 x 603 place in the middle of the screen: each quarter where it
+    // belongs, and its edges up to the frame (no dark seam where the texture was padded).
+    const int x0 = (1280 - 1072) / 2, y0 = (720 - 603) / 2;
+    const std::vector<std::tuple<int, int, std::vector<int>>> probes{
+        {x0 + 268, y0 + 150, {255, 0, 0}},
+        {x0 + 804, y0 + 150, {0, 255, 0}},
+        {x0 + 268, y0 + 452, {0, 0, 255}},
+        {x0 + 804, y0 + 452, {255, 255, 255}},
+        {x0 + 2, y0 + 2, {255, 0, 0}},
+        {x0 + 1069, y0 + 100, {0, 255, 0}},  // the close button in the corner
+        {x0 + 2, y0 + 600, {0, 0, 255}},
+        {x0 + 1069, y0 + 600, {255, 255, 255}}};
+    for (const auto& [x, y, want] : probes) {
+        const auto got = at(x, y);
+        EXPECT_TRUE(near(got, want)) << x << "," << y << ": " << got[0] << " " << got[1] << " " << got[2];
     }
 }
 
@@ -275,8 +434,8 @@ TEST(PromoE2E, HostilePicturesAndNamesFailCleanly) {
     for (const auto& d : r.Events("download")) EXPECT_EQ(d["ok"], false) << d;
     EXPECT_EQ(r.Events("http", {{"method", "POST"}}).size(), 1u)
         << "nothing but the configuration reached it";
-    // The pages keep their set-up pictures: the catalogue is ready, the others are not.
-    EXPECT_EQ(r.Events("image", {{"obj", "exitPics0"}, {"src", "setup"}}).size(), 1u);
+    // The icon slots show the placeholder card: the catalogue is ready, the other pages are not.
+    EXPECT_EQ(r.Events("image", {{"obj", "exitPics0"}, {"src", "placeholder"}}).size(), 1u);
     EXPECT_TRUE(r.Events("interactable", {{"obj", "featureSprite"}}).empty());
     EXPECT_TRUE(r.Events("promo").empty()) << "no page was asked for";
 }

@@ -150,4 +150,70 @@ TEST(WindowE2E, AScreenshotNeedsTheWindow) {
     EXPECT_FALSE(fs::exists(dir / "x.png"));
 }
 
+// The game drawn at five window sizes: the start screen and the race's HUD (the frame-time overlay
+// on) have every control a player can reach on the screen, whole and free, as the window itself
+// lays the texts out; the picture has the window's size.
+TEST(WindowE2E, EachWindowSizeDrawsTheStartScreenAndTheHudWithEveryControlFree) {
+    for (const char* size : {"1280x720", "1920x1080", "800x600", "560x700", "1280x420"}) {
+        SCOPED_TRACE(size);
+        fs::path dir = TempDir(std::string("size-") + size);
+        fs::path png = dir / "race.png";
+        {
+            std::ofstream(dir / "shot.script")
+                << "wait 0.3\ntap ClouseProfile\nwait 0.6\ncall layoutcheck\n"
+                   "call overlay on\ntap TapToPlay\nframes 1\ntap ChangeGearTo1\n"
+                   "wait-for text obj=textStartCounter text= 120\nwait 0.5\n"
+                   "call layoutcheck\n";
+        }
+        Result r =
+            RunInWindow({"--scene", "InGames", "--data-dir", (dir / "data").string(), "--script",
+                         (dir / "shot.script").string(), "--window-size", size, "--screenshot", png.string()},
+                        dir / "trace.jsonl");
+        ASSERT_EQ(r.code, 0) << r.err;
+        auto checks = r.Events("layoutcheck");
+        ASSERT_EQ(checks.size(), 2u);
+        const std::string s = size;
+        const int w = std::stoi(s.substr(0, s.find('x'))), h = std::stoi(s.substr(s.find('x') + 1));
+        for (const auto& c : checks) {
+            EXPECT_EQ(c["w"], w);
+            EXPECT_EQ(c["h"], h);
+            EXPECT_GT(c["checked"].get<int>(), 0);
+            EXPECT_EQ(c["problems"], nlohmann::json::array()) << c.dump();
+        }
+        Picture p = Load(png);
+        ASSERT_TRUE(p.px);
+        EXPECT_EQ(p.w, w);
+        EXPECT_EQ(p.h, h);
+    }
+}
+
+// F11 (and Alt+Enter) switch fullscreen, kept in the profile: the next start comes up as it was left.
+TEST(WindowE2E, FullscreenIsKeptInTheProfileForTheNextStart) {
+    fs::path dir = TempDir("fullscreen");
+    auto run = [&](const std::string& script) {
+        { std::ofstream(dir / "fs.script") << script; }
+        return RunInWindow({"--scene", "Empty", "--data-dir", (dir / "data").string(), "--script",
+                            (dir / "fs.script").string()},
+                           dir / "trace.jsonl");
+    };
+    Result first = run("frames 2\ncall fullscreen toggle\nframes 2\n");
+    ASSERT_EQ(first.code, 0) << first.err;
+    auto on = first.Events("fullscreen");
+    ASSERT_EQ(on.size(), 1u);
+    EXPECT_EQ(on[0]["on"], true);
+    EXPECT_EQ(first.Events("store", {{"key", "Fullscreen"}, {"str", "On"}}).size(), 1u);
+    Result second = run("frames 3\ncall fullscreen off\nframes 2\n");
+    ASSERT_EQ(second.code, 0) << second.err;
+    auto again = second.Events("fullscreen");
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0]["on"], true) << "the next start comes up fullscreen";
+    EXPECT_EQ(again[1]["on"], false);
+    EXPECT_EQ(second.Events("store", {{"key", "Fullscreen"}}).back()["str"], "Off");
+    // Headless there is no window to switch.
+    const std::string ask = "call fullscreen on\n";
+    Result headless = RunGame({"--headless", "--data-dir", (dir / "h").string(), "--script", "-"}, {}, &ask);
+    EXPECT_EQ(headless.code, 2);
+    EXPECT_NE(headless.err.find("needs the window"), std::string::npos) << headless.err;
+}
+
 }  // namespace

@@ -518,10 +518,10 @@ std::map<int, std::string> CleanSections() {
          "pages:menu:ad|settings:0|levelSel:0|upgrade:0|store:0|loading:on|modeSel:0|levelCom:ad|"
          "levelFail:u|gameWin:0|paused:0|other:0"},
         {5, "timing:int:90|vid:30"},
-        {6, "exit:com:s.|app:a|url:store:a|img:1|show:Yes"},
-        {7, "feature:com:s.|app:b|url:store:b|img:1|show:No"},
-        {8, "bigad:com:s.|app:a|url:store:a|img:2|show:yes"},
-        {9, "more:com:-|app:-|url:-|img:-|show:Yes!com:s.|app:b|url:store:b|img:1|show:Yes"},
+        {6, "exit:com:s.|app:a|url:market://details?id=s.a|img:1|show:Yes"},
+        {7, "feature:com:s.|app:b|url:market://details?id=s.b|img:1|show:No"},
+        {8, "bigad:com:s.|app:a|url:market://details?id=s.a|img:2|show:yes"},
+        {9, "more:com:-|app:-|url:-|img:-|show:Yes!com:s.|app:b|url:market://details?id=s.b|img:1|show:Yes"},
         {10, "rate:Yes"},
         {11, "banner:No"},
         {12, "cbanner:no"},
@@ -562,10 +562,11 @@ TEST(AdsConfigLint, EachSlipIsReportedOnceWithItsPlace) {
         {5, "timing:int:90|vid:30|extra:5", "section 5 (adsTiming): 3 items; items from 2 on are ignored"},
         {6, "exit:com:s.|app:a|store:a|img:1|show:Yes",
          "section 6 (exitGame) url: the link \"store:a\" has no label and reads as \"a\""},
-        {7, "feature:com:s.|app:b|url:store:b|img:1|show:true",
+        {7, "feature:com:s.|app:b|url:market://details?id=s.b|img:1|show:true",
          "section 7 (featureGame) showAds: \"true\" reads as off; only \"Yes\" or \"yes\" switch it on"},
-        {8, "bigad:com:s.|app:a|url:store:a|img:2|show:Yes|extra", "section 8 (bigAdGame): 6 items"},
-        {9, "more:com:-|app:-|url:-|img:-|show:Yes!com:s.|app:b|url:store:b|img:1|show:YES",
+        {8, "bigad:com:s.|app:a|url:market://details?id=s.a|img:2|show:Yes|extra",
+         "section 8 (bigAdGame): 6 items"},
+        {9, "more:com:-|app:-|url:-|img:-|show:Yes!com:s.|app:b|url:market://details?id=s.b|img:1|show:YES",
          "section 9 (moreGameList) record 1 showAds: \"YES\" reads as off"},
         {12, "cbanner:YES", "section 12 (showCBanner): \"YES\" reads as off"},
         {15, "share: yes", "section 15 (showShare): \" yes\" reads as off"},
@@ -672,6 +673,70 @@ TEST(AdsConfigLint, TheShapeOfTheWholeTextIsReported) {
         ASSERT_EQ(warnings.size(), findings.size()) << (warnings.empty() ? "" : warnings[0]);
         for (std::size_t i = 0; i < findings.size(); ++i)
             EXPECT_NE(warnings[i].find(findings[i]), std::string::npos) << warnings[i];
+    }
+}
+
+// What the promotion pages cannot show as the maker meant: links the game's opener refuses, games
+// without an app id or listed twice, more games than the pages have places for.
+TEST(AdsConfigLint, PromotionRecordsThePagesCannotShowAreReported) {
+    const std::string more = "more:com:-|app:-|url:-|img:-|show:Yes";
+    auto game = [](const std::string& app, const std::string& url) {
+        return "com:s.|app:" + app + "|url:" + url + "|img:1|show:Yes";
+    };
+    auto catalogue = [&](int n) {
+        std::string out = more;
+        for (int i = 0; i < n; ++i) out += "!" + game("g" + std::to_string(i), "market://details?id=s.g");
+        return out;
+    };
+    struct Case {
+        int section;
+        std::string value;
+        std::string finding;  // "": none
+    };
+    const std::string tooLong = "https://store.invalid/" + std::string(2048, 'a');
+    const std::vector<Case> cases{
+        {6, "exit:" + game("a", "javascript:alert(1)"),
+         "section 6 (exitGame) url: the game refuses to open \"javascript:alert(1)\" (malformed); a tap on "
+         "the "
+         "game opens nothing"},
+        {7, "feature:" + game("b", "file:///etc/passwd"),
+         "section 7 (featureGame) url: the game refuses to open \"file:///etc/passwd\" (scheme not allowed)"},
+        {8, "bigad:" + game("a", "data:text/html,hi"), "section 8 (bigAdGame) url: the game refuses to open"},
+        {9, more + "!" + game("b", "intent://details?id=s.b"), "record 1 url: the game refuses"},
+        {9, more + "!" + game("b", "market://details?id=s.b extra"), "(characters a link does not hold"},
+        {9, more + "!" + game("b", " https://store.invalid/b"), "record 1 url: the game refuses"},
+        {9, more + "!" + game("b", ""), "record 1 url: the game refuses to open \"\" (empty)"},
+        {9, more + "!com:s.|app:b", "record 1 url: the game refuses to open \"\" (empty)"},
+        {9, more + "!" + game("b", tooLong),
+         "record 1 url: the game refuses to open \"https://store.invalid/aaa"},
+        {9, more + "!" + game("b", tooLong.substr(0, 2048)), ""},  // 2,048 bytes are taken
+        {9, more + "!" + game("", "market://details?id=s.x"),
+         "section 9 (moreGameList) record 1 appId: the game has no app id, the first part of its pictures' "
+         "file "
+         "names"},
+        {9,
+         more + "!" + game("b", "market://details?id=s.b") + "!" + game("c", "market://details?id=s.c") +
+             "!" + game("b", "market://details?id=s.b"),
+         "section 9 (moreGameList) record 3 appId: \"b\" is record 1's game again; the pages show it twice"},
+        {9, catalogue(8), ""},
+        {9, catalogue(10),
+         "section 9 (moreGameList): 10 games after the switch record; the pages show 8, records 9 to 10 are "
+         "not "
+         "shown"},
+        // The switch record's link and app id are never used.
+        {9, "more:com:-|app:|url:|img:-|show:Yes!" + game("b", "market://details?id=s.b"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.substr(0, 120));
+        auto sections = CleanSections();
+        sections[c.section] = c.value;
+        const auto warnings = LintAdsConfig(Text(sections));
+        if (c.finding.empty()) {
+            EXPECT_EQ(warnings, std::vector<std::string>{});
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u) << (warnings.empty() ? "" : warnings[0]);
+        EXPECT_NE(warnings[0].find(c.finding), std::string::npos) << warnings[0];
     }
 }
 

@@ -491,7 +491,7 @@ TEST_F(UrlOpenerTest, HeadlessAcceptsOnlyWebAndStoreLinks) {
         {web + "a%20b", true},
         {web + "%0a--help", true},            // an escaped line break stays text
         {web + "a;$(reboot)&b='c'*!", true},  // characters of a link, shell syntax or not
-        {web + std::string(4096 - web.size(), 'a'), true},
+        {web + std::string(2048 - web.size(), 'a'), true},
         {"market://details?id=com.redline.drag", true},
         {"market://details?id=com.redline.drag&referrer=garage", true},
         // Not a web link.
@@ -564,7 +564,7 @@ TEST_F(UrlOpenerTest, HeadlessAcceptsOnlyWebAndStoreLinks) {
         {web + "%zz", false},
         {web + "%4", false},
         // Too long.
-        {web + std::string(4097 - web.size(), 'a'), false},
+        {web + std::string(2049 - web.size(), 'a'), false},
         {web + std::string(5000, 'a'), false},
         // Store links that are not an app page.
         {"market://search?q=racing", false},
@@ -616,6 +616,49 @@ TEST_F(UrlOpenerTest, WithAWindowTheLinkIsOneArgumentOfTheOpener) {
     const size_t logs = logs_.size();
     EXPECT_FALSE(UrlOpener::Open("https://redline.example.invalid/"));
     EXPECT_EQ(logs_.size(), logs + 1) << "a failed start is logged";
+}
+
+// An opener that cannot start, or ends in failure (xdg-open without a browser), is told to the
+// failure handler with the link, once it is collected.
+TEST_F(UrlOpenerTest, AnOpenerThatOpensNothingIsToldToTheFailureHandler) {
+    struct Row {
+        std::string script;  // the opener's body; empty: no such program
+        std::string why;     // empty: it opened the link
+    };
+    const std::vector<Row> rows{
+        {"exit 0", ""},
+        {"exit 3", "found no program for the link"},
+        {"exit 4", "ended with status 4"},
+        {"kill -9 $$", "was ended by signal 9"},
+        {"", "could not start"},
+    };
+    std::vector<std::pair<std::string, std::string>> told;
+    UrlOpener::SetFailureHandler(
+        [&](const std::string& url, const std::string& why) { told.emplace_back(url, why); });
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.script);
+        const fs::path opener = root_ / ("opener" + std::to_string(i));
+        if (!row.script.empty()) {
+            WriteFile(opener, "#!/bin/sh\n" + row.script + "\n");
+            fs::permissions(opener, fs::perms::owner_all);
+        }
+        told.clear();
+        UrlOpener::SetProgram(opener.string(), true);  // headless, as a test run opens links
+        const std::string url = "https://redline.example.invalid/privacy";
+        UrlOpener::Open(url);
+        const auto start = Clock::now();
+        while (UrlOpener::Reap() > 0 && Since(start) < 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (row.why.empty()) {
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].first, url);
+        EXPECT_NE(told[0].second.find(row.why), std::string::npos) << told[0].second;
+    }
+    UrlOpener::SetFailureHandler(nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/race/CarAiController.h"
@@ -21,7 +22,9 @@
 #include "platform/core/trace.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
 #include "platform/render/color_effect.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/store/store.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -150,25 +153,44 @@ TEST_F(OutcomeTest, TheSameRacePaysTheRewardTimesOnePointZeroOneOneAndAHalfAndTw
     EXPECT_EQ(paid[2], 2 * s * 35 / 10) << "bonus level 100 doubles the reward";
 }
 
-TEST_F(OutcomeTest, RankRowsRankUnfinishedCarsInListOrderAndShowTheClockTimesTheRank) {
+TEST_F(OutcomeTest, RankRowsRankUnfinishedCarsInListOrderAndShowEachCarsOwnRaceTime) {
     RearWheelDrive* first = Car("Ace");
     RearWheelDrive* second = Car("Bolt");
     RearWheelDrive* lapped = Car("Rex");
     lapped->rank = 7;  // counted past the rows by an earlier race
     player->rank = 1;
+    player->finishpoint = true;
+    player->racetime = 75.4;
     gm->curentrank = 1;
     gm->allcars = {first, second, lapped, player};
-    engine.Frame(75.4 - rl::Time::time());
+    engine.Frame(90 - rl::Time::time());  // the clock at the results plays no part
     gm->ShowRank();
     EXPECT_EQ(first->rank, 2);
     EXPECT_EQ(second->rank, 3);
     EXPECT_EQ(gm->curentrank, 3);
-    const char* rows[4][2] = {{}, {"1. You ", "01:15"}, {"2. Ace ", "02:30"}, {"3. Bolt ", "03:46"}};
+    const char* rows[4][2] = {{}, {"1. You ", "1:15.40"}, {"2. Ace ", "--:--"}, {"3. Bolt ", "--:--"}};
     for (int r = 1; r <= 3; ++r) {
         EXPECT_EQ(gm->ranknames[static_cast<std::size_t>(r)]->text(), rows[r][0]);
         EXPECT_EQ(gm->textTimetaken[static_cast<std::size_t>(r)]->text(), rows[r][1]);
         EXPECT_TRUE(gm->ranknames[static_cast<std::size_t>(r)]->gameObject().activeInHierarchy());
     }
+    // Ace crosses its line while the results show: its row gets its time from GO.
+    rl::GameObject* line = rl::GameObject::Create("FinishLine");
+    line->tag = "Finish";
+    auto* finish = line->AddComponent<rl::BoxCollider>();
+    gm->goTime = 10;
+    first->OnTriggerEnter(*finish);
+    EXPECT_EQ(first->rank, 2) << "ranked by the results already";
+    EXPECT_EQ(gm->textTimetaken[2]->text(), "1:20.00");
+    EXPECT_EQ(gm->textTimetaken[3]->text(), "--:--");
+}
+
+TEST(RaceTimeText, MinutesSecondsAndHundredthsCutNotRounded) {
+    const std::pair<double, const char*> rows[] = {
+        {0, "0:00.00"},  {5, "0:05.00"},    {16.754, "0:16.75"}, {59.999, "0:59.99"},
+        {60, "1:00.00"}, {75.4, "1:15.40"}, {600.5, "10:00.50"}, {-1, "0:00.00"},
+    };
+    for (const auto& [seconds, text] : rows) EXPECT_EQ(RaceTimeText(seconds), text) << seconds;
 }
 
 TEST_F(OutcomeTest, ACarRankedBeforeItsFinishLineKeepsItsRankThere) {
@@ -260,10 +282,26 @@ struct AiField : OutcomeTest {
     void SetUp() override {
         OutcomeTest::SetUp();
         rl::Engine::RegisterTemplate("TestTrack", [] { return rl::GameObject::Create("TestTrack"); });
+        rl::Engine::RegisterTemplate("TestWheelShape", [] {
+            rl::GameObject* wheel = rl::GameObject::Create("TestWheelShape");
+            wheel->AddComponent<rl::MeshRenderer>();
+            return wheel;
+        });
         rl::Engine::RegisterTemplate("TestAi", [] {
             rl::GameObject* car = rl::GameObject::Create("TestAi");
-            car->AddComponent<RearWheelDrive>()->isai = true;
+            auto* drive = car->AddComponent<RearWheelDrive>();
+            drive->isai = true;
+            drive->rigid = car->AddComponent<rl::Rigidbody>();
             car->AddComponent<CarAiController>()->gare = 3;
+            rl::GameObject::Create("TestAiBody", &car->transform())->AddComponent<rl::MeshRenderer>();
+            rl::GameObject* wheel = rl::GameObject::Create("TestAiFrontWheel", &car->transform());
+            wheel->transform().localPosition = {0.8f, 0, 1.4f};
+            wheel->AddComponent<rl::WheelCollider>();
+            // Its visible wheel comes as the car starts, after the set-up placed it.
+            rl::GameObject* shape = rl::GameObject::Create("TestWheelShape");
+            shape->AddComponent<rl::MeshRenderer>();
+            shape->SetActive(false);
+            drive->wheelShape = shape;
             return car;
         });
         gm->levels = {nullptr, Hidden("TestTrack"), Hidden("TestTrack")};
@@ -321,6 +359,51 @@ TEST_F(AiField, EachAiCarGetsALaneCopyANameOfItsOwnAndABarAndRestartsReuseTheLan
             EXPECT_EQ(gm->allcars.size(), static_cast<std::size_t>(level)) << "the player joins at the tap";
         }
     }
+}
+
+// The start screen shows the player's car alone; the opponents come into view with the tap. They
+// steer by no key of the player's, and past their line they run straight on in their lanes.
+TEST_F(AiField, OpponentsShowFromTheTapSteerByNoKeyAndKeepTheirLanePastTheLine) {
+    GameData::SetLevel(2);
+    gm->Setaicars();
+    engine.Frame(kFrame);
+    ASSERT_EQ(gm->currentaicar.size(), 2u);
+    engine.Frame(kFrame);  // the cars have started: their wheels are on
+    auto drawn = [&] {
+        std::vector<bool> out;
+        for (auto& ai : gm->currentaicar)
+            for (rl::MeshRenderer* m : ai->gameObject().GetComponentsInChildren<rl::MeshRenderer>(true))
+                out.push_back(m->enabled());
+        return out;
+    };
+    EXPECT_EQ(drawn(), std::vector<bool>(4, false)) << "the start screen: bodies and wheels";
+    gm->TapToPlay();
+    EXPECT_EQ(drawn(), std::vector<bool>(4, true)) << "from the tap on";
+
+    RearWheelDrive* own = Car("Pat");  // a car of the player's kind: the key reaches it
+    rl::GameObject* ownWheel = rl::GameObject::Create("PatFrontWheel", &own->transform());
+    ownWheel->transform().localPosition = {0.8f, 0, 1.4f};
+    auto* steered = ownWheel->AddComponent<rl::WheelCollider>();
+    engine.Frame(kFrame);
+    engine.input().push_back({.kind = rl::InputEvent::Kind::KeyDown, .key = rl::Key::Right});
+    engine.Frame(kFrame);
+    EXPECT_EQ(steered->steerAngle, own->maxAngle);
+    for (auto& ai : gm->currentaicar)
+        for (rl::WheelCollider* w : ai->gameObject().GetComponentsInChildren<rl::WheelCollider>(true))
+            EXPECT_EQ(w->steerAngle, 0) << "the arrow keys steer the player's car only";
+
+    rl::GameObject* line = rl::GameObject::Create("FinishLine");
+    line->tag = "Finish";
+    auto* finish = line->AddComponent<rl::BoxCollider>();
+    RearWheelDrive* ai = gm->currentaicar[0]->currentCar.get();
+    if (!ai) ai = gm->currentaicar[0]->gameObject().GetComponent<RearWheelDrive>();
+    ASSERT_NE(ai, nullptr);
+    ai->OnTriggerEnter(*finish);
+    const auto locks = ai->rigid->constraints;
+    EXPECT_TRUE(rl::HasAll(locks, rl::RigidbodyConstraints::FreezePositionX |
+                                      rl::RigidbodyConstraints::FreezeRotationY |
+                                      rl::RigidbodyConstraints::FreezeRotationZ));
+    EXPECT_FALSE(rl::HasAll(locks, rl::RigidbodyConstraints::FreezePositionZ)) << "it runs on along its lane";
 }
 
 }  // namespace

@@ -6,8 +6,13 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
 
+#include <png.h>
+
 #include <array>
 #include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +26,7 @@
 #include "platform/console/console.h"
 #include "platform/core/gameobject.h"
 #include "platform/net/url_opener.h"
+#include "platform/tween/animator.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/picture_decoder.h"
 #include "platform/ui/rect_transform.h"
@@ -28,6 +34,7 @@
 #include "platform/ui/ui_hit.h"
 #include "promo/BigAd2017.h"
 #include "promo/JMoreGameList.h"
+#include "promo/PromoFiles.h"
 #include "promo/PromoPictures.h"
 #include "promo/SmallAd2017.h"
 #include "tests/unit/ads_world.h"
@@ -74,6 +81,24 @@ Bytes PngHeaderOnly(std::uint32_t w, std::uint32_t h) {
     return b;
 }
 
+Bytes ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A baseline JPEG with its frame header changed: another process (0xC3: lossless) or another
+// sample precision.
+Bytes PatchedJpeg(std::uint8_t marker, std::uint8_t precision) {
+    Bytes b = Encode(true, 24, 16);
+    for (std::size_t i = 2; i + 4 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+            b[i + 1] = marker;
+            b[i + 4] = precision;
+            break;
+        }
+    return b;
+}
+
 TEST(PictureDecoder, JpegAndPngDecodeWhateverTheyAreCalledAndHostileBytesAreRefused) {
     Bytes truncated = Encode(false, 64, 32);
     truncated.resize(truncated.size() / 2);
@@ -96,6 +121,10 @@ TEST(PictureDecoder, JpegAndPngDecodeWhateverTheyAreCalledAndHostileBytesAreRefu
         {"gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, 0, 0, "not a picture"},
         {"truncated png", truncated, 0, 0, "corrupt picture"},
         {"a jpeg signature and nothing else", jpegSignatureOnly, 0, 0, "corrupt picture"},
+        // Print files are CMYK; well-made files of kinds the decoder does not take are not corrupt.
+        {"cmyk jpeg", ReadBytes(REDLINE_SOURCE_DIR "/tests/data/pictures/seed_cmyk.jpg"), 16, 16, ""},
+        {"12-bit jpeg", PatchedJpeg(0xC0, 12), 0, 0, "unsupported picture"},
+        {"lossless jpeg", PatchedJpeg(0xC3, 8), 0, 0, "unsupported picture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,6 +140,14 @@ TEST(PictureDecoder, JpegAndPngDecodeWhateverTheyAreCalledAndHostileBytesAreRefu
         EXPECT_TRUE(d.picture->hasPixels());
         EXPECT_EQ(d.picture->origin, "http://x/y.jpg");
     }
+    // The CMYK file is pure cyan.
+    const auto cyan =
+        DecodePicture(ReadBytes(REDLINE_SOURCE_DIR "/tests/data/pictures/seed_cmyk.jpg")).picture;
+    ASSERT_TRUE(cyan);
+    EXPECT_NEAR(cyan->rgba[0], 0, 8);
+    EXPECT_NEAR(cyan->rgba[1], 255, 8);
+    EXPECT_NEAR(cyan->rgba[2], 255, 8);
+    EXPECT_EQ(cyan->rgba[3], 255);
     // Downloads decode on a worker thread, to the same result.
     auto later =
         DecodePictureAsync(std::string(cases[1].bytes.begin(), cases[1].bytes.end()), "http://x/z.jpg");
@@ -124,6 +161,86 @@ TEST(PictureDecoder, JpegAndPngDecodeWhateverTheyAreCalledAndHostileBytesAreRefu
     ASSERT_TRUE(info);
     EXPECT_EQ(info->w, 4096);
     EXPECT_EQ(info->format, PictureFormat::Png);
+}
+
+// A solid picture of one colour, w x h, as a JPEG, a PNG or an interlaced PNG.
+Bytes Solid(const char* kind, int w, int h) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = 200, rgba[i + 1] = 40, rgba[i + 2] = 90, rgba[i + 3] = 255;
+    }
+    if (std::string(kind) == "interlaced") {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = static_cast<png_uint_32>(w);
+        image.height = static_cast<png_uint_32>(h);
+        image.format = PNG_FORMAT_RGBA;
+        // The simplified writer cannot interlace: write it with the row API.
+        Bytes out;
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_set_write_fn(
+            png, &out,
+            [](png_structp p, png_bytep data, png_size_t n) {
+                auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
+                o->insert(o->end(), data, data + n);
+            },
+            nullptr);
+        png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_ADAM7,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        const int passes = png_set_interlace_handling(png);
+        for (int pass = 0; pass < passes; ++pass)
+            for (int y = 0; y < h; ++y) png_write_row(png, &rgba[static_cast<std::size_t>(y) * w * 4]);
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        return out;
+    }
+    std::string out;
+    auto sink = [](void* ctx, void* data, int size) {
+        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+    };
+    if (std::string(kind) == "jpeg")
+        stbi_write_jpg_to_func(sink, &out, w, h, 4, rgba.data(), 95);
+    else
+        stbi_write_png_to_func(sink, &out, w, h, 4, rgba.data(), w * 4);
+    return Bytes(out.begin(), out.end());
+}
+
+TEST(PictureDecoder, APictureIsKeptNoLargerThanTheBoxItIsDrawnIn) {
+    struct Case {
+        const char* kind;
+        int w, h;
+        PictureFit fit;
+        int fw, fh;  // the size kept
+    };
+    const std::vector<Case> cases{
+        {"jpeg", 4096, 4096, {170, 170}, 170, 170},  // libjpeg-turbo's eighths, then averaged
+        {"jpeg", 1000, 500, {200, 200}, 400, 200},   // still covering the box on both sides
+        {"jpeg", 640, 360, {1072, 603}, 640, 360},   // never made larger
+        {"png", 1000, 500, {220, 220}, 440, 220},   {"png", 333, 777, {100, 50}, 100, 234},
+        {"interlaced", 300, 200, {60, 60}, 90, 60}, {"png", 64, 32, {}, 64, 32},  // no box: its own size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+        const DecodedPicture d = DecodePicture(Solid(c.kind, c.w, c.h), "x", c.fit);
+        ASSERT_TRUE(d.picture) << d.error;
+        EXPECT_EQ(d.picture->w, c.fw);
+        EXPECT_EQ(d.picture->h, c.fh);
+        ASSERT_TRUE(d.picture->hasPixels());
+        // Every pixel keeps the colour (averaging a solid picture changes nothing).
+        for (std::size_t i = 0; i < d.picture->rgba.size(); i += 4) {
+            ASSERT_NEAR(d.picture->rgba[i], 200, 6) << i;
+            ASSERT_NEAR(d.picture->rgba[i + 1], 40, 6) << i;
+            ASSERT_NEAR(d.picture->rgba[i + 2], 90, 6) << i;
+            ASSERT_EQ(d.picture->rgba[i + 3], 255) << i;
+        }
+    }
+    // A cut-short picture is still refused when it is scaled.
+    Bytes cut = Solid("png", 800, 800);
+    cut.resize(cut.size() / 2);
+    EXPECT_EQ(DecodePicture(cut, "x", {100, 100}).error, "corrupt picture");
 }
 
 TEST(PictureUrls, PartsAreEncodedAndTheAddressStaysOnTheImageServer) {
@@ -159,6 +276,27 @@ TEST(PictureUrls, PartsAreEncodedAndTheAddressStaysOnTheImageServer) {
     }
 }
 
+TEST(PictureUrls, TheFilesTheGameFetchesAreListedOnceInTheOrderItAsks) {
+    AdsDataHelper config;
+    bool off = false;
+    std::string more = "more:com:-|app:-|url:-|img:-|show:Yes";
+    for (int i = 0; i < 10; ++i)
+        more += "!com:s.|app:g" + std::to_string(i % 9) + "|url:x|img:" + "1|show:Yes";
+    config.Initialize(
+        "sno:1#comid:s.#appid:r#url:x#pages:menu:0#timing:int:1|vid:1#exit:com:s.|app:g1|url:x|img:1|"
+        "show:Yes#feature:com:s.|app:my game|url:x|img:2|show:Yes#bigad:com:s.|app:g0|url:x|img:1|"
+        "show:No#" +
+            more +
+            "#rate:Yes#banner:Yes#cbanner:Yes#rewarded:Yes#notification:No#share:No#"
+            "visitor:#extra:#disable:#priority:",
+        "1.0", off);
+    EXPECT_EQ(PromoPictureFiles(config, "Night"),
+              (std::vector<std::string>{"g0BigAdV1Night.jpg", "g0.jpg", "my%20gamefeature.jpg",
+                                        "my%20game2.jpg", "g1exitpic.jpg", "g11.jpg", "g01.jpg", "g21.jpg",
+                                        "g31.jpg", "g41.jpg", "g51.jpg", "g61.jpg", "g71.jpg"}))
+        << "the eight games with a slot, each file once";
+}
+
 TEST(StoreLinks, TheShippedLinkFormsForThePackageAreOpened) {
     JAds::Reset();
     ASSERT_FALSE(JAds::LoadFile(REDLINE_SOURCE_DIR "/content/deploy.json"));
@@ -179,12 +317,13 @@ std::string Game(const std::string& app, bool show = true) {
            "|img:1|show:" + (show ? "Yes" : "No");
 }
 
-// A configuration with the given more-games records after the switch record.
-std::string Config(int games, bool moreSwitch = true, bool bigAd = true, bool cbanner = true) {
+// A configuration with the given more-games records after the switch record, and the page switches.
+std::string Config(int games, bool moreSwitch = true, bool bigAd = true, bool cbanner = true,
+                   bool exit = true) {
     std::string more = "com:-|app:-|url:-|img:-|show:" + std::string(moreSwitch ? "Yes" : "No");
     for (int i = 0; i < games; ++i) more += "!" + Game("game" + std::to_string(i));
     return "sno:1#comid:studio.#appid:redline#url:x#pages:menu:0#timing:int:120|vid:30#exit:" +
-           Game("exitgame") + "#feature:" + Game("featuregame") + "#bigad:" + Game("bigadgame", bigAd) +
+           Game("exitgame", exit) + "#feature:" + Game("featuregame") + "#bigad:" + Game("bigadgame", bigAd) +
            "#more:" + more + "#rate:Yes#banner:Yes#cbanner:" + (cbanner ? "Yes" : "No") +
            "#rewarded:Yes#notification:No#share:No#visitor:#extra:#disable:#priority:";
 }
@@ -246,18 +385,36 @@ TEST_F(Promo, TheBigAdShowsOnceAtTheFirstSceneStartAtWhichItIsReady) {
 }
 
 TEST_F(Promo, TheBigAdsCloseOpensTheStoreOnceWhenClickableAndElseCloses) {
-    for (bool clickable : {true, false}) {
-        SCOPED_TRACE(clickable);
-        Boot(Config(3), {.canclickable = clickable});
+    struct Case {
+        bool clickable;
+        std::string link;  // the big-ad game's store link
+        bool opens;        // the first close opens it (and the big ad stays)
+    };
+    const std::vector<Case> cases{{true, "market://details?id=studio.bigadgame", true},
+                                  {false, "market://details?id=studio.bigadgame", false},
+                                  {true, "", false},
+                                  {true, "javascript:alert(1)", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.clickable) + " " + c.link);
+        std::string config = Config(3);
+        const std::string bigad = "url:market://details?id=studio.bigadgame|img:1|show:Yes#more";
+        config.replace(config.find(bigad), bigad.size(), "url:" + c.link + "|img:1|show:Yes#more");
+        Boot(config, {.canclickable = c.clickable});
         big->canShow = true;
         ASSERT_TRUE(JAllCalls::ShowBigAd());
-        EXPECT_EQ(hub->closeUrl, "market://details?id=studio.bigadgame");
+        EXPECT_EQ(hub->closeUrl, c.link);
         hub->OnCloseBigAd();
-        EXPECT_EQ(On("bigAd"), clickable);
-        EXPECT_EQ(Urls().size(), clickable ? 1u : 0u);
+        EXPECT_EQ(On("bigAd"), c.opens);
+        EXPECT_EQ(Urls().size(), c.opens ? 1u : 0u);
+        // A clickable big ad whose link opens nothing closes at once, and the log says why.
+        const bool refused = c.clickable && !c.opens;
+        EXPECT_EQ(W().Events("log", {{"msg", "big ad: its close opens no store page (the link is refused: " +
+                                                 UrlOpener::Refusal(c.link) + "); it closes"}})
+                      .size(),
+                  refused ? 1u : 0u);
         hub->OnCloseBigAd();
         EXPECT_FALSE(On("bigAd"));
-        EXPECT_EQ(Urls().size(), clickable ? 1u : 0u) << "only the first close of a run opens the store";
+        EXPECT_EQ(Urls().size(), c.opens ? 1u : 0u) << "only the first close of a run opens the store";
         W().trace.Clear();
     }
 }
@@ -267,7 +424,7 @@ TEST_F(Promo, TheMoreGamesPageClearsTheBannerOrFallsBackToTheDeveloperPage) {
         bool banner, moreSwitch;
         const char* y;  // "": the developer page instead
     };
-    for (Case c : {Case{true, true, "-95.0"}, Case{false, true, "0.0"}, Case{true, false, ""}}) {
+    for (Case c : {Case{true, true, "-25.0"}, Case{false, true, "0.0"}, Case{true, false, ""}}) {
         SCOPED_TRACE(std::to_string(c.banner) + std::to_string(c.moreSwitch));
         Boot(Config(3, c.moreSwitch));
         catalogue->isMoreGameReady = true;
@@ -305,9 +462,41 @@ TEST_F(Promo, PagesWaitForTheirConditions) {
     JAllCalls::ShowExitPage2();
     EXPECT_TRUE(On("exitpage2"));
     EXPECT_FALSE(On("newsAdsAvailable")) << "one page at a time";
+    JAllCalls::ShowExitPage();
+    EXPECT_TRUE(On("exitPage"));
+    EXPECT_FALSE(On("exitpage2"));
+    // Its "i" button toggles the information over the picture.
+    EXPECT_FALSE(On("exitInfoPanel") || On("exitInfoText"));
+    hub->OnShowInfoExitPage();
+    EXPECT_TRUE(On("exitInfoPanel") && On("exitInfoText"));
+    hub->OnShowInfoExitPage();
+    EXPECT_FALSE(On("exitInfoPanel") || On("exitInfoText"));
     // Without any record the news condition fails whatever the big ad holds.
     AdsDataHelperComponent::instance->config.moreGameList.clear();
     EXPECT_FALSE(JAllCalls::IsNewsAdsAvailable());
+}
+
+TEST_F(Promo, EveryPageStaysOffWhileItsSwitchInTheConfigurationIsOff) {
+    // With every picture there, each switch set false keeps its own pages off and no other.
+    for (std::string off : {"", "exitGame", "bigAdGame", "showCBanner"}) {
+        SCOPED_TRACE(off);
+        Boot(Config(3, true, off != "bigAdGame", off != "showCBanner", off != "exitGame"));
+        catalogue->isMoreGameReady = catalogue->isExitPicReady = banner->canShow = big->canShow = true;
+        JAllCalls::ShowExitPage();
+        EXPECT_EQ(On("exitPage"), off != "exitGame");
+        JAllCalls::ShowExitPage2();
+        EXPECT_EQ(On("exitpage2"), off != "exitGame");
+        JAllCalls::HideAll();
+        JAllCalls::ShowCSmallBanner();
+        EXPECT_EQ(On("smallAd"), off != "showCBanner");
+        JAllCalls::HideAll();
+        EXPECT_EQ(JAllCalls::ShowBigAd(), off != "bigAdGame");
+        EXPECT_EQ(On("bigAd"), off != "bigAdGame");
+        JAllCalls::ShowNewsAd();
+        EXPECT_EQ(On("newsAdsAvailable"), off != "bigAdGame");
+        EXPECT_EQ(On("newsAdsUnAvailable"), off == "bigAdGame");
+        JAllCalls::HideAll();
+    }
 }
 
 TEST_F(Promo, HideAllHidesTheFreeCreditPageAndLeavesNoPageToComeBackUnderIt) {
@@ -328,7 +517,7 @@ TEST_F(Promo, HideAllHidesTheFreeCreditPageAndLeavesNoPageToComeBackUnderIt) {
     EXPECT_FALSE(hub->isShowing);
 }
 
-TEST_F(Promo, WithEveryDownloadFailingTheSlotsKeepTheirSetUpPicturesAndLinks) {
+TEST_F(Promo, WithEveryDownloadFailingTheSlotsShowPlaceholderCardsAndKeepTheirLinks) {
     Boot(Config(10));  // more games than the page has slots
     W().Run(2.5);
     EXPECT_TRUE(catalogue->isMoreGameReady);
@@ -345,9 +534,17 @@ TEST_F(Promo, WithEveryDownloadFailingTheSlotsKeepTheirSetUpPicturesAndLinks) {
     ASSERT_EQ(catalogue->moreGameSprite.size(), 10u);
     EXPECT_TRUE(catalogue->moreGameSprite[7]);
     EXPECT_FALSE(catalogue->moreGameSprite[8]);
-    for (const char* obj : {"exitPics0", "exitPics3", "adPic"})
-        EXPECT_EQ(W().Events("image", {{"obj", obj}, {"src", "setup"}}).size(), 1u) << obj;
-    EXPECT_TRUE(W().Events("image", {{"obj", "moreGameIcons0"}}).empty()) << "a failed icon changes nothing";
+    // No slot waits for ever behind its loading ring: each failed icon shows the card, and the
+    // banner and the second exit page get the same card.
+    for (const char* obj : {"moreGameIcons0", "moreGameIcons7", "exitPics0", "exitPics3", "adPic"})
+        EXPECT_EQ(W().Events("image", {{"obj", obj}, {"src", "placeholder"}}).size(), 1u) << obj;
+    EXPECT_TRUE(W().Events("image", {{"src", "setup"}}).empty());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(catalogue->downloadPics[static_cast<std::size_t>(i)]
+                        ->gameObject()
+                        .GetComponent<Button>()
+                        ->interactable)
+            << "each DOWNLOAD leads to its game, under its card";
     EXPECT_TRUE(banner->canShow);
     EXPECT_EQ(banner->currentMoreGameCount, 10);
     // The slot still opens its game's link.
@@ -368,6 +565,23 @@ TEST_F(Promo, TheBannerMovesOnOnlyOnceItHoldsAPictureAndStaysWithOneGame) {
     JAllCalls::ShowCSmallBanner();
     banner->adPic->gameObject().GetComponent<Button>()->OnPointerClick();
     EXPECT_EQ(Urls(), std::vector<std::string>{"market://details?id=studio.game0"}) << "one link, not six";
+}
+
+TEST_F(Promo, TheBannersCloseMovesItOnAndPutsItAwayUntilItIsShownAgain) {
+    Boot(Config(3));
+    W().Run(2.5);
+    ASSERT_TRUE(banner->canShow);
+    JAllCalls::ShowCSmallBanner();
+    ASSERT_TRUE(On("smallAd"));
+    const std::size_t before = W().Events("image", {{"obj", "adPic"}}).size();
+    GameObject::FindAny("CloseSmallAd")->GetComponent<Button>()->OnPointerClick();
+    EXPECT_EQ(W().Events("image", {{"obj", "adPic"}}).size(), before + 1) << "it moved on to a game";
+    EXPECT_FALSE(On("smallAd")) << "and went";
+    EXPECT_FALSE(hub->canvas_Ads->enabled());
+    W().Run(1);
+    EXPECT_FALSE(On("smallAd")) << "for the rest of the page's showing";
+    JAllCalls::ShowCSmallBanner();
+    EXPECT_TRUE(On("smallAd")) << "the next page's banner";
 }
 
 TEST_F(Promo, TheBigAdMovesToTheFirstCatalogueGameWithItsPlayMode) {
@@ -418,6 +632,152 @@ TEST_F(Promo, TheIconRowScrollsWithinItsView) {
     EXPECT_EQ(hit->name, "moreGameIcons7");
     EXPECT_NE(UiHit::Pick({first.x + first.w / 2, first.y + first.h / 2}, screen),
               GameObject::FindAny("moreGameIcons0"));
+}
+
+TEST_F(Promo, TheMoreGamesPageFitsOnTheScreenAndBelowTheBannerAtEveryWindowSize) {
+    const std::vector<Vec2> screens{{1280, 720}, {1920, 1080}, {800, 600}, {560, 700}, {1280, 420}};
+    for (bool banner : {true, false}) {
+        Boot(Config(8));
+        catalogue->isMoreGameReady = true;
+        banner ? JAllCalls::ShowBanner() : JAllCalls::HideBanner();
+        JAllCalls::ShowMoreGames();
+        for (Vec2 screen : screens) {
+            SCOPED_TRACE(std::to_string(banner) + " " + std::to_string(int(screen.x)) + "x" +
+                         std::to_string(int(screen.y)));
+            // The banner's strip: the standard banner's 50 units at the top, at the overlay's scale.
+            const float strip = banner ? 50 * hub->canvas_Ads->ScaleFactor(screen) : 0;
+            const Rect page = hub->rectMoreGame->WorldRect(screen);
+            EXPECT_GE(page.x, -0.01f);
+            EXPECT_GE(page.y, -0.01f);
+            EXPECT_LE(page.x + page.w, screen.x + 0.01f);
+            EXPECT_LE(page.y + page.h, screen.y - strip + 0.01f) << "under the banner";
+            // Everything a player presses on the page lies on the page.
+            for (const char* control : {"HideMoreGame", "OpenAppStore", "moreGamePrev", "moreGameNext",
+                                        "moreGameIcons0", "featureSprite"}) {
+                const Rect r = GameObject::FindAny(control)->GetComponent<RectTransform>()->WorldRect(screen);
+                EXPECT_TRUE(r.x >= page.x - 0.01f && r.y >= page.y - 0.01f &&
+                            r.x + r.w <= page.x + page.w + 0.01f && r.y + r.h <= page.y + page.h + 0.01f)
+                    << control;
+            }
+        }
+        W().trace.Clear();
+    }
+}
+
+TEST_F(Promo, SlotsThatNoGameFillsArePutAway) {
+    struct Case {
+        int games;
+        int iconSlots, exitSlots;  // shown
+        bool arrows;
+    };
+    for (Case c : {Case{2, 2, 2, false}, Case{5, 5, 4, true}, Case{10, 8, 4, true}}) {
+        SCOPED_TRACE(c.games);
+        Boot(Config(c.games));
+        // Put away on their pages, before any picture is fetched.
+        auto kept = [](const std::string& name) { return GameObject::FindAny(name)->activeSelf(); };
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(kept("moreGameSlot" + std::to_string(i)), i < c.iconSlots) << i;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(kept("exitSlot" + std::to_string(i)), i < c.exitSlots) << i;
+        W().Run(2.5);
+        catalogue->isMoreGameReady = true;
+        JAllCalls::ShowMoreGames();
+        EXPECT_EQ(On("moreGameNext") && On("moreGamePrev"), c.arrows);
+        // The row holds its icons and no empty room: at its end the last icon's right edge sits one
+        // gap from the view's.
+        auto* scroll = GameObject::FindAny("moreGameScroll")->GetComponent<ScrollView>();
+        scroll->Page(1);
+        scroll->Page(1);
+        const Vec2 screen{1280, 720};
+        auto rect = [screen](const Component* c) {
+            return c->gameObject().GetComponent<RectTransform>()->WorldRect(screen);
+        };
+        const Rect view = rect(scroll);
+        const Rect first = rect(catalogue->moreGameIcons[0].get());
+        const Rect last = rect(catalogue->moreGameIcons[static_cast<std::size_t>(c.iconSlots - 1)].get());
+        if (c.arrows)
+            EXPECT_NEAR(view.x + view.w - (last.x + last.w), 26, 0.5);
+        else  // they fit: in the middle of the view
+            EXPECT_NEAR(first.x - view.x, view.x + view.w - (last.x + last.w), 0.5);
+        W().trace.Clear();
+    }
+}
+
+TEST_F(Promo, ADownloadButtonWhoseAnimatorIsOnPulsesWhileItsPageShows) {
+    Boot(Config(4));
+    W().Run(2.5);
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        // What the random animator's draw decides, decided here.
+        Image* download = catalogue->downloadPics[1].get();
+        auto* animator = download->gameObject().GetComponent<Animator>();
+        ASSERT_TRUE(animator);
+        animator->SetEnabled(on);
+        W().trace.Clear();
+        JAllCalls::ShowExitPage2();
+        ASSERT_TRUE(On("exitpage2"));
+        float least = 10, most = 0;
+        for (int i = 0; i < 30; ++i) {
+            W().Run(0.05);
+            const float s = download->gameObject().transform().localScale.x;
+            least = std::min(least, s), most = std::max(most, s);
+        }
+        if (on) {
+            EXPECT_NEAR(least, 1.0f, 0.01f);
+            EXPECT_NEAR(most, 1.08f, 0.01f) << "it swells and lets go within its 1.2 s";
+            EXPECT_EQ(W().Events("tween", {{"obj", "downloadPics1"}, {"to", "pulse=true"}}).size(), 1u);
+        } else {
+            EXPECT_EQ(least, 1.0f);
+            EXPECT_EQ(most, 1.0f);
+        }
+        JAllCalls::HideAll();
+        JAllCalls::ShowFreeCredit();  // the next page: the exit page goes
+        W().Run(0.1);
+        EXPECT_EQ(download->gameObject().transform().localScale.x, 1.0f) << "back to its size when it goes";
+        JAllCalls::HideAll();
+    }
+}
+
+TEST_F(Promo, TheFacadeConsoleSaysWhyAPageDidNotShow) {
+    struct Case {
+        const char* entry;
+        bool ready;                               // every component holds what its page needs
+        std::function<void(AdsDataHelper&)> off;  // and the configuration says otherwise
+        const char* why;                          // "": shown
+    };
+    const std::vector<Case> cases{
+        {"ShowExitPage", false, {}, "the exit picture is not ready"},
+        {"ShowExitPage2", false, {}, "the catalogue is not ready"},
+        {"ShowCSmallBanner", false, {}, "the banner holds no picture yet"},
+        {"ShowBigAd", false, {}, "the big ad's picture is not ready"},
+        {"ShowNewsAd", false, {}, "the big ad's picture is not ready"},
+        {"ShowMoreGames", false, {}, "the catalogue is not ready"},
+        {"ShowMoreGames", true, [](AdsDataHelper& c) { c.moreGameList.front().showAds = false; },
+         "the configuration's more-games switch is off"},
+        {"ShowExitPage", true, [](AdsDataHelper& c) { c.exitGame.showAds = false; },
+         "the configuration's exit game is switched off"},
+        {"ShowCSmallBanner", true, [](AdsDataHelper& c) { c.showCBanner = false; },
+         "the configuration's small banner is switched off"},
+        {"ShowBigAd", true, [](AdsDataHelper& c) { c.bigAdGame.showAds = false; },
+         "the configuration's big-ad game is switched off"},
+        {"ShowNewsAd", true, [](AdsDataHelper& c) { c.moreGameList.clear(); },
+         "the configuration's more-games list is empty"},
+        {"ShowExitPage", true, {}, ""},
+        {"ShowExitPage2", true, {}, ""},
+        {"ShowCSmallBanner", true, {}, ""},
+        {"ShowBigAd", true, {}, ""},
+        {"ShowNewsAd", true, {}, ""},
+        {"ShowMoreGames", true, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " " + c.why);
+        Boot(Config(3));
+        if (c.ready)
+            catalogue->isMoreGameReady = catalogue->isExitPicReady = banner->canShow = big->canShow = true;
+        if (c.off) c.off(AdsDataHelperComponent::instance->config);
+        ASSERT_FALSE(Console::Run({"facade", c.entry}));
+        const auto ret = W().Events("ret", {{"call", c.entry}});
+        ASSERT_EQ(ret.size(), 1u);
+        EXPECT_EQ(test::AdsWorld::Field(ret[0], "why"), *c.why ? c.why : "<none>");
+    }
 }
 
 TEST_F(Promo, TheFacadeConsoleRunsEntriesAndTracesTheirResults) {

@@ -21,6 +21,7 @@
 #include "platform/core/trace.h"
 #include "platform/sdk/services/analytics.h"
 #include "platform/sdk/services/away_page.h"
+#include "platform/sdk/services/clipboard.h"
 #include "platform/sdk/services/crash_reporter.h"
 #include "platform/sdk/services/game_services.h"
 #include "platform/sdk/services/notifications.h"
@@ -208,6 +209,7 @@ TEST_F(Analytics, EventsAreTracedFlatAndAppendedAsLines) {
     EXPECT_EQ(Text(ev[2], "percent"), "2");
     EXPECT_EQ(Text(ev[2], "param_name"), "hidden") << "a parameter never hides the event's name";
 
+    Frames(1);  // the frame's lines are written at its end
     std::ifstream in(dir / "analytics.jsonl");
     std::vector<nlohmann::json> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
@@ -219,6 +221,7 @@ TEST_F(Analytics, EventsAreTracedFlatAndAppendedAsLines) {
 
     Start(dir);  // a later run appends
     sdk::analytics::Analytics::LogEvent("level_up", "level", std::int64_t{4});
+    Frames(1);
     in = std::ifstream(dir / "analytics.jsonl");
     int n = 0;
     for (std::string l; std::getline(in, l);) ++n;
@@ -233,6 +236,74 @@ TEST_F(Analytics, NamesTheServiceRefusesAreDroppedWithALogLine) {
     sdk::analytics::Analytics::LogEvent(std::string(39, 'a') + "_");
     ASSERT_EQ(Events("analytics").size(), 1u);
     EXPECT_EQ(Events("log").size(), 6u);
+}
+
+TEST_F(Analytics, ARefusedNameIsQuotedAtMost80BytesWithItsOwnReason) {
+    struct Case {
+        std::string name, said;
+    };
+    const std::vector<Case> cases = {
+        {"firebase_x", "the event name \"firebase_x\" begins with \"firebase_\", a prefix the service keeps"},
+        {"ga_session", "begins with \"ga_\""},
+        {"two words", "\"two words\" is not valid (1 to 40 letters"},
+        {std::string(100, 'b'), "\"" + std::string(80, 'b') + "\"... is not valid"},
+        {"bad\nline", "\"bad\\x0aline\" is not valid"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(sdk::analytics::Analytics::LogEvent(c.name));
+        const auto logs = Events("log");
+        ASSERT_FALSE(logs.empty());
+        EXPECT_NE(Text(logs.back(), "msg").find(c.said), std::string::npos) << Text(logs.back(), "msg");
+    }
+    EXPECT_TRUE(Events("analytics").empty());
+}
+
+TEST_F(Analytics, EveryEventWaitsInTheOutboxWithTheStreamsFields) {
+    rl::Store* store = &this->store();
+    Start();
+    namespace a = sdk::analytics;
+    const std::string player = store->GetString(a::EventStream::kPlayerKey);
+    EXPECT_EQ(player.size(), 32u) << "a random id of the installation";
+    a::Analytics::LogEvent("race_start", {{"level", std::int64_t{3}}, {"os", std::string("mine")}});
+    a::EventStream::SetConsent(a::Consent::Accepted);
+    a::Analytics::LogEvent("share", {{"kind", std::string("text")}, {"ok", true}});
+    ASSERT_EQ(store->Outbox().size(), 2u);
+    const auto first = nlohmann::json::parse(store->Outbox()[0].body);
+    const auto second = nlohmann::json::parse(store->Outbox()[1].body);
+    EXPECT_EQ(first["session"].get<std::string>().size(), 16u);
+    EXPECT_EQ(first["seq"], 1);
+    EXPECT_EQ(second["seq"], 2);
+    EXPECT_EQ(second["id"], first["session"].get<std::string>() + "-2");
+    // The device's clock (10:00 local, here at the machine's zone) in UTC with milliseconds.
+    EXPECT_EQ(first["at"].get<std::string>().size(), 24u);
+    EXPECT_EQ(first["at"].get<std::string>().back(), 'Z');
+    EXPECT_EQ(first["name"], "race_start");
+    EXPECT_EQ(first["level"], 3);
+    EXPECT_EQ(first["param_os"], "mine") << "a parameter never hides the stream's own fields";
+    EXPECT_EQ(first["consent"], "unknown");
+    EXPECT_EQ(second["consent"], "accepted");
+    EXPECT_EQ(second["ok"], true);
+    EXPECT_EQ(second["player"], player);
+    EXPECT_TRUE(first.contains("app") && first.contains("os"));
+    Start();  // the next run: a new session, the same player
+    a::Analytics::LogEvent("session_start");
+    const auto third = nlohmann::json::parse(store->Outbox()[2].body);
+    EXPECT_NE(third["session"], first["session"]);
+    EXPECT_EQ(third["seq"], 1);
+    EXPECT_EQ(third["player"], player);
+}
+
+TEST_F(Analytics, TheOutboxKeepsTheNewestTenThousandAndSaysOnceThatItDrops) {
+    rl::Store* store = &this->store();
+    Start();
+    namespace a = sdk::analytics;
+    for (std::size_t i = 0; i < a::EventStream::kKeep + 25; ++i) a::Analytics::LogEvent("progress");
+    EXPECT_EQ(store->Outbox().size(), a::EventStream::kKeep);
+    EXPECT_EQ(nlohmann::json::parse(store->Outbox().front().body)["seq"], 26);
+    int said = 0;
+    for (const auto& l : Events("log"))
+        said += Text(l, "msg").find("the oldest are dropped") != std::string::npos;
+    EXPECT_EQ(said, 1);
 }
 
 TEST_F(Analytics, TheDependencyCheckAnswersNextFrameAsConfigured) {
@@ -446,7 +517,8 @@ TEST_F(AwayPages, ThePagesTakeTheGameAwayUntilTheyCloseOrTheFocusReturns) {
     EXPECT_EQ(rl::Time::time(), held) << "the game's clock holds while it is away";
     Press(engine, "CopyShareText");
     Frames(1);
-    EXPECT_EQ(Text(Events("log").back(), "msg"), "share: the clipboard cannot be reached");
+    EXPECT_EQ(Text(Events("log").back(), "msg"), "share: the text is on the clipboard");
+    EXPECT_EQ(sdk::Clipboard::Text(), "the link");
     Press(engine, "CloseShareSheet");
     Frames(2);
     EXPECT_EQ(sdk::AwayPage::Showing(), "");

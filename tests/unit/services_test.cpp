@@ -113,22 +113,6 @@ struct ServicesWorld : test::WorldTest {
 
 using SocialRewards = ServicesWorld;
 
-TEST_F(SocialRewards, AGroupSharePaysOnceAndThenSaysAlreadyRewarded) {
-    SwitchOnAll();
-    Seconds(10);
-    JAllCalls::WhatsAppGroupShareToGetCoins();
-    ASSERT_EQ(Events("share").size(), 1u);
-    Away(0.5);  // no channel click yet: the reference time is the start of the run
-    EXPECT_EQ(Coins(), 1000);
-    EXPECT_EQ(store().GetString("IsWhatsAppGroupCreditGet"), "true");
-    JAllCalls::WhatsAppGroupShareToGetCoins();
-    Away(5);
-    EXPECT_EQ(Coins(), 1000);
-    EXPECT_EQ(Toasts(),
-              (std::vector<std::string>{"Successfully Rewarded 1000 Coins", "Already Rewarded for sharing"}));
-    EXPECT_EQ(Events("share").size(), 1u) << "the second press opens nothing";
-}
-
 TEST_F(SocialRewards, AnEarlyContactShareReturnAsksAgainOnceThenPays) {
     SwitchOnAll();
     Seconds(5);
@@ -159,26 +143,16 @@ TEST_F(SocialRewards, TwoEarlyChannelReturnsSetTheFlagWithoutCoinsAndNothingPays
     EXPECT_EQ(Coins(), 0);
     EXPECT_EQ(Toasts(), (std::vector<std::string>{"Must subscribe to channel, Try Again",
                                                   "Must subscribe to channel, Try Again"}));
+    EXPECT_EQ(Events("url").size(), 3u) << "every click opens the channel";
 }
 
-TEST_F(SocialRewards, ATimedChannelReturnPaysOnceAndSwitchesOffTheListeningButtons) {
+TEST_F(SocialRewards, TheSettingsSubscribeButtonListensWhileItIsOn) {
     SwitchOnAll();
-    GameObject* page = GameObject::Create("freeCreditPage");
-    page->AddComponent<JFreeCredit>();
     GameObject* settings = GameObject::Create("SubscribeNow");
-    auto* button = settings->AddComponent<Button>();
+    settings->AddComponent<Button>();
     settings->AddComponent<SubscribeButton>();
     Frames(1);
     EXPECT_EQ(Logs().back(), "Subscribed Event Added");
-    JAllCalls::OnYoutubeSubscribeClick();
-    Away(3);  // exactly three seconds on the frame clock count
-    EXPECT_EQ(Coins(), 1000);
-    EXPECT_FALSE(button->interactable);
-    JAllCalls::OnYoutubeSubscribeClick();
-    Away(4);
-    EXPECT_EQ(Coins(), 1000);
-    EXPECT_EQ(Toasts(),
-              std::vector<std::string>{"You just rewarded 1,000 coins for subscribing our channel"});
     settings->SetActive(false);
     EXPECT_EQ(Logs().back(), "Subscribed Event Removed");
 }
@@ -251,22 +225,6 @@ struct FreeCreditPage : ServicesWorld {
     }
     JFreeCredit* page = nullptr;
 };
-
-TEST_F(FreeCreditPage, AVideoPaysFiftyAfterTwentySecondsEveryTime) {
-    page->WatchYouTubeVideo();
-    Away(19);
-    EXPECT_EQ(Coins(), 0);
-    page->WatchYouTubeVideo();
-    Away(20);
-    EXPECT_EQ(Coins(), 50);
-    page->WatchYouTubeVideo();
-    Away(21);
-    EXPECT_EQ(Coins(), 100);
-    EXPECT_EQ(Toasts(), (std::vector<std::string>{"Must watch a video, Try again",
-                                                  "You just rewarded 50 coins for subscribing our channel",
-                                                  "You just rewarded 50 coins for subscribing our channel"}));
-    EXPECT_EQ(Events("url").size(), 3u);
-}
 
 TEST_F(FreeCreditPage, AnActionPendingWhileThePageIsHiddenIsSettledAtTheNextReturn) {
     page->WatchYouTubeVideo();
@@ -381,6 +339,23 @@ TEST_F(Analytics, ErrorAndClaimEventsCountThemselvesInPercent) {
     EXPECT_EQ(Text(ev[3], "percent"), "0.5");
     EXPECT_EQ(Text(ev[4], "name"), "daily_reward");
     EXPECT_EQ(Text(ev[4], "percent"), "1");
+}
+
+TEST_F(Analytics, TheCountersCountOnlyTheEventsTheServiceTook) {
+    SwitchOn({objects.firebaseManager});
+    JFirebaseManager* f = JFirebaseManager::instance.get();
+    ASSERT_TRUE(f);
+    f->AnalyticEventError("x");
+    f->AnalyticEventError("firebase_x");  // refused: no event, no count
+    f->AnalyticEventError("x");
+    f->AnalyticEventClaimReward("two words");
+    f->AnalyticEventClaimReward("daily_reward");
+    auto ev = Events("analytics");
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_EQ(Text(ev[1], "percent"), "2");
+    EXPECT_EQ(Text(ev[2], "percent"), "1");
+    EXPECT_EQ(f->errorCount, 2);
+    EXPECT_EQ(f->claimRewardCount, 1);
 }
 
 TEST_F(Analytics, MessagingStartsASecondLaterAndAPushShowsItsSender) {
@@ -508,8 +483,12 @@ TEST_F(Review, ThreeLaunchedFlowsEndThePrompts) {
     SwitchOnAll();
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(JAllCalls::LoadRatePopUp());
+        if (i == 0) {
+            EXPECT_TRUE(JAllCalls::LoadRatePopUp()) << "while one is under way: no second request";
+        }
         Frames(2);
     }
+    EXPECT_EQ(Events("review", {{"op", "request"}}).size(), 3u);
     EXPECT_EQ(store().GetInt("RatePopUpCount"), 3);
     trace.Clear();
     EXPECT_TRUE(JAllCalls::LoadRatePopUp());
@@ -526,21 +505,6 @@ TEST_F(Review, TheLaunchCountStopsAtItsLargestValue) {
         EXPECT_EQ(store().GetInt("RatePopUpCount"), after) << before;
         EXPECT_TRUE(JAllCalls::LoadRatePopUp()) << "and the prompts stay ended";
     }
-}
-
-TEST_F(Review, AFailedRequestShowsTheStarDialogForThePromptAndTheStoreForOnRate) {
-    SwitchOnAll();
-    EXPECT_TRUE(JAllCalls::LoadRatePopUp());
-    EXPECT_TRUE(JAllCalls::LoadRatePopUp());  // while one is under way: ignored
-    Frames(2);
-    EXPECT_EQ(starDialogs, 1);
-    EXPECT_TRUE(Events("url").empty());
-    EXPECT_EQ(Logs().back(), "Error For App Review is ErrorRequestingFlow");
-    JAllCalls::OnRate();
-    Frames(2);
-    EXPECT_EQ(starDialogs, 1);
-    ASSERT_EQ(Events("url").size(), 1u);
-    EXPECT_EQ(store().GetInt("RatePopUpCount"), 0);
 }
 
 TEST_F(Review, WithoutTheComponentThePromptIsRefusedAndOnRateOpensTheStore) {

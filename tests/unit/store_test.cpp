@@ -472,5 +472,32 @@ TEST_F(StoreTest, PlayerPrefsGoToTheCurrentStore) {
     EXPECT_EQ(Store::Current(), nullptr);  // a closed store is no longer current
 }
 
+TEST_F(StoreTest, TheOutboxKeepsItsLinesWithTheFrameAndForgetsTheRemovedOnes) {
+    auto ids = [](const Store& s) {
+        std::vector<std::int64_t> out;
+        for (const auto& l : s.Outbox()) out.push_back(l.id);
+        return out;
+    };
+    {
+        auto store = Store::Open(File());
+        for (int i = 1; i <= 5; ++i) EXPECT_EQ(store->OutboxAppend("line " + std::to_string(i)), i);
+        EXPECT_TRUE(store->HasPending());
+        store->Commit();
+        store->OutboxRemove(1, 2);  // written: deleted at the next commit
+        store->OutboxAppend("line 6");
+        store->OutboxAppend("line 7");
+        store->OutboxRemove(5, 6);    // one written, one not
+        store->OutboxRemove(40, 50);  // none of these: nothing happens
+        EXPECT_EQ(ids(*store), (std::vector<std::int64_t>{3, 4, 7}));
+        store->Commit();
+        EXPECT_FALSE(store->HasPending());
+    }
+    auto store = Store::Open(File());
+    EXPECT_EQ(ids(*store), (std::vector<std::int64_t>{3, 4, 7}));
+    EXPECT_EQ(store->Outbox().back().body, "line 7");
+    EXPECT_EQ(store->OutboxAppend("line 8"), 8) << "ids go on after the highest kept one";
+    EXPECT_TRUE(store->All().empty()) << "the outbox is no entry of the store";
+}
+
 }  // namespace
 }  // namespace rl

@@ -49,7 +49,15 @@ ConsoleApp::ConsoleApp(ConsoleSettings settings)
 void ConsoleApp::RegisterAll() {
     RegisterConfigApi(*this);
     RegisterPage(*this);
+    RegisterEvents(*this);
     RegisterGameRoutes(*this);
+}
+
+rl::events::EventStore& ConsoleApp::events() {
+    // A connection of its own: the players' traffic does not wait behind the maker's clicks.
+    if (!events_)
+        events_ = rl::events::OpenEvents(settings_.events, (settings_.data / "console.db").string());
+    return *events_;
 }
 
 int ConsoleApp::Bind(const std::string& host, int port) {

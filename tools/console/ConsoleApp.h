@@ -16,6 +16,7 @@
 #include "ads/JAds.h"
 #include "tools/console/ConsoleDb.h"
 #include "tools/console/VersionStore.h"
+#include "tools/events/event_store.h"
 
 namespace rl::console {
 
@@ -28,6 +29,8 @@ struct ConsoleSettings {
     std::string defaultAppId;    // the shipped game's JAds.appId
     JAdControllerSetUp setUp;    // the shipped deployment's controller set-up, for dry runs
     std::string playMod;         // the big ad's set-up value, for the promotion preview
+    std::string events;          // where POST /events keeps the events: empty for console.db, or
+                                 // clickhouse=http://HOST:PORT/DB
 };
 
 class ConsoleApp {
@@ -37,6 +40,9 @@ public:
     httplib::Server& http() { return http_; }
     VersionStore& versions() { return versions_; }
     ConsoleDb& db() { return db_; }
+    // The game's analytics events (the table `events`, in console.db unless the settings name
+    // another store); opened at the first call.
+    rl::events::EventStore& events();
     const ConsoleSettings& settings() const { return settings_; }
     std::filesystem::path images() const { return settings_.data / "images"; }
 
@@ -65,10 +71,12 @@ private:
     VersionStore versions_;
     httplib::Server http_;
     int listenFd_ = -1;
+    std::unique_ptr<rl::events::EventStore> events_;
 };
 
 void RegisterConfigApi(ConsoleApp& app);
 void RegisterPage(ConsoleApp& app);
+void RegisterEvents(ConsoleApp& app);      // POST /events from the games, and the dashboards
 void RegisterGameRoutes(ConsoleApp& app);  // last: its picture route takes every other GET
 
 // The token of `file`, made (random, mode 0600) when the file does not exist; `made` says so.

@@ -75,7 +75,7 @@ private:
 struct AdSize {
     int width = 320;
     int height = 50;
-    static AdSize Banner() { return {}; }
+    static constexpr AdSize Banner() { return {}; }
 };
 enum class AdPosition { Top, Bottom };
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/context.h"
@@ -12,6 +14,8 @@
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/sdk/ads/ad_unit.h"
+#include "platform/sdk/ads/test_ad_view.h"
+#include "platform/sdk/services/analytics.h"
 
 namespace rl::sdk {
 
@@ -24,6 +28,9 @@ struct AdUnit::State {
     bool fills = false;  // decided when the load starts
     std::string failMessage;
     AdUnit* owner = nullptr;  // cleared when the unit goes; its callbacks go with it
+    std::string page;         // the placement when the load began
+    double loadAt = 0;        // real clock
+    bool requested = false;   // the SDK took the load: its outcome is an ad_fill event
 };
 
 namespace {
@@ -47,6 +54,7 @@ struct Sandbox {
     std::string showingNetwork, showingKind;
     double showEnd = 0;
     bool bannerVisible = false;
+    std::string placement = "start";
     std::map<std::string, bool, std::less<>> initialized;
     std::vector<std::function<void()>> resets;
     Engine* engine = nullptr;
@@ -59,6 +67,19 @@ Sandbox& S() {
 
 void Emit(const std::string& network, const std::string& kind, const char* op, bool ok) {
     Trace::Emit("ad", {{"network", network}, {"kind", kind}, {"op", op}, {"ok", ok}});
+}
+
+namespace an = analytics;
+
+void LogFill(AdUnit::State& st, bool ok, const std::string& error) {
+    if (!std::exchange(st.requested, false)) return;
+    const double ms = (Time::realtimeSinceStartup() - st.loadAt) * 1000;
+    an::Analytics::LogEvent("ad_fill", {{"network", st.network},
+                                        {"kind", st.kind},
+                                        {"page", st.page},
+                                        {"latency_ms", static_cast<std::int64_t>(std::llround(ms))},
+                                        {"ok", ok},
+                                        {"error", error}});
 }
 
 bool DrawFill(double fill) {
@@ -101,10 +122,12 @@ void DeliverLoads() {
         if (!st || st->phase != AdUnit::Phase::Loading || st->due > now + 1e-9) continue;
         if (st->fills) {
             st->phase = AdUnit::Phase::Ready;
+            LogFill(*st, true, "");
             Emit(st->network, st->kind, "loaded", true);
             if (st->owner) Call(st->owner->onLoaded);
         } else {
             st->phase = AdUnit::Phase::Empty;
+            LogFill(*st, false, st->failMessage);
             Emit(st->network, st->kind, "failed", false);
             if (st->owner) Call(st->owner->onFailed, st->failMessage);
         }
@@ -179,6 +202,9 @@ std::optional<AdSandboxConfig> ParseAdSandbox(std::string_view text, std::string
         } else if (net && key == "fill" && value && *value >= 0 && *value <= 1) {
             net->fill = *value;
             ok = true;
+        } else if (key == "value" && value && *value >= 0) {
+            (net ? net->value : c.value) = *value;
+            ok = true;
         } else if (net && key == "latency" && value && *value >= 0) {
             net->latency = *value;
             ok = true;
@@ -197,7 +223,7 @@ std::optional<AdSandboxConfig> ParseAdSandbox(std::string_view text, std::string
             error =
                 "cannot read \"" + std::string(item) +
                 "\" (NETWORK.fill=0..1, NETWORK.latency=SECONDS, NETWORK.absent, NETWORK.late, complete=0|1, "
-                "duration=SECONDS, rewards=1..10)";
+                "duration=SECONDS, rewards=1..10, value=USD, NETWORK.value=USD)";
             return std::nullopt;
         }
         if (end == text.size()) break;
@@ -221,6 +247,7 @@ void AdSandbox::Install(Engine& engine) {
     s.initialized.clear();
     s.engine = &engine;
     s.system = engine.AddSystem(Phase::BeforeWaits, Tick);
+    TestAdView::Install(engine);
 }
 
 void AdSandbox::Configure(const AdSandboxConfig& config) {
@@ -246,6 +273,12 @@ std::optional<ShownAd> AdSandbox::Showing() {
     return ShownAd{s.showingNetwork, s.showingKind};
 }
 
+double AdSandbox::ShowingLeft() {
+    const auto& s = S();
+    if (!s.screenHeld) return 0;
+    return std::max(0.0, s.showEnd - Time::realtimeSinceStartup());
+}
+
 bool AdSandbox::CloseShowing(bool watchedToEnd) {
     auto& s = S();
     if (!s.screenHeld) return false;
@@ -258,8 +291,11 @@ bool AdSandbox::CloseShowing(bool watchedToEnd) {
     const std::string network = s.showingNetwork, kind = s.showingKind;
     const int times = rewarded && watchedToEnd ? s.config.rewards : 0;
     const bool late = AdSandbox::Network(network).late;
+    if (times > 0)
+        an::Analytics::LogEvent("ad_reward", {{"network", network}, {"page", st ? st->page : s.placement}});
     if (!late) ReportReward(network, kind, st, times);
     Emit(network, kind, "closed", watchedToEnd);
+    TestAdView::Refresh();
     if (st && st->owner) Call(st->owner->onClosed, watchedToEnd);
     if (late && times > 0) s.late.push_back({st, network, kind, times});
     return true;
@@ -267,6 +303,14 @@ bool AdSandbox::CloseShowing(bool watchedToEnd) {
 
 bool AdSandbox::BannerVisible() {
     return S().bannerVisible;
+}
+
+void AdSandbox::SetPlacement(std::string page) {
+    S().placement = std::move(page);
+}
+
+const std::string& AdSandbox::Placement() {
+    return S().placement;
 }
 
 // ---- one ad object
@@ -303,6 +347,10 @@ void AdUnit::Load() {
         return;
     }
     const NetworkSandbox& net = AdSandbox::Network(st.network);
+    st.requested = true;
+    st.loadAt = now;
+    st.page = S().placement;
+    an::Analytics::LogEvent("ad_request", {{"network", st.network}, {"kind", st.kind}, {"page", st.page}});
     st.due = now + net.latency;
     st.fills = DrawFill(net.fill);
     st.failMessage = "No fill";
@@ -314,6 +362,15 @@ bool AdUnit::Show() {
     const bool can = st.phase == Phase::Ready && !(st.fullScreen && s.screenHeld);
     Emit(st.network, st.kind, "show", can);
     if (!can) return false;
+    st.page = s.placement;
+    an::Analytics::LogEvent("ad_show", {{"network", st.network}, {"kind", st.kind}, {"page", st.page}});
+    const NetworkSandbox& net = AdSandbox::Network(st.network);
+    if (const double value = net.value >= 0 ? net.value : s.config.value; value > 0)
+        an::Analytics::LogEvent("ad_revenue", {{"network", st.network},
+                                               {"kind", st.kind},
+                                               {"page", st.page},
+                                               {"value", value},
+                                               {"currency", std::string("USD")}});
     if (!st.fullScreen) return true;
     st.phase = Phase::Showing;
     s.showing = state_;
@@ -321,6 +378,7 @@ bool AdUnit::Show() {
     s.showingKind = st.kind;
     s.showEnd = Time::realtimeSinceStartup() + s.config.duration;
     TakeScreen(true);
+    TestAdView::Refresh();
     Call(onOpened);
     if (AdSandbox::presenter) Call(AdSandbox::presenter, ShownAd{st.network, st.kind});
     return true;
@@ -358,7 +416,9 @@ void OnReset(std::function<void()> reset) {
     S().resets.push_back(std::move(reset));
 }
 void SetBannerVisible(bool visible) {
+    if (S().bannerVisible == visible) return;
     S().bannerVisible = visible;
+    TestAdView::Refresh();
 }
 }  // namespace detail
 

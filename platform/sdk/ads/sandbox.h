@@ -4,8 +4,14 @@
 // seconds of the real clock and fills with probability `fill`, drawn from the game's seeded random
 // source; an SDK that has not been initialised fails every load. A shown full-screen ad takes the
 // screen: the game loses focus and its game clock stands still until the ad closes. Headless, an ad
-// closes itself after `duration` seconds, watched to the end or not as `complete` says; a window
-// presents it itself through `presenter` and reports the close with CloseShowing.
+// closes itself after `duration` seconds, watched to the end or not as `complete` says, unless the
+// player closes it first on its card (test_ad_view.h), in the window and headless alike.
+//
+// The SDKs also log analytics events: `ad_request` {network, kind, page} for every load the SDK took,
+// `ad_fill` {network, kind, page, latency_ms, ok, error} when it ends, `ad_show` {network, kind, page},
+// `ad_revenue` {network, kind, page, value, currency} for a shown ad where the network reports its
+// value, and `ad_reward` {network, page} once for a video watched to its end; the page is the
+// placement the mediation last named.
 //
 // Every step is traced as `ad` {network, kind, op, ok}: op "load" (ok: the SDK took the request),
 // "loaded", "failed", "show" (ok: an ad is shown; false: nothing was ready or another ad has the
@@ -30,6 +36,9 @@ struct NetworkSandbox {
     // The SDK reports the reward of a video watched to its end only after the video closed, at the
     // next frame (as real ones have been seen to), to whatever callbacks the ad object still has.
     bool late = false;
+    // What one shown ad earns (the impression value the SDK reports, in USD); below 0: the
+    // sandbox's `value`.
+    double value = -1;
 };
 
 struct AdSandboxConfig {
@@ -39,6 +48,8 @@ struct AdSandboxConfig {
     // How many times an SDK reports the reward of a video watched to its end: real ones have been
     // seen to report one reward twice.
     int rewards = 1;
+    // What one shown ad earns, for every network that sets none of its own; 0: none reported.
+    double value = 0;
 };
 
 // Reads "google.fill=0.5,unity.absent,facebook.latency=2,google.late,complete=0,duration=1,rewards=2"; an
@@ -63,13 +74,20 @@ public:
 
     // The full-screen ad being shown, if any.
     static std::optional<ShownAd> Showing();
+    // Real seconds until the shown ad ends by itself (watched to its end, or not, as `complete`
+    // says); 0 when none is shown.
+    static double ShowingLeft();
     // Closes the shown ad now; false when none is shown.
     static bool CloseShowing(bool watchedToEnd);
     // Whether a network banner with an ad is on screen (a strip at the top).
     static bool BannerVisible();
+    // The page (placement) the mediation asks ads for now; what the analytics events report.
+    static void SetPlacement(std::string page);
+    static const std::string& Placement();
 
-    // Set by a window that presents shown ads itself (a panel with a close button, a countdown for
-    // rewarded videos) and calls CloseShowing; while unset, shown ads close after `duration`.
+    // Set by a presenter that closes shown ads itself, by CloseShowing; while unset, a shown ad
+    // closes after `duration` (the test ad card, test_ad_view.h, counts that down, and its close
+    // button closes the ad before its end, not watched to it).
     static inline std::function<void(const ShownAd&)> presenter;
 };
 

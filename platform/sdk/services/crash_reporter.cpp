@@ -1,4 +1,5 @@
 #include "platform/sdk/services/crash_reporter.h"
+#include "platform/sdk/services/analytics.h"
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -138,6 +139,7 @@ void ReportLastCrash(const fs::path& dir) {
     in.close();
     Debug::LogError("crash reporter: the last run died on " +
                     (first.empty() ? std::string("a fatal signal") : first));
+    analytics::Analytics::LogEvent("crash", {{"signal", first.empty() ? std::string("unknown") : first}});
     std::istringstream lines(rest.str());
     for (std::string line; std::getline(lines, line);)
         if (!line.empty()) Debug::Log("crash reporter:   " + line);

@@ -88,7 +88,9 @@ void ShowPage(const char* pageName, const std::string& title, const std::vector<
     if (!Engine::Current()) return;
     GameObject* root = GameObject::Create(pageName);
     Component::DontDestroyOnLoad(root);
-    root->AddComponent<Canvas>()->sortingOrder = 9000;
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->sortingOrder = 9000;
+    canvas->fitReference = true;
     root->AddComponent<RectTransform>()->Stretch();
     // The dimmed screen behind the panel takes the presses meant for the game.
     auto* dim = root->AddComponent<Image>();

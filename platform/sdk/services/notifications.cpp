@@ -1,4 +1,5 @@
 #include "platform/sdk/services/notifications.h"
+#include "platform/sdk/services/analytics.h"
 
 #include <nlohmann/json.hpp>
 
@@ -174,6 +175,7 @@ void Manager::Deliver(std::vector<PendingNotification> due, bool whileRunning) {
     });
     for (const PendingNotification& p : due) {
         Trace::Emit("notify", {{"channel", p.notification.group}, {"title", p.notification.title}});
+        analytics::Analytics::LogEvent("notification_open", {{"channel", p.notification.group}});
         if (desktop_) DesktopNotifier::Show(p.notification.title, p.notification.body);
         // A listener may add or remove listeners while it runs.
         auto listeners = whileRunning ? delivered_ : expired_;

@@ -1,4 +1,5 @@
 #include "platform/sdk/services/review.h"
+#include "platform/sdk/services/analytics.h"
 
 #include <utility>
 
@@ -55,6 +56,8 @@ void ReviewManager::RequestReviewFlow(RequestDone done) {
     }
     Services::Later([done = std::move(done), code] {
         Emit("request", code);
+        if (code != ReviewErrorCode::NoError)
+            analytics::Analytics::LogEvent("review", {{"result", std::string(NameOf(code))}});
         std::optional<ReviewInfo> info;
         if (code == ReviewErrorCode::NoError) info = ReviewInfo{NextInfo()++};
         if (done) done(info, code);
@@ -67,6 +70,7 @@ void ReviewManager::LaunchReviewFlow(ReviewInfo info, LaunchDone done) {
         info.id > 0 && info.id < NextInfo() ? ReviewErrorCode::NoError : ReviewErrorCode::ErrorLaunchingFlow;
     Services::Later([done = std::move(done), code] {
         Emit("launch", code);
+        analytics::Analytics::LogEvent("review", {{"result", std::string(NameOf(code))}});
         if (done) done(code);
     });
 }

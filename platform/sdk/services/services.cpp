@@ -1,13 +1,16 @@
 #include "platform/sdk/services/services.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/core/context.h"
 #include "platform/core/engine.h"
+#include "platform/net/url_opener.h"
 #include "platform/sdk/services/analytics.h"
 #include "platform/sdk/services/away_page.h"
+#include "platform/sdk/services/clipboard.h"
 #include "platform/sdk/services/game_services.h"
 #include "platform/sdk/services/notifications.h"
 #include "platform/sdk/services/toast.h"
@@ -21,6 +24,7 @@ struct State {
     std::vector<std::function<void()>> later;
     Engine* engine = nullptr;
     int system = 0;
+    int commit = 0;
 };
 
 State& S() {
@@ -35,6 +39,7 @@ void Tick() {
     for (auto& fn : due)
         if (fn) fn();
     notifications::Manager::Get().Poll();
+    analytics::Tick();
 }
 
 }  // namespace
@@ -99,18 +104,36 @@ const ServicesConfig& Services::Config() {
     return S().config;
 }
 
+namespace {
+
+// A link no program on the desktop could open (no browser, no store client): the player is told,
+// and finds the link on the clipboard.
+void LinkNotOpened(const std::string& url, const std::string& /*why*/) {
+    constexpr std::size_t kShown = 80;  // what a toast's line holds
+    const std::string shown = url.size() > kShown ? url.substr(0, kShown) + "..." : url;
+    Toast::Show(Clipboard::Set(url) ? "Cannot open the link here. Link copied: " + shown
+                                    : "Cannot open the link here: " + shown,
+                Toast::Length::Long);
+}
+
+}  // namespace
+
 void Services::Install(Engine& engine, const ServicesSetUp& setUp) {
     auto& s = S();
     if (s.engine == &engine && s.system) engine.RemoveSystem(s.system);
+    if (s.engine == &engine && s.commit) engine.RemoveSystem(s.commit);
     s.later.clear();
     s.setUp = setUp;
     Toast::Start(setUp.desktop);
+    UrlOpener::SetFailureHandler(LinkNotOpened);
     analytics::Start(setUp.profileDir.string());
     games::Social::Start();
     AwayPage::Start();
     notifications::Manager::Get().Start(setUp.desktop);
     s.engine = &engine;
     s.system = engine.AddSystem(Phase::BeforeWaits, Tick);
+    // The analytics lines of the frame go to their file with the frame's writes.
+    s.commit = engine.AddSystem(Phase::Commit, analytics::EndFrame);
 }
 
 const ServicesSetUp& Services::SetUp() {

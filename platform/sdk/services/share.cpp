@@ -1,6 +1,5 @@
 #include "platform/sdk/services/share.h"
-
-#include <SDL.h>
+#include "platform/sdk/services/analytics.h"
 
 // The writer's functions stay private to this file, so another part may build its own copy.
 #define STB_IMAGE_WRITE_STATIC
@@ -18,6 +17,7 @@
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/sdk/services/away_page.h"
+#include "platform/sdk/services/clipboard.h"
 #include "platform/sdk/services/services.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -33,13 +33,11 @@ std::string Describe(const std::shared_ptr<const Picture>& p) {
     return "";
 }
 
-// COPY TEXT: the clipboard, and on a desktop the picture as a file beside the profile.
-void Copy(const ShareContent& content) {
-    std::string note;
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(content.text.c_str()) == 0)
-        note = "the text is on the clipboard";
-    else
-        note = "the clipboard cannot be reached";
+// COPY TEXT: the clipboard, and on a desktop the picture as a file beside the profile. Says whether
+// the text reached the clipboard.
+bool Copy(const ShareContent& content) {
+    const bool copied = Clipboard::Set(content.text);
+    std::string note = copied ? "the text is on the clipboard" : "the clipboard cannot be reached";
     const auto& dir = Services::SetUp().profileDir;
     if (Services::SetUp().desktop && content.picture && content.picture->hasPixels() && !dir.empty()) {
         const auto file = dir / "shared-picture.png";
@@ -48,6 +46,7 @@ void Copy(const ShareContent& content) {
             note += "; the picture is " + file.string();
     }
     Debug::Log("share: " + note);
+    return copied;
 }
 
 void ShowSheet(const ShareContent& content) {
@@ -78,10 +77,9 @@ void ShowSheet(const ShareContent& content) {
     Ref<Text> copied(AwayPage::Label(panel, "shareCopied", {0, -105}, {660, 30}, 19, "", muted));
     AwayPage::Button(panel, "CopyShareText", "COPY TEXT", {-150, -175}, {250, 64}, {0.2f, 0.62f, 0.36f, 1},
                      [content, copied] {
-                         Copy(content);
+                         const bool ok = Copy(content);
                          if (Text* t = copied.alive())
-                             t->SetText(SDL_WasInit(SDL_INIT_VIDEO) != 0 ? "Copied: paste it where you share"
-                                                                         : "No clipboard here");
+                             t->SetText(ok ? "Copied: paste it where you share" : "No clipboard here");
                      });
     AwayPage::Button(panel, "CloseShareSheet", "CLOSE", {150, -175}, {250, 64}, {0.3f, 0.32f, 0.38f, 1},
                      [] { AwayPage::Close(); });
@@ -92,11 +90,14 @@ void ShowSheet(const ShareContent& content) {
 std::optional<std::string> NativeShare::Share(const ShareContent& content) {
     if (content.picture && Services::Config().sharePictureFails) {
         Debug::Log("share: the picture cannot be attached");
+        analytics::Analytics::LogEvent("share", {{"kind", std::string("picture")}, {"ok", false}});
         return "the picture cannot be attached";
     }
     Trace::Emit(
         "share",
         {{"caption", content.caption}, {"text", content.text}, {"picture", Describe(content.picture)}});
+    analytics::Analytics::LogEvent(
+        "share", {{"kind", std::string(content.picture ? "picture" : "text")}, {"ok", true}});
     ShowSheet(content);
     return std::nullopt;
 }

@@ -69,6 +69,7 @@ ToastOverlay* Overlay() {
     Component::DontDestroyOnLoad(root);
     auto* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = 10000;
+    canvas->fitReference = true;
     root->AddComponent<RectTransform>()->Stretch();
     GameObject* panel = GameObject::Create("toastPanel", &root->transform());
     panel->AddComponent<RectTransform>()->Place({0.5f, 0.12f}, {760, 64});
