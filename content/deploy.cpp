@@ -1,5 +1,7 @@
 #include "content/deploy.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -77,6 +79,30 @@ std::optional<std::string> ReadFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::optional<rl::CachedConfig> KeptConfiguration(const fs::path& dataDir) {
+    std::error_code ec;
+    const fs::path profile = dataDir / "profile.db";
+    if (!rl::JAds::configCache || !fs::is_regular_file(profile, ec)) return std::nullopt;
+    const fs::path copy = fs::temp_directory_path(ec) / ("redline-doctor-" + std::to_string(::getpid()));
+    fs::remove_all(copy, ec);
+    if (!fs::create_directories(copy, ec)) return std::nullopt;
+    std::optional<rl::CachedConfig> kept;
+    for (const char* suffix : {"", "-wal"})
+        if (fs::is_regular_file(profile.string() + suffix, ec))
+            fs::copy_file(profile.string() + suffix, (copy / "profile.db").string() + suffix, ec);
+    try {
+        auto store = rl::Store::Open(copy / "profile.db");
+        rl::Store* previous = rl::Store::Current();
+        rl::Store::SetCurrent(store.get());
+        kept = rl::ConfigCache::Load(rl::JAds::appId);
+        rl::Store::SetCurrent(previous);
+    } catch (const rl::StoreError&) {
+        // An unreadable profile keeps no configuration.
+    }
+    fs::remove_all(copy, ec);
+    return kept;
+}
+
 // `redline --doctor[=text|json]`: the mediation doctor on the deployment and sandbox the other
 // options set up. Exit 0 without errors, 1 with errors, 2 when it could not run.
 int RunDoctor(const std::string& format, const rl::AppOptions::ModeContext& context) {
@@ -93,20 +119,9 @@ int RunDoctor(const std::string& format, const rl::AppOptions::ModeContext& cont
     setUp.controller = rl::JAds::controllerSetUp;
     setUp.testNetwork = Debugger().test;
     setUp.wallSeconds = static_cast<double>(rl::Http::Limits().totalMs) / 1000 + 5;
-    // The configuration the profile keeps, read as the game reads it; the profile is not written.
-    const fs::path profile = fs::path(context.dataDir) / "profile.db";
-    std::error_code ec;
-    if (rl::JAds::configCache && fs::is_regular_file(profile, ec)) {
-        try {
-            auto store = rl::Store::Open(profile);
-            rl::Store* previous = rl::Store::Current();
-            rl::Store::SetCurrent(store.get());
-            setUp.kept = rl::ConfigCache::Load(rl::JAds::appId);
-            rl::Store::SetCurrent(previous);
-        } catch (const rl::StoreError&) {
-            // An unreadable profile keeps no configuration.
-        }
-    }
+    // The configuration the profile keeps, read as the game reads it from a copy of the profile
+    // (with its write-ahead log), so that the profile itself is never opened for writing.
+    setUp.kept = KeptConfiguration(fs::path(context.dataDir));
     const rl::DoctorResult result = rl::RunMediationDoctor(setUp);
     std::cout << (format == "json" ? rl::DoctorJson(result) : rl::DoctorText(result)) << std::flush;
     if (!result.ran) return 2;

@@ -397,6 +397,34 @@ TEST(DoctorE2E, EachBrokenConfigurationIsNamedWithItsField) {
     }
 }
 
+// The doctor reads the configuration the profile keeps as the game does, and leaves the profile as it was.
+TEST(DoctorE2E, TheKeptConfigurationStandsInForAnUnreachableServer) {
+    Text kept{.pages = {{"menu", "ad"}, {"gameWin", "ad"}}};
+    const fs::path data = TempDir("doctor-kept");
+    {
+        DevServer server(kept.Config());
+        const std::string script = "wait-for config source=server 20\nframes 2\n";
+        Result game = RunGame({"--headless", "--data-dir", data.string(), "--scene", "Empty", "--script", "-",
+                               "--set-deploy", "xmlUrlAndroid=" + server.Url()},
+                              kLoopback, &script);
+        ASSERT_EQ(game.code, 0) << game.err;
+    }
+    const auto size = fs::file_size(data / "profile.db");
+    const auto time = fs::last_write_time(data / "profile.db");
+    const int port = testsupport::ClosedPort();
+    Result d =
+        RunGame({"--doctor=json", "--data-dir", data.string(), "--set-deploy",
+                 "xmlUrlAndroid=http://127.0.0.1:" + std::to_string(port) + "/config", "--scene", "Empty"},
+                kLoopback);
+    EXPECT_EQ(d.code, 1) << d.out << d.err;
+    const json out = json::parse(d.out, nullptr, false);
+    ASSERT_TRUE(out.is_object()) << d.out;
+    EXPECT_EQ(out["configuration"]["source"], "cache");
+    EXPECT_EQ(Errors(out), std::vector<std::string>{"adsPages.gameWin"});
+    EXPECT_EQ(fs::file_size(data / "profile.db"), size);
+    EXPECT_EQ(fs::last_write_time(data / "profile.db"), time) << "the profile is not written";
+}
+
 TEST(DoctorE2E, ARunThatCannotHappenExitsWithTwo) {
     Doctor bad = RunDoctor(nullptr, {"--ads-sandbox", "nonsense"});
     EXPECT_EQ(bad.r.code, 2);
