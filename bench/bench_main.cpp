@@ -26,6 +26,8 @@ const std::vector<Figure>& Figures() {
     static const std::vector<Figure> figures = {
         {"race frame / bare Bullet, 1 car", "BM_InGamesFrame/1", "ratio_hand", G::AtMost, 1.15},
         {"race frame / bare Bullet, 3 cars", "BM_InGamesFrame/3", "ratio_hand", G::AtMost, 1.15},
+        {"Pro race frame / Classic, 1 car", "BM_ProVsClassicFrame/1", "ratio", G::AtMost, 1.1},
+        {"Pro race frame / Classic, 3 cars", "BM_ProVsClassicFrame/3", "ratio", G::AtMost, 1.1},
         {"headless race, simulated s per wall s", "BM_HeadlessRace/iterations:10/real_time",
          "sim_s_per_wall_s", G::AtLeast, 200},
         {"configuration parse / bare split", "BM_AdConfigParseVsSplit", "ratio", G::AtMost, 5},

@@ -5,6 +5,11 @@
 //    nothing else; ratio_hand is race frame / Bullet with the wheels written by hand (goal <= 1.15).
 //  - BM_HeadlessRace: level 1 from the tap to 25 s of game time in 1/60 s frames, shifting at 95%
 //    of each gear's top speed; sim_s_per_wall_s is simulated seconds per wall second (goal >= 200).
+//  - BM_GhostReplay: the replay of a Pro run's drive at the tap, which checks a ghost and makes its
+//    path, for levels 1 and 20 (shifts at the best points, the finish the replay's own).
+//  - BM_ProVsClassicFrame: the race frame of the Pro handling (the engine's torque from its curve
+//    in each fixed step, the AI on the same engine) against the Classic one, 1 and 3 cars in top
+//    gear at speed, in turns; ratio is Pro / Classic (goal <= 1.1).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,8 +20,12 @@
 #include "content/InGames.h"
 #include "content/RaceTrack.h"
 #include "game/race/Autoshift.h"
+#include "game/race/CarData.h"
 #include "game/race/GameManager.h"
+#include "game/race/GhostRun.h"
+#include "game/race/Handling.h"
 #include "game/race/RearWheelDrive.h"
+#include "platform/core/content_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
@@ -29,6 +38,7 @@
 namespace {
 
 using redline::GameManager;
+using redline::ProGearbox;
 using redline::RearWheelDrive;
 
 // Cars go back along the track before level 1's finish line, so a long run races for ever.
@@ -118,6 +128,7 @@ public:
     }
 
     GameManager& gm() { return *gm_; }
+    const std::vector<RearWheelDrive*>& cars() const { return cars_; }
 
 private:
     // A car on the lane beside the player's, driven as an AI car is: its own torque, full push.
@@ -160,6 +171,53 @@ void BM_InGamesFrame(benchmark::State& state) {
     state.counters["shown_speed"] = race.gm().ShownSpeed();
 }
 BENCHMARK(BM_InGamesFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+void BM_ProVsClassicFrame(benchmark::State& state) {
+    Race race(static_cast<int>(state.range(0)));
+    race.Launch();
+    // One race, its cars switched between the handlings before each block: the same bodies at the
+    // same speed. The Pro top gear reaches far past that speed, so every step works out the curve.
+    ProGearbox box = race.gm().proGearbox;
+    box.top.back() *= 3;
+    auto use = [&](redline::Handling h) {
+        race.gm().handling = h;
+        for (RearWheelDrive* car : race.cars()) {
+            car->proMode = h == redline::Handling::Pro;
+            car->pro = box;
+            car->proGear = GameManager::kGears - 1;
+        }
+    };
+    const std::vector<double> us = bench::MicrosInTurns(
+        state, {bench::Side{[&] { use(redline::Handling::Classic); }, [&] { race.Frame(); }},
+                bench::Side{[&] { use(redline::Handling::Pro); }, [&] { race.Frame(); }}});
+    state.counters["classic_us"] = us[0];
+    state.counters["pro_us"] = us[1];
+    state.counters["ratio"] = us[1] / us[0];
+}
+BENCHMARK(BM_ProVsClassicFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+void BM_GhostReplay(benchmark::State& state) {
+    static const bool registered = (redline::RegisterInGames(), true);
+    (void)registered;
+    rl::Debug::SetEcho(false);
+    const auto data =
+        redline::CarData::Load((rl::ContentDir() / "CarsData.json").string(), GameManager::kGears);
+    redline::GhostRecord record;
+    record.handling = redline::Handling::Pro;
+    record.level = static_cast<int>(state.range(0));
+    record.idle = 200;
+    record.start = {0, 0.4f, 2};
+    record.steps = redline::GhostRun::kMaxSteps - redline::GhostRun::kTailSteps - 1;
+    // Gear g from 55 steps x (g - 1) on: about where the best points fall for a stock car.
+    for (int g = 1; g < GameManager::kGears; ++g) record.changes.push_back({1 + 55 * (g - 1), 0, g, 0});
+    int steps = 0;
+    for (auto _ : state) {
+        const redline::GhostRun run = redline::GhostRun::Replay(record, *data);
+        steps = run.finishStep;
+    }
+    state.counters["finish_s"] = steps * 0.02;
+}
+BENCHMARK(BM_GhostReplay)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 
 void BM_HeadlessRace(benchmark::State& state) {
     double simulated = 0;

@@ -10,6 +10,8 @@
 #include "content/deploy.h"
 #include "game/race/Autoshift.h"
 #include "game/race/GameWallet.h"
+#include "game/race/GhostCar.h"
+#include "game/race/Handling.h"
 #include "game/shell/PrefSetUpManager.h"
 #include "hub/AdsFramework.h"
 #include "platform/audio/audio.h"
@@ -27,6 +29,8 @@ void RegisterContent() {
     RegisterInGames();
     RegisterSplashScenes();
     Autoshift::RegisterCommand();
+    handling::Register();
+    RegisterGhostCommand();
     rl::RegisterAdsConsoleCommands();
     rl::RegisterServicesConsoleCommands();
 }

@@ -1,5 +1,6 @@
 #include "content/InGames.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,10 +20,15 @@
 #include "game/race/AutoshiftOnOff.h"
 #include "game/race/CarData.h"
 #include "game/race/CarLabels.h"
+#include "game/race/EngineSound.h"
 #include "game/race/GameManager.h"
 #include "game/race/GearLabels.h"
+#include "game/race/GhostCar.h"
+#include "game/race/Handling.h"
 #include "game/race/PoseCommand.h"
 #include "game/race/RearWheelDrive.h"
+#include "game/race/RevCounter.h"
+#include "game/race/SpeedChart.h"
 #include "game/race/VehicleCamera.h"
 #include "game/shell/PageTween.h"
 #include "hub/JAllCalls.h"
@@ -189,6 +195,54 @@ void Speedometer(GameObject* hud, GameManager& gm) {
     dial->AddComponent<AutoshiftBadge>()->text = badge;
 }
 
+// The rev counter beside the speedometer: a half-circle scale from standstill to the rev limit
+// (x1000 rpm), the red zone at its top, the engaged gear's green window and its perfect middle.
+void RevCounterDial(GameObject* hud, GameManager& gm) {
+    GameObject* dial = Ui(hud, "RevCounter", {0, 0}, {210, 210}, {462, 122});
+    Img(dial, "RevFace", kCentre, {200, 200}, {}, {0.04f, 0.06f, 0.1f, 0.82f}, pic::kCircle);
+    Img(dial, "RevRim", kCentre, {200, 200}, {}, {0.75f, 0.8f, 0.9f, 0.9f}, pic::kThinRing);
+    rl::Image* ticks = Img(dial, "RevScale", kCentre, {176, 176}, {}, {0.92f, 0.95f, 1, 1}, pic::kTicks);
+    ticks->type = rl::ImageType::Filled;
+    ticks->fillMethod = rl::FillMethod::Radial360;
+    ticks->fillOrigin = rl::FillOrigin::RadialLeft;
+    ticks->SetFillAmount(0.502f);
+    auto arc = [&](const char* name, float size, rl::Color color) {
+        rl::Image* a = Img(dial, name, kCentre, {size, size}, {}, color, pic::kRing);
+        a->type = rl::ImageType::Filled;
+        a->fillMethod = rl::FillMethod::Radial360;
+        a->fillOrigin = rl::FillOrigin::RadialLeft;
+        return a;
+    };
+    const float redLine = gm.CarsData ? gm.CarsData->pro.redLine : 0.97f;
+    rl::Image* red = arc("RevRed", 160, {0.95f, 0.15f, 0.12f, 0.95f});
+    red->gameObject().transform().localRotation = rl::Quat::Euler(0, 0, -180 * redLine);
+    red->SetFillAmount((1 - redLine) / 2 + 0.002f);
+    rl::Image* window = arc("RevWindow", 160, {0.15f, 0.75f, 0.3f, 0.95f});
+    rl::Image* perfect = arc("RevPerfect", 160, {0.6f, 1.0f, 0.5f, 1});
+    window->SetEnabled(false);
+    perfect->SetEnabled(false);
+    for (int k = 0; k <= 8; k += 2) {
+        const float a = 3.14159265f * (1 - static_cast<float>(k) / 8);
+        Txt(dial, "RevMark" + std::to_string(k), kCentre, {30, 20}, {54 * std::cos(a), 54 * std::sin(a)}, 15,
+            std::to_string(k), rl::TextAlign::MiddleCenter, false)
+            ->color = {0.75f, 0.8f, 0.9f, 1};
+    }
+    GameObject* needle = Ui(dial, "revneedle", kCentre, {84, 11}, {0, 0});
+    needle->GetComponent<rl::RectTransform>()->pivot = {1, 0.5f};
+    auto* ni = needle->AddComponent<rl::Image>();
+    ni->color = {1, 0.3f, 0.15f, 1};
+    ni->picture = rl::Picture::Named(pic::kNeedle);
+    ni->raycastTarget = false;
+    Img(dial, "RevHub", kCentre, {22, 22}, {}, {0.85f, 0.87f, 0.9f, 1}, pic::kKnob);
+    Txt(dial, "RevUnit", kCentre, {160, 22}, {0, -38}, 15, "RPM x1000", rl::TextAlign::MiddleCenter, false)
+        ->color = {0.75f, 0.8f, 0.9f, 1};
+    auto* rev = dial->AddComponent<RevCounter>();
+    rev->needle = needle;
+    rev->window = window;
+    rev->perfect = perfect;
+    rev->shiftlight = gm.shiftlight;
+}
+
 // The gate: an H of three columns on the neutral channel, gears 1/3/5 at the top, 2/4 and N
 // at the bottom. Each slot end, with the gear's label beyond it, is the control that engages its
 // gear; the knob and the hint ring lie under the controls (whose faces are clear), so a press on
@@ -205,6 +259,11 @@ void GearGate(GameObject* hud, GameManager& gm) {
     rl::Image* hand = Img(gate, "healphand", kCentre, {78, 78}, ends[1], {1, 0.85f, 0.2f, 0.9f}, pic::kRing);
     hand->gameObject().SetActive(false);
     gm.healphand = &hand->gameObject();
+    // The next gear's slot lights green while the engine is in the shift window.
+    rl::Image* light =
+        Img(gate, "shiftlight", kCentre, {86, 86}, ends[2], {0.25f, 1.0f, 0.4f, 0.95f}, pic::kRing);
+    light->gameObject().SetActive(false);
+    gm.shiftlight = &light->gameObject();
     rl::Image* knob = Img(gate, "gearPoint", kCentre, {50, 50}, ends[0], {0.9f, 0.92f, 0.95f, 1}, pic::kKnob);
     gm.gearPoint = &knob->gameObject();
     auto* lit = gate->AddComponent<GearLabels>();
@@ -241,6 +300,10 @@ void GearGate(GameObject* hud, GameManager& gm) {
     hint->gameObject().SetActive(false);
     plate->gameObject().AddComponent<TextBackdrop>()->text = hint;
     gm.shifthint = hint;
+    // The cue of the latest shift, over the gate and over the shift hint's plate.
+    rl::Text* cue = Txt(gate, "shiftcue", kCentre, {380, 52}, {0, 228}, 36, "");
+    cue->gameObject().SetActive(false);
+    gm.shiftcue = cue;
 }
 
 // The start screen's page: a tap anywhere off its controls starts the race (Space and the pad's A
@@ -303,6 +366,7 @@ void Hud(GameManager& gm, const RaceContent& content, const std::vector<DayRewar
     GameObject* bannerArea = TopBar(root, hud, gm);
     Speedometer(hud, gm);
     GearGate(hud, gm);
+    RevCounterDial(hud, gm);
     hud->SetActive(false);
     gm.gamecontant.push_back(hud);
     // The countdown stands on a disc of its own above the cars and their labels.
@@ -319,6 +383,7 @@ void Hud(GameManager& gm, const RaceContent& content, const std::vector<DayRewar
     BuildCarSelection(root, gm, *menu, content);
     BuildAiField(bannerArea, gm);
     BuildRacePages(root, hud, gm);
+    BuildSkillPanels(root, gm);
     rl::Ref<Menu> ref(menu);
     menu->settingspage = BuildSettingsPage(
         &root->transform(),
@@ -375,6 +440,7 @@ void BuildInGames(const RaceContent& content, const std::vector<DayReward>& days
     controller->transform().localPosition = {0, 0.4f, -20};
     auto* gm = controller->AddComponent<GameManager>();
     controller->AddComponent<CarLabels>();
+    controller->AddComponent<EngineSound>();
     gm->CarsData = tuning.data;
     gm->carfigures = tuning.figures;
     gm->gearSpeed.assign(GameManager::kGears, 0);
@@ -400,6 +466,8 @@ void BuildInGames(const RaceContent& content, const std::vector<DayReward>& days
     }
     gm->aivalu = content.AiPerLevel();
     gm->aipower = content.AiPowerPerLevel();
+    gm->aiskill = content.AiSkillPerLevel();
+    gm->aiproPower = content.AiProPowerPerLevel();
     Hud(*gm, content, days);
 }
 

@@ -73,6 +73,18 @@ std::vector<float> RaceContent::AiPowerPerLevel() const {
     return out;
 }
 
+std::vector<float> RaceContent::AiSkillPerLevel() const {
+    std::vector<float> out;
+    for (const LevelLayout& l : levels) out.push_back(l.proSkill);
+    return out;
+}
+
+std::vector<float> RaceContent::AiProPowerPerLevel() const {
+    std::vector<float> out;
+    for (const LevelLayout& l : levels) out.push_back(l.proPower);
+    return out;
+}
+
 std::vector<int> RaceContent::AiPerLevel() const {
     std::vector<int> out;
     for (const LevelLayout& l : levels) out.push_back(l.aiCars);
@@ -127,6 +139,15 @@ std::optional<std::string> RaceContent::ParseLevels(const std::string& text, std
                 level.aiPower = l.value("aiPower", 1.0f);
                 if (!(level.aiPower >= 0.25f && level.aiPower <= 4))
                     throw std::runtime_error("aiPower runs from 0.25 to 4");
+                if (l.contains("pro")) {
+                    const json& pro = l.at("pro");
+                    level.proSkill = pro.value("skill", level.proSkill);
+                    level.proPower = pro.value("power", level.proPower);
+                    if (!(level.proSkill >= 0.5f && level.proSkill <= 1.2f))
+                        throw std::runtime_error("pro skill runs from 0.5 to 1.2");
+                    if (!(level.proPower >= 0.25f && level.proPower <= 4))
+                        throw std::runtime_error("pro power runs from 0.25 to 4");
+                }
                 if (l.contains("booster")) ReadBooster(l.at("booster"), level);
                 if (l.contains("zones")) ReadZones(l.at("zones"), level);
                 levels.push_back(std::move(level));

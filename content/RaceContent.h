@@ -36,6 +36,10 @@ struct LevelLayout {
     std::vector<RewardZone> zones;
     int aiCars = 0;     // AI opponents in this level
     float aiPower = 1;  // the opponents' gear torques times this
+    // The Pro handling's opponents: the share of each gear's best shift point they shift at, and
+    // their engine's torque over a stock starter car's.
+    float proSkill = 0.9f;
+    float proPower = 1;
 };
 
 struct RaceContent {
@@ -49,6 +53,8 @@ struct RaceContent {
     // lists them.
     std::vector<int> AiPerLevel() const;
     std::vector<float> AiPowerPerLevel() const;
+    std::vector<float> AiSkillPerLevel() const;
+    std::vector<float> AiProPowerPerLevel() const;
 
     // The JSON forms of Cars.json and Levels.json; an error message (naming the entry) on failure,
     // and `out` is left alone.

@@ -7,6 +7,7 @@
 #include "game/garage/Menu.h"
 #include "game/race/CheckBost.h"
 #include "game/race/GameManager.h"
+#include "game/race/SpeedChart.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
 #include "platform/render/mesh_renderer.h"
@@ -65,6 +66,18 @@ GameObject* Control(GameObject* parent, const std::string& name, const std::stri
     Txt(g, name + "Caption", size, {}, 26, caption);
     return g;
 }
+
+// The page's pieces move together by (dx, dy): the page's own background stays where it is.
+void MovePieces(GameObject* page, float dx, float dy) {
+    rl::Transform& t = page->transform();
+    for (int i = 0; i < t.childCount(); ++i)
+        if (auto* rt = t.GetChild(i)->gameObject().GetComponent<rl::RectTransform>())
+            rt->anchoredPosition = {rt->anchoredPosition.x + dx, rt->anchoredPosition.y + dy};
+}
+
+// The result pages stand left of the middle, the shift report right of it.
+constexpr float kResultX = -250;
+constexpr float kReportX = 365;
 
 std::function<void()> Call(GameManager& gm, void (GameManager::*op)()) {
     rl::Ref<GameManager> ref(&gm);
@@ -139,6 +152,7 @@ void LevelCompletePage(GameObject* root, GameManager& gm) {
     next->SetActive(false);
     gm.nextandclaimbtn = {next, claim};
     gm.levelcompletpage = page;
+    MovePieces(page, kResultX, 0);
 }
 
 void SaveMePage(GameObject* root, GameManager& gm) {
@@ -165,6 +179,7 @@ void LevelFailPage(GameObject* root, GameManager& gm) {
     gm.faildbytext = Txt(page, "faildbytext", {560, 60}, {0, 30}, 34, "");
     Control(page, "Retry", "RETRY", {280, 76}, {0, -100}, kBlue, Call(gm, &GameManager::Retry));
     gm.levelfailpage = page;
+    MovePieces(page, kResultX, 0);
 }
 
 // The pause page belongs to the garage's menu, which pauses and resumes; the restart is the race's.
@@ -185,6 +200,39 @@ void PausePage(GameObject* root, GameObject* hud, GameManager& gm) {
     if (Menu* m = Menu::instance.alive()) m->pausepage = page;
 }
 
+void FinishPanel(GameObject* root, GameManager& gm) {
+    GameObject* panel = Ui(root, "finishpanel", {0.5f, 0}, {500, 118}, {0, 112});
+    auto* back = panel->AddComponent<rl::Image>();
+    back->color = {0.05f, 0.07f, 0.12f, 0.92f};
+    back->picture = rl::Picture::Named(pic::kRounded);
+    back->raycastTarget = false;
+    gm.finishtime = Txt(panel, "finishtime", {480, 56}, {0, 24}, 46, "");
+    gm.finishtime->color = kGold;
+    gm.besttime = Txt(panel, "besttime", {330, 40}, {-70, -30}, 24, "", rl::TextAlign::MiddleLeft);
+    gm.bestdiff = Txt(panel, "bestdiff", {150, 40}, {160, -30}, 28, "", rl::TextAlign::MiddleRight);
+    panel->SetActive(false);
+    gm.finishpanel = panel;
+}
+
+void ShiftReportPanel(GameObject* root, GameManager& gm) {
+    GameObject* panel = Ui(root, "shiftreport", kCentre, {470, 560}, {kReportX, 0});
+    auto* back = panel->AddComponent<rl::Image>();
+    back->color = kPanel;
+    back->picture = rl::Picture::Named(pic::kPanel);
+    back->raycastTarget = false;
+    Txt(panel, "ShiftReportTitle", {440, 50}, {0, 240}, 32, "SHIFT REPORT")->color = kGold;
+    for (int i = 0; i < 7; ++i)
+        gm.reportrows.push_back(Txt(panel, "reportrow" + std::to_string(i), {400, 30},
+                                    {0, 192 - 31.0f * static_cast<float>(i)}, 22, "",
+                                    rl::TextAlign::MiddleLeft));
+    gm.reporttotal = Txt(panel, "reporttotal", {400, 34}, {0, -40}, 26, "", rl::TextAlign::MiddleLeft);
+    gm.reporttime = Txt(panel, "reporttime", {400, 30}, {0, -74}, 22, "", rl::TextAlign::MiddleLeft);
+    GameObject* chart = Ui(panel, "speedchart", kCentre, {360, 112}, {30, -170});
+    gm.speedchart = chart->AddComponent<SpeedChart>();
+    panel->SetActive(false);
+    gm.shiftreport = panel;
+}
+
 GameObject* BuildExplosion() {
     GameObject* fx = GameObject::Create("Explosion");
     const Color fire[3] = {{1, 0.85f, 0.3f, 1}, {1, 0.5f, 0.1f, 0.9f}, {0.9f, 0.2f, 0.05f, 0.7f}};
@@ -202,6 +250,11 @@ GameObject* BuildExplosion() {
 }
 
 }  // namespace
+
+void BuildSkillPanels(GameObject* root, GameManager& gm) {
+    FinishPanel(root, gm);
+    ShiftReportPanel(root, gm);
+}
 
 void RegisterRacePageTemplates() {
     rl::Engine::RegisterTemplate("Explosion", BuildExplosion);

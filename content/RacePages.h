@@ -14,5 +14,8 @@ class GameManager;
 void RegisterRacePageTemplates();
 // Builds the pages on the race canvas `root` and the pause control on the HUD `hud`.
 void BuildRacePages(rl::GameObject* root, rl::GameObject* hud, GameManager& gm);
+// The time at the finish line against the best (low in the middle, over the boost page), and the
+// shift report that stands beside the level-complete and failed pages.
+void BuildSkillPanels(rl::GameObject* root, GameManager& gm);
 
 }  // namespace redline

@@ -8,6 +8,7 @@
 #include "content/Palette.h"
 #include "content/SceneParts.h"
 #include "game/race/BoostSlab.h"
+#include "game/race/GhostCar.h"
 #include "game/race/LevelManiger.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
@@ -141,10 +142,48 @@ void Stand(Vec3 at, float length, float side) {
     Mesh(s, "Roof", Shape::Box, kRoof, {6, 0.15f, length + 1}, {side * 2.2f, 5.4f, 0})->castShadow = true;
 }
 
+// The wheels' ground: one static box under the whole strip (a template, so that a ghost's replay
+// runs on the very same ground).
+GameObject* BuildGround() {
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform().localPosition = {0, -0.5f, kStripCentre};
+    ground->AddComponent<rl::BoxCollider>()->size = {80, 1, kStripLength};
+    return ground;
+}
+
+// A best run's car, seen through: the show car's shapes, pale and translucent, without a shadow.
+GameObject* BuildGhostCar(const CarLook& look, int number) {
+    GameObject* car = BuildShowCar(look, "GhostCar" + std::to_string(number));
+    for (MeshRenderer* m : car->GetComponentsInChildren<MeshRenderer>(true)) {
+        if (m->shape == Shape::Blob) {
+            m->SetEnabled(false);
+            continue;
+        }
+        m->color = {0.45f + 0.3f * m->color.r, 0.85f, 1.0f, 0.42f};
+        m->emissive = 0.5f;
+        m->castShadow = false;
+    }
+    GameObject* label = GameObject::Create("GhostLabel", &car->transform());
+    label->transform().localPosition = {0, 2.0f, 0};
+    auto* text = label->AddComponent<rl::TextMesh>();
+    text->size = 0.5f;
+    text->faceCamera = true;
+    text->color = {0.7f, 0.95f, 1, 0.9f};
+    text->outlineColor = {0, 0, 0, 0.5f};
+    auto* ghost = car->AddComponent<GhostCar>();
+    ghost->wheelRadius = kWheelRadius;
+    ghost->beside = 0.45f * kLaneWidth;  // halfway to the next lane: clear of the player and of the AI cars
+    return car;
+}
+
 }  // namespace
 
 void RegisterRaceTemplates(std::shared_ptr<const RaceContent> content) {
     rl::Engine::RegisterTemplate("WheelShape", BuildWheelShape);
+    rl::Engine::RegisterTemplate("RaceGround", BuildGround);
+    for (int n = 1; n <= content->CarCount(); ++n)
+        rl::Engine::RegisterTemplate("GhostCar" + std::to_string(n),
+                                     [content, n] { return BuildGhostCar(content->Car(n), n); });
     for (int n = 1; n <= content->CarCount(); ++n)
         rl::Engine::RegisterTemplate("Car" + std::to_string(n),
                                      [content, n] { return BuildRaceCar(content->Car(n), n); });
@@ -155,10 +194,7 @@ void RegisterRaceTemplates(std::shared_ptr<const RaceContent> content) {
 }
 
 void BuildStrip() {
-    // One static box under the whole strip: the wheels' ground.
-    GameObject* ground = GameObject::Create("Ground");
-    ground->transform().localPosition = {0, -0.5f, kStripCentre};
-    ground->AddComponent<rl::BoxCollider>()->size = {80, 1, kStripLength};
+    rl::Engine::Current()->Instantiate("RaceGround");
     auto* grass =
         Mesh(nullptr, "Grass", Shape::Plane, {0.40f, 0.58f, 0.26f, 1}, {3000, 1, 4000}, {0, 0, 900});
     grass->pattern = Pattern::Grass;

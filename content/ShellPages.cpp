@@ -1,6 +1,7 @@
 #include "content/ShellPages.h"
 
 #include "content/GraphicsSettings.h"
+#include "content/HandlingRow.h"
 
 #include <functional>
 #include <optional>
@@ -262,26 +263,30 @@ GameObject* BuildSettingsPage(rl::Transform* canvas, std::function<void()> close
     page->AddComponent<rl::RectTransform>()->Stretch();
     // The shade keeps presses away from the start screen behind the page.
     page->AddComponent<rl::Image>()->color = kShade;
-    // One more row makes the panel as much taller; the rows keep their spacing.
+    // One more row makes the panel as much taller; the rows keep their spacing. The HANDLING row
+    // stands under the GRAPHICS row.
     const float more = extraRow ? 66 : 0;
-    GameObject* panel = Node("SettingsPanel", &page->transform(), kCentre, {520, 430 + more}, {0, 0});
+    constexpr float kHandlingRow = 95;
+    GameObject* panel =
+        Node("SettingsPanel", &page->transform(), kCentre, {520, 430 + more + kHandlingRow}, {0, 0});
     Picture(panel, pictures::kPanel, kPanel);
     rl::Transform* p = &panel->transform();
-    const float top = more / 2;
+    const float top = (more + kHandlingRow) / 2;
     Label(Node("SettingsTitle", p, kCentre, {460, 60}, {0, top + 168}), "SETTINGS", 40, kTitle, true);
     ToggleRow<SoundOnOff>(p, "SOUND", "SoundOnOff", top + 88);
     ToggleRow<VibrateOnOff>(p, "VIBRATION", "VibrateOnOff", top + 22);
     if (extraRow) extraRow(p, top - 44);
     AddGraphicsRow(p, top - 30 - more);
+    AddHandlingRow(p, top - 30 - more - kHandlingRow);
+    const float buttons = top - 165 - more - kHandlingRow;
     // The channel subscription (judged by the facade when the player comes back), switched off once
     // the channel counts as subscribed.
-    rl::Button* subscribe =
-        PillButton("SubscribeNow", p, {220, 64}, {-125, top - 165 - more}, kRed, "SUBSCRIBE");
+    rl::Button* subscribe = PillButton("SubscribeNow", p, {220, 64}, {-125, buttons}, kRed, "SUBSCRIBE");
     rl::Ref<rl::SubscribeButton> sub(subscribe->gameObject().AddComponent<rl::SubscribeButton>());
     subscribe->AddListener([sub] {
         if (rl::SubscribeButton* s = sub.alive()) s->SubscribeNow();
     });
-    rl::Button* done = PillButton("onclosesettings", p, {220, 64}, {125, top - 165 - more}, kSlate, "CLOSE");
+    rl::Button* done = PillButton("onclosesettings", p, {220, 64}, {125, buttons}, kSlate, "CLOSE");
     rl::Ref<GameObject> self(page);
     done->AddListener(close ? std::move(close) : std::function<void()>([self] {
         if (GameObject* g = self.get()) g->SetActive(false);

@@ -91,6 +91,10 @@ RaceRun Race(const RaceSetup& s) {
             const std::string* page = Text(e, "page");
             run.complete = page && *page == "complete";
             if (!run.complete) paid = true;  // lost: nothing more comes
+        } else if (e.ev == "finishtime") {
+            run.raceTime = Number(e, "time");
+        } else if (e.ev == "report") {
+            run.lostMs = static_cast<int>(Number(e, "lost_ms"));
         } else if (e.ev == "score" && !paid) {
             paid = true;
             run.complete = true;  // the score is paid only on the way to the level-complete page
@@ -103,16 +107,26 @@ RaceRun Race(const RaceSetup& s) {
     engine->Frame(kFrame);
     gm = GameManager::instance.get();
     if (gm) {
+        handling::Choose(s.handling);
         Autoshift::shiftAt = s.shiftAt;
-        Autoshift::SetEnabled(true);
+        Autoshift::fractionSet = s.atWindow;
+        Autoshift::SetEnabled(!s.tapAll && !s.atWindow);
         gm->TapToPlay();
+        int tapped = 0;
         int taps = 0, wait = 0;
         const int aiWanted =
             s.level < static_cast<int>(gm->aivalu.size()) ? gm->aivalu[static_cast<std::size_t>(s.level)] : 0;
         while ((!paid || run.aiTimes.size() < static_cast<std::size_t>(std::max(0, aiWanted))) &&
                rl::Time::time() < kRaceLimit) {
             engine->Frame(kFrame);
-            if (started < 0 && gm->startGame) started = rl::Time::time();
+            if (started < 0 && gm->startGame) {
+                started = rl::Time::time();
+                if (s.atWindow) {
+                    gm->ChangeGearTo(1);
+                    Autoshift::SetEnabled(true);
+                }
+            }
+            if (s.tapAll && gm->startGame && tapped < 5) gm->ChangeGearTo(++tapped);
             if (run.finished && taps < s.taps && ++wait >= 3) {
                 engine->input().push_back({.kind = rl::InputEvent::Kind::Press});
                 engine->input().push_back({.kind = rl::InputEvent::Kind::Release});
@@ -121,6 +135,8 @@ RaceRun Race(const RaceSetup& s) {
             }
         }
         Autoshift::SetEnabled(false);
+        Autoshift::shiftAt = Autoshift::kShiftAt;
+        Autoshift::fractionSet = false;
     }
     rl::Trace::Unsubscribe(listener);
     engine.reset();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/race/Handling.h"
+
 namespace redline::probe {
 
 struct RaceSetup {
@@ -17,6 +19,11 @@ struct RaceSetup {
     int taps = 0;           // boost-meter taps after the finish line, 3 frames apart
     float shiftAt = 0.95f;  // autoshift at this fraction of the engaged gear's top speed
     std::uint64_t seed = 7;
+    Handling handling = Handling::Classic;
+    // `autoshift at shiftAt` (in Pro: that fraction of each gear's best shift point), with gear 1
+    // engaged at the countdown's end; without it, plain `autoshift on` (gear 1 from the tap on).
+    bool atWindow = false;
+    bool tapAll = false;  // no autoshift: gears 1 to 5 one frame after another from the start signal
 };
 
 struct RaceRun {
@@ -32,6 +39,8 @@ struct RaceRun {
     double boostSpeed = 0;        // m/s at the booster zone
     double zoneSpeed = 0;         // m/s at the first reward zone
     std::vector<double> aiTimes;  // the AI cars' finishing times, as finishTime
+    double raceTime = -1;         // the race's own finish time (its fixed steps), `finishtime`'s
+    int lostMs = 0;               // the shift report's total
 };
 
 // Registers the race scene and its templates (the content of content/, or of REDLINE_CONTENT_DIR),

@@ -1,5 +1,6 @@
 #include "game/race/Autoshift.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -30,9 +31,10 @@ void Install() {
 std::optional<std::string> SetShiftAt(const std::string& text) {
     char* end = nullptr;
     const float f = std::strtof(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !(f > 0 && f <= 1))
-        return "autoshift at takes a fraction above 0 and at most 1, not \"" + text + "\"";
+    if (end == text.c_str() || *end != '\0' || !(f > 0 && f <= 2))
+        return "autoshift at takes a fraction above 0 and at most 2, not \"" + text + "\"";
     Autoshift::shiftAt = f;
+    Autoshift::fractionSet = true;
     return std::nullopt;
 }
 
@@ -73,8 +75,15 @@ void Autoshift::Step() {
     const int gear = gm->currentGear;
     const int next = gear + 1;
     if (next >= static_cast<int>(gm->gearSpeed.size())) return;
-    if (gm->ShownSpeed() < shiftAt * static_cast<float>(gm->gearSpeed[static_cast<std::size_t>(gear)]))
+    if (gm->handling == Handling::Pro && gear >= 1) {
+        const ProGearbox& box = gm->proGearbox;
+        const float at =
+            fractionSet ? std::min(shiftAt * box.Window(gear).best, box.engine.redLine - 0.005f) : kShiftAt;
+        if (gm->EngineFraction() < at) return;
+    } else if (gm->ShownSpeed() <
+               shiftAt * static_cast<float>(gm->gearSpeed[static_cast<std::size_t>(gear)])) {
         return;
+    }
     if (rl::GameObject* control = rl::FindControl("ChangeGearTo" + std::to_string(next)))
         engine->input().push_back(
             {.kind = rl::InputEvent::Kind::Click, .target = rl::Ref<rl::GameObject>(control)});

@@ -26,8 +26,12 @@ public:
     rl::Ref<rl::GameObject> moveTo;
     std::string name;  // the display name given at set-up
     float curentdis = 0;
+    // The Pro handling: the car runs its gearbox through the gears, shifting up once the engine
+    // reaches this share of the gear's best shift point (its level's skill).
+    float proSkill = 0.9f;
 
     void Update() override;
+    void FixedUpdate() override;
     void ChangeGearTo(int gear);
     void ChangeCarSpeed();
 };

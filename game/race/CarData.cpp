@@ -33,6 +33,32 @@ float Physical(const nlohmann::json& j, const char* key, float fallback, float l
     return v;
 }
 
+ProEngine ParsePro(const nlohmann::json& j) {
+    ProEngine p;
+    p.revLimit = Physical(j, "revLimit", p.revLimit, 1000, 30000);
+    p.redLine = Physical(j, "redLine", p.redLine, 0.5f, 1);
+    p.idle = Physical(j, "idle", p.idle, 0.01f, 0.5f);
+    p.launch = Physical(j, "launch", p.launch, p.idle, 0.95f);
+    p.torque = Physical(j, "torque", p.torque, 1, 100000);
+    p.refSpeed = Physical(j, "refSpeed", p.refSpeed * 10, 1, 10000) / 10;
+    p.gearFactor = Physical(j, "gearFactor", p.gearFactor, 0, 3);
+    p.window = Physical(j, "window", p.window, 0.005f, 0.3f);
+    p.perfect = Physical(j, "perfect", p.perfect, 0.001f, p.window);
+    if (j.contains("curve")) {
+        p.curve.clear();
+        for (const auto& point : j.at("curve")) {
+            const auto xy = point.get<std::vector<float>>();
+            if (xy.size() != 2 || !(xy[0] >= 0 && xy[0] <= 1.5f) || !(xy[1] >= 0 && xy[1] <= 1))
+                throw std::runtime_error("pro curve points are [fraction 0..1.5, share 0..1]");
+            if (!p.curve.empty() && !(xy[0] > p.curve.back().first))
+                throw std::runtime_error("pro curve points go by rising fraction");
+            p.curve.emplace_back(xy[0], xy[1]);
+        }
+        if (p.curve.size() < 2) throw std::runtime_error("the pro curve needs two points or more");
+    }
+    return p;
+}
+
 }  // namespace
 
 float BoostGrowth(float amount) {
@@ -76,6 +102,15 @@ CarTuning CarData::Tune(int car, int engineLevel, int boosterLevel, int gears) c
         t.fireValue.push_back(static_cast<float>(t.gearSpeed.back()) / 100.0f * 10.0f);
     }
     t.maxboosterval = static_cast<float>(Booster(t.booster).bosterPower);
+    // The Pro engine grows with the engine level as the top gear's speed does.
+    const auto topOf = [](const EnginePower& p) {
+        return p.garespeed.empty() ? 0.0f : static_cast<float>(p.garespeed.back());
+    };
+    const float stock = topOf(Engine(1));
+    const float level = stock > 0 ? topOf(e) / stock : 1.0f;
+    std::vector<float> tops;
+    for (int speed : t.gearSpeed) tops.push_back(static_cast<float>(speed) / 10.0f);
+    t.pro = ProGearbox::Make(pro, std::move(tops), pro.torque * t.physics.torque * level);
     return t;
 }
 
@@ -108,6 +143,7 @@ std::optional<std::string> CarData::Parse(const std::string& text, int gears, Ca
             }
         }
         data.zoneDrag = Physical(j, "zoneDrag", data.zoneDrag, 0, 50);
+        if (j.contains("pro")) data.pro = ParsePro(j.at("pro"));
         for (const auto& e : j.at("engine")) {
             EnginePower p;
             p.garespeed = e.at("garespeed").get<std::vector<int>>();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/race/ProEngine.h"
+
 namespace redline {
 
 struct EnginePower {
@@ -40,6 +42,9 @@ struct CarTuning {
     std::vector<float> fireValue;  // per gear: overspeed limit in m/s (the dial's top speed / 10)
     float maxboosterval = 0;       // the booster's strength: a full meter's boost amount
     float zoneDrag = 5;            // drag each reward zone adds with an empty meter
+    // The Pro handling's gearbox: the gear tops (the dial's top speeds), the engine's torque
+    // raised by the car's torque and by the engine level (as its top gear's speed grows).
+    ProGearbox pro;
 };
 
 // What a boost amount b (the meter's fill times the booster's strength) adds to the car's boost
@@ -53,6 +58,7 @@ struct CarData {
     std::vector<EnginePower> engine;
     std::vector<BosterPower> booster;
     float zoneDrag = 5;
+    ProEngine pro;  // the Pro handling's engine, for every car
 
     // The record of an upgrade level; a level outside the list (a damaged save) reads record 1.
     const EnginePower& Engine(int level) const;
@@ -75,9 +81,11 @@ struct CarData {
 
     // Parses the JSON form ({"cars": [{"mass": kg, "drag": d, "grip": g, "torque": t}, ...],
     // "zoneDrag": d, "engine": [{"garespeed": [...], "firevalu": [...], "price": n}, ...],
-    // "booster": [{"bosterPower": n, "price": n}, ...]}); "cars" (first entry car 1) and "zoneDrag"
-    // may be left out. Every engine record needs at least `gears` gear speeds, and both lists need
-    // records 0 and 1. An error message on failure.
+    // "booster": [{"bosterPower": n, "price": n}, ...], "pro": {...}}); "cars" (first entry car 1),
+    // "zoneDrag" and "pro" (the Pro engine: revLimit, redLine, idle, launch, torque, refSpeed on the
+    // dial, gearFactor, window, perfect, curve as [[fraction, share], ...]) may be left out. Every engine
+    // record needs at least `gears` gear speeds, and both lists need records 0 and 1. An error message on
+    // failure.
     static std::optional<std::string> Parse(const std::string& text, int gears, CarData& out);
     // Reads and parses a file; on failure logs the reason and returns nullptr.
     static std::shared_ptr<const CarData> Load(const std::string& path, int gears);

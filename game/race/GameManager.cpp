@@ -200,6 +200,7 @@ void GameManager::Setcar() {
     RearWheelDrive* drive = copy->GetComponent<RearWheelDrive>();
     currentCar = drive;
     playerCar = drive;
+    idleSteps = 0;  // a new car stands from now
     // The car's own body and drive; its levels tune the gears and the booster (SetUpgradesToCar).
     if (drive && CarsData) drive->ApplyPhysics(CarsData->Car(car));
     ChangeCarSpeed();  // the engaged gear's torque: a new car in neutral does not drive off
@@ -235,6 +236,7 @@ void GameManager::SetUpgradesToCar() {
         fireValue[k] = tuning.fireValue[k];
     maxboosterval = tuning.maxboosterval;
     zonedrag = tuning.zoneDrag;
+    proGearbox = tuning.pro;
     rl::Trace::Emit("tuning", {{"car", car},
                                {"engine", tuning.engine},
                                {"booster", tuning.booster},
@@ -267,11 +269,14 @@ void GameManager::TapToPlay() {
     for (auto& g : gamecontant) Show(g, true);
     allcars.push_back(playerCar);
     goAt_ = finishAt_ = -1;
-    rl::sdk::analytics::Analytics::LogEvent(
-        "race_start", {{"level", std::int64_t{GameData::GetLevel()}},
-                       {"car", std::int64_t{GameData::Getcar()}},
-                       {"handling", std::string(Autoshift::enabled() ? "autoshift" : "manual")}});
+    handling = handling::Current();  // fixed for the race from its tap on
+    rl::sdk::analytics::Analytics::LogEvent("race_start",
+                                            {{"level", std::int64_t{GameData::GetLevel()}},
+                                             {"car", std::int64_t{GameData::Getcar()}},
+                                             {"handling", std::string(handling::Name(handling))},
+                                             {"autoshift", Autoshift::enabled()}});
     StartCoroutine(StartTheGame());
+    StartSkill();
 }
 
 rl::Routine GameManager::StartTheGame() {
@@ -290,6 +295,7 @@ rl::Routine GameManager::StartTheGame() {
             startGame = true;
             goTime = goAt_ = rl::Time::time();
             if (t) t->SetText("");
+            OnRaceStart();
             co_return;
         }
         if (t) t->SetText(std::to_string(counter));
@@ -336,6 +342,14 @@ void GameManager::Update() {
     const float m = body ? body->velocity().Length() : 0.0f;
     Overspeed(m);
     Speedometer(m);
+    UpdateSkill(m);
+}
+
+void GameManager::FixedUpdate() {
+    if (!startGame)
+        ++idleSteps;
+    else if (!ispagethare)
+        ++raceSteps;
 }
 
 void GameManager::MoveKnob() {
@@ -368,8 +382,12 @@ void GameManager::SetOverspeedShown(bool on) {
 
 void GameManager::Overspeed(float m) {
     const bool redZoneGear = currentGear >= 1 && currentGear <= 4;
-    if (redZoneGear && static_cast<std::size_t>(currentGear) < fireValue.size() &&
-        m > fireValue[static_cast<std::size_t>(currentGear)]) {
+    // Pro: the engine on its limiter; Classic: past the gear's top speed.
+    const bool over = handling == Handling::Pro
+                          ? proGearbox.InRedZone(currentGear, m)
+                          : redZoneGear && static_cast<std::size_t>(currentGear) < fireValue.size() &&
+                                m > fireValue[static_cast<std::size_t>(currentGear)];
+    if (over) {
         if (overspeedtime == 0) overspeedtime = Now();
         RearWheelDrive* car = currentCar.get();
         if (Now() > overspeedtime + kOverspeedSeconds && !destroy && car && !car->finishpoint) DestroyCar();
@@ -453,6 +471,7 @@ void GameManager::ChangeGearTo(int gear) {
     currentCarSpeed = gearSpeed[static_cast<std::size_t>(gear)];
     if (RearWheelDrive* car = playerCar.get()) car->maxTorque = static_cast<float>(currentCarSpeed);
     rl::Trace::Emit("gear", {{"gear", gear}, {"from", previous}});
+    OnGearChanged(previous, gear);
     overspeedtime = 0;
     Handlevibrate();
     if (gear > lastgear + 1) {  // more than one gear up at once: back to neutral

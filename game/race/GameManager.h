@@ -14,6 +14,10 @@
 #include "game/race/CarData.h"
 #include "game/race/CarDyno.h"
 #include "game/race/GearContent.h"
+#include "game/race/GhostRun.h"
+#include "game/race/Handling.h"
+#include "game/race/ProEngine.h"
+#include "game/race/ShiftCoach.h"
 #include "platform/core/component.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/object.h"
@@ -36,9 +40,11 @@ namespace redline {
 class CarAiController;
 class CheckBost;
 class LevelManiger;
+class GhostCar;
 class Names;
 class PageTween;
 class RearWheelDrive;
+class SpeedChart;
 class VehicleCamera;
 
 class GameManager : public rl::Component {
@@ -191,6 +197,45 @@ public:
     bool statsShown_ = false;            // the current car's figures are traced for this refresh
     int selectedShown_ = 0;              // the car whose figures the car selection waits for
 
+    // The handling and the shifting's feedback (GameManagerSkill.cpp): the handling of this race
+    // (the one in force at the tap, fixed for the race), the player's Pro gearbox (from the tuning),
+    // the Pro opponents' skill and strength by level, the race's clock and its shift report.
+    Handling handling = Handling::Classic;
+    ProGearbox proGearbox;
+    std::vector<float> aiskill;     // Pro: the share of their best shift point the AI cars shift at
+    std::vector<float> aiproPower;  // Pro: the AI cars' torque over a stock starter car's
+    int raceSteps = 0;              // fixed steps since the start signal, until a result page
+    double startTime = -1;          // game clock at the start signal; -1 before it
+    ShiftReport shiftReport;
+    DriveModel driveModel;                // the player's drive, as the shift coach weighs it
+    rl::Ref<rl::Text> shiftcue;           // the cue over the gear gate
+    rl::Ref<rl::GameObject> shiftlight;   // lights the next gear's slot in the green window
+    rl::Ref<rl::GameObject> finishpanel;  // the time at the finish line, the best and the difference
+    rl::Ref<rl::Text> finishtime, besttime, bestdiff;
+    rl::Ref<rl::GameObject> shiftreport;  // the shift report beside the result pages
+    std::vector<rl::Ref<rl::Text>> reportrows;
+    rl::Ref<rl::Text> reporttotal, reporttime;
+    rl::Ref<SpeedChart> speedchart;
+    // What the rev counter shows: the engine speed as a fraction of the rev limit (Classic: the
+    // share of the gear's top speed the dial shows), and the engaged gear's green window (empty in
+    // neutral and in the top gear).
+    float EngineFraction() const;
+    ShiftWindow GearWindow() const;
+    bool InShiftWindow() const;
+    // The race's seconds so far, by its fixed steps.
+    double RaceSeconds() const { return raceSteps * 0.02; }
+
+    // Best times and the ghost (GameManagerGhost.cpp): the best finish time of this level and
+    // handling, the ghost of that run (replayed and checked at the tap) and its car in the scene.
+    static inline bool ghostsOn = true;  // `call ghost on|off`
+    int bestMs = 0;                      // of this level and handling; 0 when there is none
+    std::shared_ptr<const GhostRun> ghost;
+    rl::Ref<GhostCar> ghostcar;
+    // The drive recorded for this race's ghost; spoiled by a wreck.
+    GhostRecord recording;
+    bool recordingSpoiled = false;
+    int idleSteps = 0;  // fixed steps the player's car stood before the start signal
+
     // The profile name and the rate prompt (GameManagerProfile.cpp).
     rl::Ref<PageTween> namenpage;
     rl::Ref<rl::InputField> profilename;  // the name page's field
@@ -239,8 +284,9 @@ public:
     void Setname();
 
     void Awake() override;
-    void Start() override;   // the set-up step
-    void Update() override;  // the race loop
+    void Start() override;        // the set-up step
+    void Update() override;       // the race loop
+    void FixedUpdate() override;  // the race's clock
     void OnDestroy() override;
 
     void SetLevels();
@@ -356,6 +402,28 @@ private:
     void Overspeed(float m);
     void Speedometer(float m);
     void NeutralSpeedometer(float m);
+    // The shifting's feedback (GameManagerSkill.cpp).
+    void StartSkill();   // at the tap: the handling, the drives, the report, the ghost
+    void OnRaceStart();  // at the start signal
+    void OnGearChanged(int from, int to);
+    void UpdateSkill(float speed);  // each frame of the race
+    void ShowCue(const std::string& text, Cue cue);
+    void JudgeLaunch(double seconds);
+    void OnPlayerFinish();
+    void ShowShiftReport(const char* page);
+    void ResetSkill();
+    DriveModel MakeDriveModel() const;
+    bool finishSeen_ = false;
+    double gear1At_ = -1;        // game clock when gear 1 was last engaged from neutral
+    double cueUntil_ = -1;       // the cue label hides then (game clock)
+    double nextSample_ = 0;      // race seconds of the chart's next sample
+    double limiterSeconds_ = 0;  // on the limiter in the engaged gear
+    // Best times and the ghost (GameManagerGhost.cpp).
+    void LoadGhost();
+    void RecordStep(const RearWheelDrive& car);
+    void KeepBest(int ms);
+    std::string BestKey() const;
+    std::string GhostKey() const;
     void SetOverspeedShown(bool on);
     bool overspeedShown_ = false;
     void FollowBanner();

@@ -96,6 +96,7 @@ void GameManager::EmitResult(const char* page) {
                      {"rank", std::int64_t{rank}},
                      {"time", goAt_ >= 0 ? std::round((end - goAt_) * 1000) / 1000 : 0.0},
                      {"zone", std::int64_t{rewardval}}});
+    ShowShiftReport(page);
 }
 
 // ---- finish, boost, reward
@@ -112,6 +113,7 @@ void GameManager::ChangecamOnBost() {
 
 void GameManager::ShowBoster() {
     if (finishAt_ < 0) finishAt_ = rl::Time::time();
+    OnPlayerFinish();
     ChangecamOnBost();
     ShowHud(false);
     // A race already lost (the grey fade is on its way to the failed page) gets no boost.
@@ -248,6 +250,7 @@ void GameManager::ResetRaceForRestart() {
     redZoneSeen_ = false;
     if (currentGear != 0) ChangeGearTo(0);
     lastgear = 0;
+    ResetSkill();
     if (rl::Text* hint = shifthint.get()) {
         hint->SetText("");
         hint->gameObject().SetActive(false);
@@ -311,6 +314,8 @@ void GameManager::DestroyCar() {
             Destroy(fx, 0.5);
         }
     ChangeGearTo(0);
+    recordingSpoiled = true;  // a wrecked run is nobody's best
+    PlaySoundEffect("BlowUp");
     Invoke("ShowSaveMe", 0.5);
     car->torque = 0;
     car->maxTorque = 0;

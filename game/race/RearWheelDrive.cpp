@@ -73,15 +73,21 @@ void RearWheelDrive::Update() {
     const float steer = isai ? 0.0f : maxAngle * SteeringInput();
     GameManager* gm = GameManager::instance.get();
     if (gm && gm->destroy) return;  // the wreck is being shown: no car changes its wheels
-    if (onbost)
+    const bool pro = ProDrives();   // the fixed steps give the driven wheels their torque
+    if (pro) {
+        // (the torque of the latest fixed step stands)
+    } else if (onbost) {
         torque = maxTorque * pushSpeed * bostval * carTorque;
-    else if (isai)
+    } else if (isai) {
         torque = maxTorque * pushSpeed * carTorque;
-    else
+    } else {
         torque = speedval * maxTorque * pushSpeed * carTorque;
+    }
     // The boost does not go through the tyres: its torque pushes the body (FixedUpdate), and the
     // wheels roll free.
     const float wheelTorque = onbost ? 0.0f : torque;
+    if (!pro) wheelTorque_ = wheelTorque;
+    steer_ = steer;
     boostPush_ = 0;
     if (!finishpoint && gm && gm->finishedpoint)
         curentdis = rl::Distance(transform().position(), gm->finishedpoint->transform().position());
@@ -93,7 +99,7 @@ void RearWheelDrive::Update() {
         // Front or rear by the wheel's place along the car; one on the axis is neither.
         const float along = AlongCar(car, w->transform());
         if (along > 0) w->steerAngle = steer;
-        if (along < 0) {
+        if (along < 0 && !pro) {
             w->motorTorque = wheelTorque;
             if (onbost) boostPush_ += torque / std::max(0.01f, w->radius);
         }
@@ -108,10 +114,32 @@ void RearWheelDrive::Update() {
     }
 }
 
+float RearWheelDrive::ProRamp(int steps) {
+    return std::min(1.0f, 0.1f * static_cast<float>(steps));
+}
+
+void RearWheelDrive::SetDrivenWheels(float motorTorque) {
+    wheelTorque_ = motorTorque;
+    const rl::Transform& car = transform();
+    for (auto& ref : wheels)
+        if (rl::WheelCollider* w = ref.get(); w && AlongCar(car, w->transform()) < 0)
+            w->motorTorque = motorTorque;
+}
+
 void RearWheelDrive::FixedUpdate() {
-    if (!onbost || boostPush_ == 0) return;
     GameManager* gm = GameManager::instance.get();
     if (gm && gm->destroy) return;
+    if (gm && gm->startGame && !finishpoint) {
+        ++raceSteps_;
+        if (ProDrives()) {
+            rl::Rigidbody* body = rigid.get();
+            const float speed = body ? body->velocity().Length() : 0.0f;
+            torque = pro.WheelTorque(proGear, speed, ProRamp(raceSteps_));
+            SetDrivenWheels(torque);
+        }
+        if (onRaceStep) onRaceStep(*this);
+    }
+    if (!onbost || boostPush_ == 0) return;
     if (rl::Rigidbody* body = rigid.get()) body->AddForce(transform().forward() * boostPush_);
 }
 

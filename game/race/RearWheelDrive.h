@@ -2,6 +2,7 @@
 // The wheel controller of every car, the player's and the AI's: turns the gear torque set by
 // the race controller (or the AI) into motor torque on the rear wheels, keeps the distance to
 // the finish and reacts to the track's zones ("Finish", "Boster", "Reward").
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,25 @@ public:
     // The car's own engine torque over the gear torque it is given (its tuning; 1 on the AI cars).
     float carTorque = 1;
 
+    // The Pro handling: from the start signal to the finish line the drive takes its torque from
+    // the gearbox in each fixed step, by the engaged gear `proGear` and the car's speed (past the
+    // line, and in the Classic handling, from `maxTorque` as above).
+    bool proMode = false;
+    ProGearbox pro;
+    int proGear = 0;
+    // Fixed steps since the start signal, up to the finish line (the race's clock: a step is
+    // 0.02 s of game time, whatever the frame rate).
+    int raceSteps() const { return raceSteps_; }
+    // The Pro start ramp after `steps` fixed steps of the race: 0.1 a step up to 1.
+    static float ProRamp(int steps);
+    // What the driven and the steered wheels were given for the latest fixed step: the motor
+    // torque of each driven wheel and the steering angle.
+    float wheelTorque() const { return wheelTorque_; }
+    float steerAngle() const { return steer_; }
+    // Called in each fixed step of the race (start signal to finish line), once the step's drive
+    // is set: the race controller records the player's run with it.
+    std::function<void(const RearWheelDrive&)> onRaceStep;
+
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
@@ -67,6 +87,11 @@ private:
     // The boost's push on the body, N along the car: the boost's torque at the driven wheels,
     // which the tyres' grip does not cap.
     float boostPush_ = 0;
+    bool ProDrives() const { return proMode && !finishpoint && !onbost; }
+    void SetDrivenWheels(float motorTorque);
+    int raceSteps_ = 0;
+    float wheelTorque_ = 0;
+    float steer_ = 0;
 };
 
 }  // namespace redline

@@ -41,6 +41,7 @@ struct Mixer {
     decltype(&Mix_Volume) Volume = nullptr;
     decltype(&Mix_Playing) Playing = nullptr;
     decltype(&Mix_GetChunk) GetChunk = nullptr;
+    decltype(&Mix_RegisterEffect) RegisterEffect = nullptr;
 };
 
 // The library's functions, loaded once per process (on the first call, from any thread); null
@@ -66,6 +67,7 @@ const Mixer* LoadMixer(std::string& error) {
         bind(mixer.Volume, "Mix_Volume");
         bind(mixer.Playing, "Mix_Playing");
         bind(mixer.GetChunk, "Mix_GetChunk");
+        bind(mixer.RegisterEffect, "Mix_RegisterEffect");
         if (!missing.empty()) {
             failure = "libSDL2_mixer-2.0.so.0 lacks " + missing;
             return;
@@ -103,6 +105,8 @@ struct Device {
     bool open = false;
     std::string driver;
     std::map<const AudioClip*, Chunk> chunks;
+    // Synthesised voices by channel: the mixer's effect on that channel writes their samples.
+    std::map<int, std::shared_ptr<audio_device::VoiceSynth>> voices;
     float master = 1;
     // With a window the device opens on a thread of its own (finding no sound server or card can
     // take a tenth of a second), so the first frame does not wait for it; until it is open sounds
@@ -134,6 +138,7 @@ void Close(Device& d) {
     if (d.opening.valid()) Finish(d, d.opening.get());
     if (!d.open) return;
     Mix().HaltChannel(-1);
+    d.voices.clear();
     for (auto& [clip, c] : d.chunks) Mix().FreeChunk(c.chunk);
     d.chunks.clear();
     Mix().CloseAudio();
@@ -218,6 +223,23 @@ Mix_Chunk* ChunkOf(const std::shared_ptr<const AudioClip>& clip) {
     return d.chunks.emplace(clip.get(), std::move(c)).first->second.chunk;
 }
 
+// A voice's channel plays this silence in a loop; its effect writes the voice over it.
+const std::shared_ptr<const AudioClip>& Carrier() {
+    static const auto carrier = [] {
+        auto clip = std::make_shared<AudioClip>();
+        clip->name = "VoiceCarrier";
+        clip->samples.assign(4096, 0.0f);
+        return std::shared_ptr<const AudioClip>(std::move(clip));
+    }();
+    return carrier;
+}
+
+// On the audio thread, with the device locked: the channel's buffer is stereo 16-bit frames.
+void SDLCALL VoiceEffect(int, void* stream, int len, void* udata) {
+    auto* synth = static_cast<audio_device::VoiceSynth*>(udata);
+    synth->Fill(static_cast<std::int16_t*>(stream), len / static_cast<int>(2 * sizeof(std::int16_t)));
+}
+
 }  // namespace
 
 void Audio::Start() {
@@ -284,6 +306,32 @@ bool Playing(int channel, const AudioClip& clip) {
 
 void SetMaster(float volume) {
     if (Dev().open) Mix().MasterVolume(MixVolume(volume));
+}
+
+int PlayVoice(std::shared_ptr<VoiceSynth> synth, float volume) {
+    Device& d = Dev();
+    if (!d.open || !synth) return -1;
+    Mix_Chunk* chunk = ChunkOf(Carrier());
+    if (!chunk) return -1;
+    const int ch = Mix().PlayChannel(-1, chunk, -1);
+    if (ch < 0) return -1;
+    Mix().Volume(ch, MixVolume(volume));
+    if (Mix().RegisterEffect(ch, VoiceEffect, nullptr, synth.get()) == 0) {
+        Mix().HaltChannel(ch);
+        return -1;
+    }
+    d.voices[ch] = std::move(synth);
+    return ch;
+}
+
+void HaltVoice(int channel) {
+    Device& d = Dev();
+    if (!d.open || channel < 0) return;
+    auto it = d.voices.find(channel);
+    if (it == d.voices.end()) return;
+    // Halting ends the channel's effects under the device's lock: the synth is free after it.
+    Mix().HaltChannel(channel);
+    d.voices.erase(it);
 }
 
 }  // namespace audio_device

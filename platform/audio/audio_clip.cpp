@@ -11,8 +11,9 @@ namespace rl {
 namespace {
 
 constexpr float kTau = 6.28318530718f;
-constexpr std::array<std::string_view, 6> kEffects{"ButtonClick", "BackClick", "CoinSound",
-                                                   "GearChange",  "PickUp",    "UpgradeClick"};
+constexpr std::array<std::string_view, 13> kEffects{
+    "ButtonClick", "BackClick", "CoinSound", "GearChange", "PickUp",   "UpgradeClick", "CuePerfect",
+    "CueGood",     "CueEarly",  "CueLate",   "BlowUp",     "WinSting", "LoseSting"};
 
 // Its own noise source: the game's random stream stays untouched by sound, so runs repeat.
 class Noise {
@@ -79,6 +80,26 @@ AudioClip Make(std::string_view name) {
             .Tone(110, 60, 0.12f, 0.6f, 0.04f, 0.3f)
             .Done();
     if (name == "PickUp") return Synth(n).Tone(420, 1250, 0.24f, 0.4f, 0.3f).Done();
+    // The shift cues: a bright double chime, a single chime, a low thud, a harsh buzz.
+    if (name == "CuePerfect")
+        return Synth(n).Tone(1568, 1568, 0.07f, 0.4f, 0.08f).Tone(2093, 2093, 0.16f, 0.4f, 0.1f).Done();
+    if (name == "CueGood") return Synth(n).Tone(1175, 1175, 0.14f, 0.38f, 0.07f).Done();
+    if (name == "CueEarly") return Synth(n).Tone(330, 220, 0.14f, 0.45f, 0.06f, 0.15f).Done();
+    if (name == "CueLate") return Synth(n).Tone(180, 170, 0.2f, 0.4f, 0.08f, 0.5f).Done();
+    // The engine blowing: a burst of noise that rumbles down.
+    if (name == "BlowUp")
+        return Synth(n).Tone(140, 40, 0.12f, 0.9f, 0.08f, 0.9f).Tone(80, 30, 0.9f, 0.7f, 0.35f, 0.8f).Done();
+    if (name == "WinSting") {
+        Synth s(n);
+        for (float f : {523.25f, 659.25f, 783.99f}) s.Tone(f, f, 0.1f, 0.35f, 0.12f);
+        return s.Tone(1046.5f, 1046.5f, 0.5f, 0.4f, 0.25f).Done();
+    }
+    if (name == "LoseSting")
+        return Synth(n)
+            .Tone(392, 392, 0.18f, 0.35f, 0.15f)
+            .Tone(370, 370, 0.18f, 0.35f, 0.15f)
+            .Tone(349, 330, 0.6f, 0.35f, 0.3f)
+            .Done();
     // UpgradeClick: a rising major arpeggio.
     Synth s(n);
     for (float f : {523.25f, 659.25f, 783.99f, 1046.5f}) s.Tone(f, f, 0.055f, 0.35f, 0.05f);

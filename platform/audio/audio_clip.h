@@ -22,7 +22,8 @@ struct AudioClip {
 class AudioClips {
 public:
     // The effect clip of that name ("ButtonClick", "BackClick", "CoinSound", "GearChange", "PickUp",
-    // "UpgradeClick"), made once and shared; nullptr for any other name.
+    // "UpgradeClick"; the race's "CuePerfect", "CueGood", "CueEarly", "CueLate", "BlowUp",
+    // "WinSting", "LoseSting"), made once and shared; nullptr for any other name.
     static std::shared_ptr<const AudioClip> Get(std::string_view name);
     static std::span<const std::string_view> EffectNames();
 };

@@ -160,6 +160,10 @@ TEST(EventsE2E, AFirstSessionSendsEveryEventOnceToTheServer) {
         if (row.name == "race_end") {
             EXPECT_EQ(row.data["result"], "win");
         }
+        if (row.name == "race_start") {
+            EXPECT_EQ(row.data["handling"], "classic");
+            EXPECT_TRUE(row.data["autoshift"].is_boolean());
+        }
         if (row.name == "consent") {
             EXPECT_EQ(row.data["choice"], "accept");
         }

@@ -1,6 +1,7 @@
 #include "tests/e2e/harness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +54,28 @@ std::vector<nlohmann::json> ReadTrace(const fs::path& file) {
 }
 
 namespace {
+// With REDLINE_E2E_KEEP_TRACES=DIR every run's trace is also kept as DIR/SUITE.TEST.N.jsonl (N
+// counting the runs of one test), so that two builds' traces can be compared run by run.
+void KeepTrace(const fs::path& trace) {
+    const char* dir = std::getenv("REDLINE_E2E_KEEP_TRACES");
+    if (!dir || !*dir || !fs::exists(trace)) return;
+    static int runs = 0;
+    static std::string test;
+    std::string name = "run";
+    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+        name = std::string(info->test_suite_name()) + "." + info->name();
+    if (name != test) {
+        test = name;
+        runs = 0;
+    }
+    for (char& c : name)
+        if (c == '/') c = '_';
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    fs::copy_file(trace, fs::path(dir) / (name + "." + std::to_string(runs++) + ".jsonl"),
+                  fs::copy_options::overwrite_existing, ec);
+}
+
 std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream s;
@@ -128,7 +151,10 @@ Result RunGame(std::vector<std::string> args, const std::vector<std::string>& en
     }
     r.out = Slurp(out);
     r.err = Slurp(err);
-    if (!traceGiven) r.trace = ReadTrace(trace);
+    if (!traceGiven) {
+        r.trace = ReadTrace(trace);
+        KeepTrace(trace);
+    }
     fs::remove_all(dir);
     return r;
 }

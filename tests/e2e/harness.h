@@ -33,6 +33,7 @@ Result RunGame(std::vector<std::string> args, const std::vector<std::string>& en
                const std::string* stdinText = nullptr, const fs::path& cwd = {});
 
 std::vector<nlohmann::json> ReadTrace(const fs::path& file);
+// (REDLINE_E2E_KEEP_TRACES=DIR keeps a copy of every trace RunGame reads, see harness.cpp.)
 
 // Runs redline in its window, drawn by SDL's offscreen driver (no sound, and no leak report for
 // Mesa's driver), falling back to Xvfb where SDL has no offscreen driver; the fallback's trace goes

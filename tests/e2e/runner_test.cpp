@@ -319,7 +319,7 @@ TEST(RunnerE2E, TheConsoleMovesTheDeviceClockAndLoadsScenes) {
     EXPECT_EQ(scenes[1]["name"], "ShellDemo");
     EXPECT_EQ(scenes[1]["f"], 4) << "loaded at the end of the next frame, as the game loads scenes";
     EXPECT_EQ(r.Events("controls").at(0)["names"],
-              json({"SoundOnOff", "VibrateOnOff", "QualityLow", "QualityMedium", "QualityHigh",
+              json({"SoundOnOff", "VibrateOnOff", "QualityLow", "QualityMedium", "QualityHigh", "OnHandling",
                     "SubscribeNow", "onclosesettings"}));
 }
 

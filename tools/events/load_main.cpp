@@ -155,8 +155,10 @@ private:
     void Race() {
         static const char* kNetworks[] = {"Google", "Unity", "Facebook"};
         const char* net = kNetworks[rng_() % 3];
-        Emit("race_start",
-             {{"level", level_}, {"car", car_}, {"handling", Chance(0.3) ? "autoshift" : "manual"}});
+        Emit("race_start", {{"level", level_},
+                            {"car", car_},
+                            {"handling", Chance(0.2) ? "pro" : "classic"},
+                            {"autoshift", Chance(0.3)}});
         const double u = Uniform();
         const char* result = u < 0.6 ? "win" : u < 0.85 ? "lose" : "wreck";
         if (result[0] == 'w' && result[1] == 'r' && Chance(0.4)) {
