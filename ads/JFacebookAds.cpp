@@ -6,10 +6,18 @@
 #include "ads/JAds.h"
 #include "ads/UserAge.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 
 namespace rl {
 
 using namespace sdk::facebook;
+
+namespace {
+constexpr const char* kNetwork = "Facebook";
+MediationLog& Log() {
+    return MediationLog::Current();
+}
+}  // namespace
 
 JFacebookAds::JFacebookAds() {
     Method("LoadRewardedVideo", &JFacebookAds::LoadRewardedVideo);
@@ -18,8 +26,11 @@ JFacebookAds::JFacebookAds() {
 void JFacebookAds::InitializeAll() {
     if (isInitialize) return;
     isInitialize = true;
+    initAt = Time::time();
     if (StoredUserAge() <= 13) return;
+    const double asked = Time::realtimeSinceStartup();
     AudienceNetwork::Initialize();
+    if (AudienceNetwork::IsInitialized()) initLatency = Time::realtimeSinceStartup() - asked;
     LoadInterstitial();
     LoadRewardedVideo();
 }
@@ -38,6 +49,7 @@ void JFacebookAds::LoadInterstitial() {
     interstitialAd->Register(&gameObject());
     interstitialAd->interstitialAdDidLoad = [self] {
         Debug::Log("Interstitial ad loaded.");
+        Log().LoadEnded(kNetwork, "interstitial", true, {});
         if (!self) return;
         self->didCloseInt = false;
         self->isLoadingInt = false;
@@ -45,6 +57,7 @@ void JFacebookAds::LoadInterstitial() {
     };
     interstitialAd->interstitialAdDidFailWithError = [self](const std::string& error) {
         if (self) self->isLoadingInt = false;
+        Log().LoadEnded(kNetwork, "interstitial", false, error);
         Debug::Log("Interstitial ad failed to load with error: " + error);
     };
     interstitialAd->interstitialAdDidClose = [self] {
@@ -59,6 +72,7 @@ void JFacebookAds::LoadInterstitial() {
             Debug::Log("Game should resume.");
         }
     };
+    Log().LoadStarted(kNetwork, "interstitial");
     interstitialAd->LoadAd();
 }
 
@@ -86,12 +100,14 @@ void JFacebookAds::LoadRewardedVideo() {
     rewardedVideoAd->Register(&gameObject());
     rewardedVideoAd->rewardedVideoAdDidLoad = [self] {
         Debug::Log("RewardedVideo ad loaded.");
+        Log().LoadEnded(kNetwork, "rewarded", true, {});
         if (!self) return;
         self->isLoading = false;
         self->isLoaded = true;
         self->didClose = false;
     };
     rewardedVideoAd->rewardedVideoAdDidFailWithError = [self](const std::string& error) {
+        Log().LoadEnded(kNetwork, "rewarded", false, error);
         if (self) {
             self->isLoading = false;
             self->isLoaded = false;
@@ -104,10 +120,11 @@ void JFacebookAds::LoadRewardedVideo() {
     rewardedVideoAd->rewardedVideoAdDidClick = [] { Debug::Log("RewardedVideo ad clicked."); };
     rewardedVideoAd->rewardedVideoAdComplete = [self] {
         Debug::Log("Rewarded Ad completed.");
+        Log().VideoCallback(kNetwork);
         JFacebookAds* f = self.alive();
         // One reward (and one reload) per shown video, however often the SDK reports it complete.
         if (!f || !std::exchange(f->isRewardDue, false)) return;
-        JAdController::RewardEarned();
+        JAdController::RewardEarned(kNetwork);
         if (JFacebookAds* again = self.alive()) again->Invoke("LoadRewardedVideo", 2);
     };
     rewardedVideoAd->rewardedVideoAdDidSucceed = [] { Debug::Log("Rewarded video ad validated by server"); };
@@ -120,6 +137,7 @@ void JFacebookAds::LoadRewardedVideo() {
     };
     rewardedVideoAd->rewardedVideoAdDidClose = [self] {
         Debug::Log("Rewarded video ad did close.");
+        Log().VideoClosed(kNetwork);
         if (!self) return;
         self->didClose = true;
         self->isShowingRewarded = false;
@@ -131,6 +149,7 @@ void JFacebookAds::LoadRewardedVideo() {
             Debug::Log("Game should resume. User should not get a reward.");
         }
     };
+    Log().LoadStarted(kNetwork, "rewarded");
     rewardedVideoAd->LoadAd();
 }
 
@@ -142,11 +161,44 @@ bool JFacebookAds::ShowRewardedVideo() {
             isShownedRewarded = true;
             isRewardDue = true;
             isShowingRewarded = true;
+            Log().VideoShown(kNetwork);
             return true;
         }
     }
     LoadRewardedVideo();
     return isShownedRewarded;
+}
+
+bool JFacebookAds::IsReady(JAdController::AdKind kind) const {
+    // The network has no skippable video: its interstitial stands in.
+    if (kind == JAdController::AdKind::RewardedVideo)
+        return isLoaded && rewardedVideoAd && rewardedVideoAd->IsValid();
+    return isLoadedInt && interstitialAd && interstitialAd->IsValid();
+}
+
+AdNetworkStatus JFacebookAds::Status() const {
+    AdNetworkStatus s;
+    s.network = kNetwork;
+    s.adapterVersion = kAdapterVersion;
+    s.sdkVersion = AudienceNetwork::Version();
+    s.initAt = initAt;
+    s.initLatency = initLatency;
+    if (!isInitialize) {
+        s.state = SdkState::WaitingForConsent;
+        s.detail = "not started: the networks start once the player has consented";
+    } else if (StoredUserAge() <= 13) {
+        s.state = SdkState::Failed;
+        s.detail = "not started for players aged 13 or less";
+    } else {
+        s.state = AudienceNetwork::IsInitialized() ? SdkState::Ready : SdkState::Initialising;
+    }
+    for (auto [kind, k] : {std::pair{"interstitial", JAdController::AdKind::Interstitial},
+                           {"rewarded", JAdController::AdKind::RewardedVideo}}) {
+        AdKindStatus loads = Log().Loads(kNetwork, kind);
+        loads.loaded = IsReady(k);
+        s.kinds.push_back(std::move(loads));
+    }
+    return s;
 }
 
 void JFacebookAds::OnDestroy() {

@@ -4,6 +4,8 @@
 // after an earned rewarded video 2 s later. Nothing at all happens for players aged 13 or less.
 #include <memory>
 
+#include "ads/JAdController.h"
+#include "ads/MediationLog.h"
 #include "platform/core/component.h"
 #include "platform/sdk/ads/facebook.h"
 
@@ -30,6 +32,10 @@ public:
     // shown one with its callbacks (its close, and the reward of a video watched to its end).
     bool isShowingRewarded = false;
     bool isShowingInt = false;
+    double initAt = -1;       // game clock of the initialisation
+    double initLatency = -1;  // real seconds until the SDK was ready
+
+    static constexpr const char* kAdapterVersion = "1.0";
 
     void Awake() override { instance = this; }
     void OnDestroy() override;
@@ -39,6 +45,11 @@ public:
     bool ShowRewardedVideo();
     void LoadInterstitial();
     void LoadRewardedVideo();
+
+    // Whether an ad of the kind is loaded and would be shown now (the screen permitting).
+    bool IsReady(JAdController::AdKind kind) const;
+    // The SDK's state and every kind's loads.
+    AdNetworkStatus Status() const;
 
 private:
     bool MayLoad() const;

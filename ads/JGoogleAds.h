@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "ads/JAdController.h"
+#include "ads/MediationLog.h"
 #include "platform/core/component.h"
 #include "platform/sdk/ads/google.h"
 
@@ -29,6 +31,10 @@ public:
     bool isInitialized = false;   // InitializeAll has run
     bool isBannerWanted = false;  // ShowBanner came before the initialisation, and no HideBanner since
     bool isRewardDue = false;     // a shown rewarded video has not granted its reward yet
+    double initAt = -1;           // game clock of InitializeAll
+    double initLatency = -1;      // real seconds until the SDK was ready
+
+    static constexpr const char* kAdapterVersion = "1.0";
 
     void Awake() override { instance = this; }
 
@@ -39,6 +45,11 @@ public:
     void ShowBanner();
     void HideBanner();
     void CreateBanner() {}  // the banner is made at its first showing
+
+    // Whether an ad of the kind is loaded and would be shown now (the screen permitting).
+    bool IsReady(JAdController::AdKind kind) const;
+    // The SDK's state and every kind's loads.
+    AdNetworkStatus Status() const;
 
 private:
     static sdk::google::AdRequest Request();

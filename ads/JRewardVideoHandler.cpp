@@ -1,6 +1,7 @@
 #include "ads/JRewardVideoHandler.h"
 
 #include "ads/JAdController.h"
+#include "ads/MediationLog.h"
 #include "platform/sdk/ads/applovin.h"
 
 namespace rl {
@@ -30,9 +31,10 @@ bool JRewardVideoHandler::onAppLovinEventReceived(const std::string& ev) {
         isVideoShowing = true;
         isVideoRewarded = false;
     }
+    MediationLog::Current().VideoCallback("Applovin");
     if (isVideoRewarded) return false;
     isVideoRewarded = true;
-    JAdController::RewardEarned();
+    JAdController::RewardEarned("Applovin");
     return true;
 }
 

@@ -4,6 +4,8 @@
 // kids' game id for players aged 13 or less.
 #include <string>
 
+#include "ads/JAdController.h"
+#include "ads/MediationLog.h"
 #include "platform/core/component.h"
 
 namespace rl {
@@ -15,6 +17,11 @@ public:
     std::string gameId;
     static inline Ref<JUnityAds> instance;
     bool isInitialized = false;
+    double initAt = -1;       // game clock of the initialisation
+    double initLatency = -1;  // real seconds until the SDK was ready
+    std::string failure;      // why the initialisation stopped, when it did
+
+    static constexpr const char* kAdapterVersion = "1.0";
 
     void Awake() override { instance = this; }
 
@@ -22,6 +29,11 @@ public:
     bool ShowInterstitialAd();
     bool ShowSkipVideoAd();
     bool ShowRewardedVideo();
+
+    // Whether an ad of the kind is loaded and would be shown now (the screen permitting).
+    bool IsReady(JAdController::AdKind kind) const;
+    // The SDK's state and every kind's loads.
+    AdNetworkStatus Status() const;
 
 private:
     bool ShowPlacement(const char* placement);

@@ -69,6 +69,13 @@ const std::vector<Figure>& Figures() {
         {"  a frame's picture uploads, 4096 px pictures (ms)", "BM_PromoFirstShow/4096/iterations:1",
          "upload_ms", G::AtMost, 4},
         {"  peak resident size, 4096 px pictures (MB)", "BM_PromoFirstShow/4096/iterations:1", "rss_mb"},
+        {"mediation debugger overlay open, a frame (ms)", "BM_DebuggerOverlayFrame/0/iterations:15",
+         "overlay_ms", G::AtMost, 0.5},
+        {"  frame with it closed / without it", "BM_DebuggerOverlayFrame/0/iterations:15", "closed_ratio"},
+        {"  the overlay's work, on one driver thread (ms)", "BM_DebuggerOverlayFrame/1/iterations:15",
+         "overlay_ms"},
+        {"  frame with it closed / without it, one thread", "BM_DebuggerOverlayFrame/1/iterations:15",
+         "closed_ratio", G::AtMost, 1.05},
     };
     return figures;
 }

@@ -1,23 +1,29 @@
 #include "content/deploy.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ads/JAdController.h"
 #include "ads/JAds.h"
 #include "content/FreeCreditContent.h"
 #include "content/PromoPages.h"
 #include "game/race/Achievements.h"
 #include "hub/AdsFramework.h"
 #include "hub/JAdsHandler.h"
+#include "hub/MediationDoctor.h"
 #include "platform/console/console.h"
 #include "platform/console/options.h"
 #include "platform/core/content_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/net/http.h"
 #include "platform/net/url_opener.h"
 #include "platform/sdk/ads/sandbox.h"
 #include "platform/sdk/device.h"
@@ -34,6 +40,16 @@ using Values = std::vector<std::string>;
 using Result = std::optional<std::string>;
 
 namespace {
+
+// The mediation debugger as the command line asks for it: open from the start, and test mode.
+struct DebuggerStart {
+    bool open = false;
+    std::string test;
+};
+DebuggerStart& Debugger() {
+    static DebuggerStart d;
+    return d;
+}
 
 // The big ad's set-up values as the shipped game has them, with the --set-promo overrides.
 rl::PromoSetUp& Promo() {
@@ -55,6 +71,61 @@ Result SetPromo(const std::string& assignment) {
         return "no promotion set-up value named \"" + key + "\" (playMod, canclickable)";
     }
     return std::nullopt;
+}
+
+std::optional<std::string> ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::optional<rl::CachedConfig> KeptConfiguration(const fs::path& dataDir) {
+    std::error_code ec;
+    const fs::path profile = dataDir / "profile.db";
+    if (!rl::JAds::configCache || !fs::is_regular_file(profile, ec)) return std::nullopt;
+    const fs::path copy = fs::temp_directory_path(ec) / ("redline-doctor-" + std::to_string(::getpid()));
+    fs::remove_all(copy, ec);
+    if (!fs::create_directories(copy, ec)) return std::nullopt;
+    std::optional<rl::CachedConfig> kept;
+    for (const char* suffix : {"", "-wal"})
+        if (fs::is_regular_file(profile.string() + suffix, ec))
+            fs::copy_file(profile.string() + suffix, (copy / "profile.db").string() + suffix, ec);
+    try {
+        auto store = rl::Store::Open(copy / "profile.db");
+        rl::Store* previous = rl::Store::Current();
+        rl::Store::SetCurrent(store.get());
+        kept = rl::ConfigCache::Load(rl::JAds::appId);
+        rl::Store::SetCurrent(previous);
+    } catch (const rl::StoreError&) {
+        // An unreadable profile keeps no configuration.
+    }
+    fs::remove_all(copy, ec);
+    return kept;
+}
+
+// `redline --doctor[=text|json]`: the mediation doctor on the deployment and sandbox the other
+// options set up. Exit 0 without errors, 1 with errors, 2 when it could not run.
+int RunDoctor(const std::string& format, const rl::AppOptions::ModeContext& context) {
+    rl::Debug::SetEcho(false);
+    rl::DoctorSetUp setUp;
+    const fs::path fallback = ContentDir() / "defaultServerData.txt";
+    const auto text = ReadFile(fallback);
+    if (!text) {
+        std::cerr << "redline --doctor: cannot read the shipped ad configuration " << fallback.string()
+                  << "\n";
+        return 2;
+    }
+    setUp.defaultServerData = *text;
+    setUp.controller = rl::JAds::controllerSetUp;
+    setUp.testNetwork = Debugger().test;
+    setUp.wallSeconds = static_cast<double>(rl::Http::Limits().totalMs) / 1000 + 5;
+    // The configuration the profile keeps, read as the game reads it from a copy of the profile
+    // (with its write-ahead log), so that the profile itself is never opened for writing.
+    setUp.kept = KeptConfiguration(fs::path(context.dataDir));
+    const rl::DoctorResult result = rl::RunMediationDoctor(setUp);
+    std::cout << (format == "json" ? rl::DoctorJson(result) : rl::DoctorText(result)) << std::flush;
+    if (!result.ran) return 2;
+    return result.Count("error") > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -103,6 +174,22 @@ void RegisterDeployOptions() {
                             rl::sdk::AdSandbox::Configure(*config);
                             return std::nullopt;
                         });
+    rl::AppOptions::AddFlag("--ads-debugger",
+                            "Open the mediation debugger's overlay at start (F4 in the window)",
+                            [](const Values& values) -> Result {
+                                Debugger().open = !values.empty();
+                                return std::nullopt;
+                            });
+    rl::AppOptions::Add("--ads-test", "NETWORK",
+                        "Test mode: every ad request goes to this network alone (google, unity, facebook)",
+                        false, [](const Values& values) -> Result {
+                            Debugger().test.clear();
+                            if (values.empty()) return std::nullopt;
+                            Debugger().test = rl::JAdController::NetworkName(values.front());
+                            if (Debugger().test.empty())
+                                return "takes google, unity or facebook, not \"" + values.front() + "\"";
+                            return std::nullopt;
+                        });
     rl::AppOptions::Add("--services", "SETTINGS",
                         "How the phone's services answer, e.g. \"analytics.deps=missing,signin=fail,"
                         "share.picture=fail,review=ok|error|absent\"",
@@ -113,6 +200,12 @@ void RegisterDeployOptions() {
                             rl::sdk::Services::Configure(*config);
                             return std::nullopt;
                         });
+    rl::AppOptions::AddMode(
+        {.name = "--doctor",
+         .values = {"text", "json"},
+         .help = "Check the ad configuration and deployment headless and report (text or json); "
+                 "exit 0 without errors, 1 with errors, 2 when it could not run",
+         .run = RunDoctor});
     rl::Console::Register("push", "push SENDER", [](const Values& args) -> Result {
         if (args.size() != 1) return "takes the sender of the message";
         rl::sdk::analytics::Messaging::Deliver(args[0]);
@@ -155,6 +248,8 @@ void BootAds() {
     setUp.unity = sandbox.unity.present;
     setUp.facebook = sandbox.facebook.present;
     setUp.promo = Promo();
+    setUp.debuggerOpen = Debugger().open;
+    setUp.testNetwork = Debugger().test;
     rl::GameObject* root = rl::CreateAdsFramework(setUp);
     BuildPromoPages(root);
     BuildFreeCreditContent(root);

@@ -11,6 +11,7 @@
 #include "hub/FacadeCommand.h"
 #include "hub/JAdsHandler.h"
 #include "hub/JAllCalls.h"
+#include "hub/MediationDebugger.h"
 #include "platform/console/console.h"
 #include "platform/core/gameobject.h"
 #include "platform/sdk/ads/applovin.h"
@@ -56,6 +57,12 @@ GameObject* CreateAdsFramework(const AdsFrameworkSetUp& setUp) {
     controller->shouldShowAdcolony = setUp.controller.shouldShowAdcolony;
     controller->lowestAndroidVersion = setUp.controller.lowestAndroidVersion;
     controller->settings = std::make_shared<JAdsSettings>();
+    controller->SetTestNetwork(setUp.testNetwork);
+    MediationLog::Current().SetDeployed(setUp.google, setUp.unity, setUp.facebook);
+
+    auto* debugger =
+        GameObject::Create("MediationDebugger", &root->transform())->AddComponent<MediationDebugger>();
+    debugger->openAtStart = setUp.debuggerOpen;
     return root;
 }
 
@@ -85,6 +92,7 @@ std::optional<float> Seconds(const std::string& s) {
 
 void RegisterAdsConsoleCommands() {
     RegisterFacadeCommand();
+    RegisterDebuggerCommand();
     Console::Register("ShowAd", "ShowAd PAGE [XVAL YVAL]", [](const Args& args) -> Result {
         if (args.size() != 1 && args.size() != 3) return "takes a page, and optionally two delays";
         std::optional<float> x, y;

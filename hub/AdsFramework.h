@@ -26,14 +26,18 @@ struct AdsFrameworkSetUp {
     bool google = true;
     bool unity = true;
     bool facebook = true;
+    // The mediation debugger's overlay is open from the start.
+    bool debuggerOpen = false;
+    // Test mode's network ("Google", "Unity", "Facebook"); empty: off.
+    std::string testNetwork;
 };
 
 GameObject* CreateAdsFramework(const AdsFrameworkSetUp& setUp);
 
 // `call ShowAd PAGE [XVAL YVAL]`, `call ShowRewardedVideo`, `call ShowBanner`, `call HideBanner`,
 // `call ShowLoadingAds`, `call ShowDirectAds`, `call InitializeAdsAfterAgeSelection` (each the
-// controller's operation), `call applovin EVENT`, `call video earn|skip` and
-// `call facade ENTRY [ARGS]`.
+// controller's operation), `call applovin EVENT`, `call video earn|skip`,
+// `call facade ENTRY [ARGS]` and `call debugger ...` (the mediation debugger).
 void RegisterAdsConsoleCommands();
 
 }  // namespace rl

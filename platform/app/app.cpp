@@ -10,6 +10,7 @@
 #include "platform/app/services.h"
 #include "platform/app/stop_signals.h"
 #include "platform/console/console.h"
+#include "platform/console/options.h"
 #include "platform/core/context.h"
 #include "platform/core/trace.h"
 #include "platform/net/http.h"
@@ -91,6 +92,11 @@ int RunApp(int argc, char** argv, const GameDefinition& game) {
     Context context;
     RunOptions options;
     if (auto code = ParseRunOptions(argc, argv, options)) return *code;  // 1. the command line
+    if (options.mode >= 0) {
+        // A mode in place of the game (the options' handlers have run).
+        const AppOptions::Mode& mode = AppOptions::Modes()[static_cast<std::size_t>(options.mode)];
+        return mode.run(options.modeValue, {.dataDir = DataDir(options)});
+    }
     RunServices services;
     if (auto code = OpenServices(options, services)) return *code;   // 2. window, trace, store, engine
     return Finish(options, services, Run(options, game, services));  // 3. run, 4. finish

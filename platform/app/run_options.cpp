@@ -4,11 +4,15 @@
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "platform/app/stop_signals.h"
@@ -46,17 +50,68 @@ std::optional<HttpLimits> ParseHttpTimeouts(const std::string& s) {
 }
 
 // The options that modules added; their values are handed over after the parse.
-std::vector<std::vector<std::string>> AddModuleOptions(CLI::App& cli) {
+struct ModuleValues {
+    std::vector<std::vector<std::string>> values;
+    std::vector<CLI::Option*> options;
+    std::vector<std::vector<std::string>> modeValues;
+    std::vector<CLI::Option*> modes;
+};
+
+std::unique_ptr<ModuleValues> AddModuleOptions(CLI::App& cli) {
+    auto m = std::make_unique<ModuleValues>();
     const auto& entries = AppOptions::Entries();
-    std::vector<std::vector<std::string>> values(entries.size());
+    m->values.resize(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        cli.add_option(entries[i].name, values[i], entries[i].help)
-            ->type_name(entries[i].valueName)
-            ->expected(1)
-            ->multi_option_policy(entries[i].repeatable ? CLI::MultiOptionPolicy::TakeAll
-                                                        : CLI::MultiOptionPolicy::Throw);
+        if (entries[i].flag) {
+            m->options.push_back(cli.add_flag(entries[i].name, entries[i].help));
+            continue;
+        }
+        m->options.push_back(cli.add_option(entries[i].name, m->values[i], entries[i].help)
+                                 ->type_name(entries[i].valueName)
+                                 ->expected(1)
+                                 ->multi_option_policy(entries[i].repeatable
+                                                           ? CLI::MultiOptionPolicy::TakeAll
+                                                           : CLI::MultiOptionPolicy::Throw));
     }
-    return values;
+    const auto& modes = AppOptions::Modes();
+    m->modeValues.resize(modes.size());
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        std::string type;
+        for (const auto& v : modes[i].values) type += (type.empty() ? "" : "|") + v;
+        m->modes.push_back(cli.add_option(modes[i].name, m->modeValues[i], modes[i].help)
+                               ->type_name("[=" + type + "]")
+                               ->expected(0, 1));
+    }
+    return m;
+}
+
+// The flags' values, and the mode given (at most one).
+bool ReadModuleValues(ModuleValues& m, RunOptions& o) {
+    const auto& entries = AppOptions::Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].flag && m.options[i]->count() > 0) m.values[i] = {"true"};
+    const auto& modes = AppOptions::Modes();
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        if (m.modes[i]->count() == 0) continue;
+        if (o.mode >= 0) {
+            std::cerr << "redline: " << modes[static_cast<std::size_t>(o.mode)].name << " and "
+                      << modes[i].name << " cannot be given together\n";
+            return false;
+        }
+        const std::string value = m.modeValues[i].empty() || m.modeValues[i].front().empty()
+                                      ? modes[i].values.front()
+                                      : m.modeValues[i].front();
+        if (std::find(modes[i].values.begin(), modes[i].values.end(), value) == modes[i].values.end()) {
+            std::string allowed;
+            for (const auto& v : modes[i].values) allowed += (allowed.empty() ? "" : ", ") + v;
+            std::cerr << "redline: " << modes[i].name << " takes " << allowed << ", not \"" << value
+                      << "\"\n";
+            return false;
+        }
+        o.mode = static_cast<int>(i);
+        o.modeValue = value;
+    }
+    return true;
 }
 
 bool ApplyModuleOptions(const std::vector<std::vector<std::string>>& values) {
@@ -150,6 +205,15 @@ bool CheckValues(const Given& g, RunOptions& o) {
 
 }  // namespace
 
+std::string DataDir(const RunOptions& o) {
+    if (!o.dataDir.empty()) return o.dataDir;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return (std::filesystem::path(x) / "redline").string();
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return (std::filesystem::path(h) / ".local/share/redline").string();
+    return ".redline";
+}
+
 std::optional<int> ParseRunOptions(int argc, char** argv, RunOptions& o) {
     Given g;
     CLI::App cli{"Redline: a drag-racing game.", "redline"};
@@ -189,8 +253,9 @@ std::optional<int> ParseRunOptions(int argc, char** argv, RunOptions& o) {
     g.sceneGiven = sceneOption->count() > 0;
     g.scriptGiven = scriptOption->count() > 0;
 
+    if (!ReadModuleValues(*moduleValues, o)) return 2;
     if (!CheckValues(g, o)) return 2;
-    if (!ApplyModuleOptions(moduleValues)) return 2;
+    if (!ApplyModuleOptions(moduleValues->values)) return 2;
     if (!g.clock.empty() && !(o.clock = ParseClock(g.clock))) {
         std::cerr << "redline: --clock takes \"YYYY-MM-DD HH:MM:SS\", not \"" << g.clock << "\"\n";
         return 2;
@@ -210,6 +275,7 @@ std::optional<int> ParseRunOptions(int argc, char** argv, RunOptions& o) {
         return 2;
     }
     o.commands = std::move(script.commands);
+    if (o.mode >= 0) return std::nullopt;  // a mode runs no game: the script and window options do not apply
     if (o.headless && !o.screenshot.empty()) {
         std::cerr << "redline: --screenshot needs the window; run without --headless\n";
         return 2;

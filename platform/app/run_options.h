@@ -29,7 +29,13 @@ struct RunOptions {
     std::string screenshot;
     std::string urlOpener;                       // the program that opens links; headless too when given
     int windowWidth = 1280, windowHeight = 720;  // the window's size when it opens
+    // A mode given instead of a run (AppOptions::AddMode): its index and value; -1 for none.
+    int mode = -1;
+    std::string modeValue;
 };
+
+// The profile's folder: --data-dir, else $XDG_DATA_HOME/redline, else ~/.local/share/redline.
+std::string DataDir(const RunOptions& options);
 
 // Parses argc/argv into `options`, applies the HTTP limits and the options that modules added,
 // and reads and parses the script. Returns the exit code when the run must not start (0 for

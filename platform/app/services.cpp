@@ -16,12 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path DefaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "redline";
-    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local/share/redline";
-    return fs::path(".redline");
-}
-
 // Headless runs open no window and no OpenGL context; sound goes to SDL's dummy driver.
 std::optional<int> OpenWindow(const RunOptions& o, RunServices& s) {
     if (o.headless) return std::nullopt;
@@ -44,7 +38,7 @@ std::optional<int> OpenWindow(const RunOptions& o, RunServices& s) {
 
 std::optional<int> OpenStore(const RunOptions& o, RunServices& s) {
     try {
-        fs::path dir = o.dataDir.empty() ? DefaultDataDir() : fs::path(o.dataDir);
+        fs::path dir = DataDir(o);
         std::error_code ec;
         fs::create_directories(dir, ec);
         if (ec) throw StoreError("cannot create the data folder " + dir.string() + ": " + ec.message());

@@ -11,6 +11,8 @@ namespace {
 struct State {
     bool down = false, held = false, up = false;
     Vec2 move;
+    float wheel = 0;
+    Input::KeyTaker taker;
     std::vector<Key> keysDown, keysHeld;
     Ref<GameObject> pressed;
 };
@@ -32,6 +34,7 @@ bool Input::GetMouseButtonUp(int button) {
 float Input::GetAxis(const std::string& axis) {
     if (axis == "Mouse X") return S().move.x;
     if (axis == "Mouse Y") return S().move.y;
+    if (axis == "Mouse ScrollWheel") return S().wheel;
     return 0;
 }
 
@@ -51,6 +54,7 @@ void Input::BeginFrame() {
     State& s = S();
     s.down = s.up = false;
     s.move = {};
+    s.wheel = 0;
     s.keysDown.clear();
     s.pressed.reset();
 }
@@ -69,7 +73,14 @@ void Input::Apply(const InputEvent& e) {
         case InputEvent::Kind::Move:
             s.move = s.move + e.delta;
             break;
+        case InputEvent::Kind::Wheel:
+            s.wheel += e.delta.y;
+            break;
         case InputEvent::Kind::KeyDown:
+            if (s.taker) {
+                auto taker = s.taker;  // a copy: it may replace itself
+                if (taker(e.key)) break;
+            }
             s.keysDown.push_back(e.key);
             if (!GetKey(e.key)) s.keysHeld.push_back(e.key);
             break;
@@ -79,6 +90,10 @@ void Input::Apply(const InputEvent& e) {
         default:
             break;
     }
+}
+
+void Input::SetKeyTaker(KeyTaker taker) {
+    S().taker = std::move(taker);
 }
 
 void Input::Reset() {

@@ -22,10 +22,11 @@ enum class Key {
     Left,
     Right,
     Up,
-    Down
+    Down,
+    F4
 };
 
-// A key by its script name ("space", "enter", "escape", "0".."5", "n", "c", "a", "left", ...);
+// A key by its script name ("space", "enter", "escape", "0".."5", "n", "c", "a", "left", ..., "f4");
 // Key::None for any other name.
 Key KeyFromName(const std::string& name);
 

@@ -62,6 +62,10 @@ void InputMapper::MouseMove(Vec2 deltaPixels) {
     queue_.push_back({.kind = InputEvent::Kind::Move, .delta = deltaPixels * (1.0f / kPixelsPerAxisUnit)});
 }
 
+void InputMapper::Wheel(float notches) {
+    queue_.push_back({.kind = InputEvent::Kind::Wheel, .delta = {0, notches}});
+}
+
 void InputMapper::MouseUp() {
     if (!held_) return;
     held_ = false;

@@ -12,7 +12,7 @@
 //  - A: the console command `autoshift` on/off (when registered);
 //  - every key of rl::Key also goes in as KeyDown / KeyUp (C switches the camera view,
 //    Escape goes back); gamepad B is Escape;
-//  - window focus lost / regained: focus events;
+//  - window focus lost / regained: focus events; the mouse wheel: wheel events;
 //  - typed text (UTF-8) and Backspace while an input field has the focus: the field's new text, as
 //    a type event; the keys then type rather than shift or switch, and Enter or Escape ends the
 //    typing.
@@ -42,6 +42,8 @@ public:
     void MouseDown(Vec2 point, Vec2 screen);
     void MouseMove(Vec2 deltaPixels);
     void MouseUp();
+    // The mouse wheel turned by `notches` (positive: away from the player).
+    void Wheel(float notches);
     void KeyDown(Key key);
     void KeyUp(Key key);
     void Pad(PadButton button);

@@ -95,16 +95,12 @@ void main() {
     float rad = min(uSize.x, uSize.y) * 0.5;
     float r = length(q) / rad;                 // 0 centre .. 1 inscribed circle
     float px = 1.0 / rad;                      // one pixel in units of r
-#if HAS(1)
-    if (uMode == 1) {
-        vec2 uv = uUv.xy + p * uUv.zw;
-        c *= texture(uTex, vec2(uv.x, 1.0 - uv.y));
-    }
-#endif
-#if HAS(2)
-    if (uMode == 2) {
-        c.a *= texture(uTex, vec2(p.x, 1.0 - p.y)).r;
-    }
+#if HAS(1) || HAS(2)
+    // One fetch serves both: a software renderer would make each of them for every pixel.
+    vec2 uv = uMode == 1 ? uUv.xy + p * uUv.zw : p;
+    vec4 texel = texture(uTex, vec2(uv.x, 1.0 - uv.y));
+    if (uMode == 1) c *= texel;
+    if (uMode == 2) c.a *= texel.r;
 #endif
 #if HAS(10)
     if (uMode == 10) {
@@ -562,6 +558,7 @@ struct UiRenderer::Impl {
                 mode = kTexture;
             }
         }
+        if (mode == kSolid && !it.radial && it.color.a >= 1 && FillOpaque(it)) return;
         auto u = Use(mode, it.radial);
         if (!u) return;
         u->Set("uColor", it.color.r, it.color.g, it.color.b, it.color.a);
@@ -578,15 +575,37 @@ struct UiRenderer::Impl {
         Emit(*u, Turned(it.object, it.rect, screen), {it.rect.w, it.rect.h});
     }
 
+    // An opaque, upright plain rectangle is a scissored clear of the pixels the quad would cover (those
+    // whose centres lie inside it), the frame's alpha kept as blending keeps it: the same pixels at a
+    // fraction of the cost on a software renderer, which would run the whole fragment shader for each.
+    bool FillOpaque(const UiDrawItem& it) {
+        const Quad q = Turned(it.object, it.rect, screen);
+        if (q.px.y != 0 || q.py.x != 0 || q.px.x <= 0 || q.py.y <= 0) return false;
+        auto edge = [](float v) { return static_cast<int>(std::ceil(v - 0.5f)); };
+        const int x0 = std::max(0, edge(q.p0.x)),
+                  x1 = std::min(static_cast<int>(screen.x), edge(q.p0.x + q.px.x));
+        const int y0 = std::max(0, edge(q.p0.y)),
+                  y1 = std::min(static_cast<int>(screen.y), edge(q.p0.y + q.py.y));
+        if (x1 <= x0 || y1 <= y0) return true;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        glClearColor(it.color.r, it.color.g, it.color.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDisable(GL_SCISSOR_TEST);
+        return true;
+    }
+
     // A text's texture drawn with its bottom-left corner at q, with the soft drop shadow that
     // light text gets so it reads over the bright road and sky.
-    void EmitText(const TextTexture& tex, const Quad& q, Color color, float fontPx) {
+    void EmitText(const TextTexture& tex, const Quad& q, Color color, float fontPx, bool shadow = true) {
         const float tw = static_cast<float>(tex.width), th = static_cast<float>(tex.height);
         auto u = Use(kText, false);
         if (!u) return;
         glBindTexture(GL_TEXTURE_2D, tex.texture);
         float luma = 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
-        if (luma > 0.55f) {
+        if (shadow && luma > 0.55f) {
             const float off = std::max(1.0f, fontPx / 24);
             Quad s = q;
             s.p0 = s.p0 + Vec2{off, -off};
@@ -606,7 +625,7 @@ struct UiRenderer::Impl {
                                      return std::make_pair(tex->width, tex->height);
                                  });
         if (!placed || !tex) return;
-        EmitText(*tex, Turned(it.object, placed->box, screen), it.color, it.fontPx);
+        EmitText(*tex, Turned(it.object, placed->box, screen), it.color, it.fontPx, it.shadow);
     }
 
     void Begin(Vec2 size) {

@@ -78,6 +78,8 @@ std::optional<Key> KeyOf(SDL_Keycode k) {
             return Key::Up;
         case SDLK_DOWN:
             return Key::Down;
+        case SDLK_F4:
+            return Key::F4;
         default:
             return std::nullopt;
     }
@@ -272,6 +274,13 @@ struct Window::Impl {
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.button == SDL_BUTTON_LEFT) in.MouseUp();
                 break;
+            case SDL_MOUSEWHEEL: {
+                // Notches, positive away from the player, whatever the system's scrolling direction.
+                const float y = static_cast<float>(ev.wheel.y) *
+                                (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+                if (y != 0) in.Wheel(y);
+                break;
+            }
             case SDL_MOUSEMOTION:
                 // Axis y points up, like the screen's.
                 if (ev.motion.state & SDL_BUTTON_LMASK)

@@ -105,7 +105,8 @@ private:
               .text = txt.text(),
               .fontPx = static_cast<float>(txt.fontSize) * std::fabs(n.frame.scale.y),
               .alignment = txt.alignment,
-              .bold = txt.bold});
+              .bold = txt.bold,
+              .shadow = txt.shadow});
     }
 
     static Color Faded(Color c, const UiNode& n) {

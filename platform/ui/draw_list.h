@@ -40,6 +40,7 @@ struct UiDrawItem {
     float fontPx = 0;
     TextAlign alignment = TextAlign::UpperLeft;
     bool bold = false;
+    bool shadow = true;  // a light text's drop shadow
 };
 
 struct UiDrawList {

@@ -1,7 +1,7 @@
 #pragma once
 // A UI text. Changes of its content are traced as `text` {obj, text}; its looks are not. A text
-// that is not the game's own (a stand-in SDK's view, which traces what it shows itself) sets
-// `traced` false.
+// that is not the game's own (a stand-in SDK's view, which traces what it shows itself; a tool's
+// lines that follow the clock) sets `traced` false.
 #include <string>
 
 #include "platform/core/component.h"
@@ -33,6 +33,9 @@ public:
     bool bold = false;
     bool raycastTarget = true;  // as Image::raycastTarget
     bool traced = true;
+    // Light text gets a soft drop shadow so that it reads over the bright road and sky; a text on
+    // its own dark panel needs none.
+    bool shadow = true;
 
 private:
     std::string text_;

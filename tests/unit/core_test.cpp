@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -367,6 +368,39 @@ TEST_F(CoreTest, TheTreeVersionMovesWithWhatTheTreeIsMadeOfNotWithPosesOrNames) 
         c.make();
         EXPECT_EQ(Object::treeVersion() != before, c.counts) << c.what;
     }
+}
+
+// A tool over the game takes its keys before the game sees them; the wheel's notches add up in a frame.
+TEST_F(CoreTest, AKeyTakerKeepsItsKeysFromTheGameAndTheWheelCountsNotches) {
+    std::vector<Key> taken;
+    Input::SetKeyTaker([&taken](Key k) {
+        if (k != Key::F4) return false;
+        taken.push_back(k);
+        return true;
+    });
+    auto& q = engine.input();
+    q.push_back({.kind = InputEvent::Kind::KeyDown, .key = Key::F4});
+    q.push_back({.kind = InputEvent::Kind::KeyDown, .key = Key::Escape});
+    q.push_back({.kind = InputEvent::Kind::Wheel, .delta = {0, 1}});
+    q.push_back({.kind = InputEvent::Kind::Wheel, .delta = {0, 2}});
+    bool f4 = true, escape = false, held = true;
+    float wheel = 0;
+    Probe* p = Make("keys");
+    p->onUpdate = [&] {
+        f4 = Input::GetKeyDown(Key::F4);
+        held = Input::GetKey(Key::F4);
+        escape = Input::GetKeyDown(Key::Escape);
+        wheel = Input::GetAxis("Mouse ScrollWheel");
+    };
+    Frames(1);
+    EXPECT_EQ(taken, std::vector<Key>{Key::F4});
+    EXPECT_FALSE(f4);
+    EXPECT_FALSE(held);
+    EXPECT_TRUE(escape) << "a key the taker leaves reaches the game";
+    EXPECT_EQ(wheel, 3);
+    Frames(1);
+    EXPECT_EQ(wheel, 0) << "the wheel's notches last one frame";
+    Input::SetKeyTaker(nullptr);
 }
 
 TEST(RandomTest, SameSeedSameNumbersAndRangesHold) {

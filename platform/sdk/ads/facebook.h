@@ -17,6 +17,8 @@ class AudienceNetwork {
 public:
     static void Initialize();
     static bool IsInitialized();
+    // The SDK's own version.
+    static const char* Version() { return "sandbox-facebook 1.0"; }
 };
 
 class InterstitialAd {

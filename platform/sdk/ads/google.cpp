@@ -45,6 +45,10 @@ const std::string& MobileAds::InitializedAppId() {
     return G().appId;
 }
 
+bool MobileAds::IsInitialized() {
+    return detail::Initialized(kNetwork);
+}
+
 const AdRequest& MobileAds::LastRequest() {
     return G().lastRequest;
 }

@@ -19,6 +19,9 @@ public:
     static const std::string& InitializedAppId();  // empty before the first Initialize
     // The last request that any load of this SDK carried.
     static const AdRequest& LastRequest();
+    static bool IsInitialized();
+    // The SDK's own version.
+    static const char* Version() { return "sandbox-google 1.0"; }
 };
 
 class InterstitialAd {

@@ -15,6 +15,7 @@ struct Sdk {
     bool resetRegistered = false;
     std::string gameId;
     std::map<std::string, std::unique_ptr<AdUnit>> placements;
+    Listener listener;
 };
 
 Sdk& U() {
@@ -38,6 +39,20 @@ AdUnit* Placement(const std::string& name) {
     auto it = p.find(name);
     return it == p.end() ? nullptr : it->second.get();
 }
+
+// Copies the callback first: it may replace the listener.
+template <class F, class... Args>
+void Tell(const F& fn, const Args&... args) {
+    if (!fn) return;
+    F copy = fn;
+    copy(args...);
+}
+
+void LoadPlacement(AdUnit* unit, const std::string& name) {
+    // A load already under way goes on; only a new one is reported.
+    if (!unit->loading()) Tell(U().listener.onLoadStarted, name);
+    unit->Load();
+}
 }  // namespace
 
 bool Advertisement::IsSupported() {
@@ -53,10 +68,13 @@ void Advertisement::Initialize(const std::string& gameId, bool) {
     for (const char* name : {"display", "video", "rewardedVideo"}) {
         auto unit = std::make_unique<AdUnit>(kNetwork, KindOf(name), true);
         AdUnit* raw = unit.get();
+        const std::string placement = name;
         // Shown placements load their next ad once the player is back.
-        unit->onClosed = [raw](bool) { raw->Load(); };
+        unit->onClosed = [raw, placement](bool) { LoadPlacement(raw, placement); };
+        unit->onLoaded = [placement] { Tell(U().listener.onReady, placement); };
+        unit->onFailed = [placement](const std::string& m) { Tell(U().listener.onFailed, placement, m); };
         u.placements[name] = std::move(unit);
-        raw->Load();
+        LoadPlacement(raw, placement);
     }
 }
 
@@ -94,11 +112,16 @@ bool Advertisement::Show(const std::string& placement, const ShowOptions& option
     p->onRewarded = [report] {
         if (report) report(ShowResult::Finished);
     };
-    p->onClosed = [p, report, rewarded](bool watched) {
-        p->Load();
+    p->onClosed = [p, placement, report, rewarded](bool watched) {
+        LoadPlacement(p, placement);
+        Tell(U().listener.onClosed, placement, watched);
         if (report && !(rewarded && watched)) report(watched ? ShowResult::Finished : ShowResult::Skipped);
     };
     return true;
+}
+
+void Advertisement::SetListener(Listener listener) {
+    U().listener = std::move(listener);
 }
 
 }  // namespace rl::sdk::unity

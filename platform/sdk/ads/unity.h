@@ -13,6 +13,15 @@ struct ShowOptions {
     std::function<void(ShowResult)> resultCallback;
 };
 
+// What the SDK tells the game of its placements: the loads, which it makes itself, and the close of
+// a shown one (watched to its end or not).
+struct Listener {
+    std::function<void(const std::string& placement)> onLoadStarted;
+    std::function<void(const std::string& placement)> onReady;
+    std::function<void(const std::string& placement, const std::string& message)> onFailed;
+    std::function<void(const std::string& placement, bool watched)> onClosed;
+};
+
 class Advertisement {
 public:
     static constexpr const char* kDefaultPlacement = "video";
@@ -27,6 +36,10 @@ public:
     // ready or another full-screen ad has the screen.
     static bool Show(const std::string& placement);
     static bool Show(const std::string& placement, const ShowOptions& options);
+    // One listener; an empty one stops the reports.
+    static void SetListener(Listener listener);
+    // The SDK's own version.
+    static const char* Version() { return "sandbox-unity 1.0"; }
 };
 
 }  // namespace rl::sdk::unity
