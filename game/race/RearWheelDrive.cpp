@@ -205,7 +205,10 @@ void RearWheelDrive::OnFinish() {
                                 rl::RigidbodyConstraints::FreezeRotationY |
                                 rl::RigidbodyConstraints::FreezeRotationZ;
     TurnLabel(0);
-    if (!finishpoint && gm->goTime >= 0) racetime = rl::Time::time() - gm->goTime;
+    // Timed in physics steps from GO, as the shift report and the best time are: the same race
+    // shows the same time at any frame rate and in every panel.
+    if (!finishpoint && gm->goTime >= 0)
+        racetime = raceSteps_ > 0 ? raceSteps_ * rl::Time::fixedDeltaTime() : rl::Time::time() - gm->goTime;
     finishpoint = true;
     if (!ranked) rank = gm->curentrank;
     rl::Trace::Emit("finish", {{"car", gameObject().name}, {"rank", rank}});

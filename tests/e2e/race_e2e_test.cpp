@@ -55,6 +55,15 @@ TEST(RaceE2E, TheRaceEndsAlikeAtAnyFrameRate) {
         for (const json& e : r.Events("zone", {{"car", "You"}, {"tag", "Reward"}}))
             if (TimeOf(e) <= TimeOf(scores[0])) o.zone = std::stoi(e["name"].get<std::string>());
         o.gears = static_cast<int>(r.Events("gear").size());
+        const auto row = r.Events("text", {{"obj", "textTimetaken" + std::to_string(o.rank)}});
+        ASSERT_FALSE(row.empty());
+        const std::string shown = row.back()["text"];
+        // The results and the shift report show the same time for the same race.
+        const auto timed = r.Events("finishtime");
+        ASSERT_EQ(timed.size(), 1u);
+        char report[32];
+        std::snprintf(report, sizeof report, "0:%05.2f", timed[0]["time"].get<double>());
+        EXPECT_EQ(shown, report);
         outcomes.push_back(o);
     }
     ASSERT_EQ(outcomes.size(), 4u);
