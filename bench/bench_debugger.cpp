@@ -24,23 +24,14 @@
 
 #include <functional>
 #include "ads/JAdController.h"
-#include "ads/JAds.h"
-#include "content/Boot.h"
-#include "content/deploy.h"
+#include "bench/game_world.h"
 #include "hub/MediationDebugger.h"
-#include "platform/core/context.h"
-#include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
-#include "platform/core/log.h"
-#include "platform/net/http.h"
-#include "platform/net/url_opener.h"
 #include "platform/render/text_cache.h"
 #include "platform/render/ui_renderer.h"
-#include "platform/store/store.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
 constexpr int kWidth = 1280, kHeight = 720;
 
 // An SDL window with an OpenGL 3.3 core context, current while it lives.
@@ -74,32 +65,11 @@ private:
     SDL_GLContext gl_ = nullptr;
 };
 
-// The game as `redline` runs it for a returning player who has consented, on an in-memory profile.
-class Game {
-public:
-    Game() {
-        static const bool registered = [] {
-            setenv("SDL_AUDIODRIVER", "dummy", 0);
-            redline::RegisterContent();
-            return true;
-        }();
-        (void)registered;
-        context_ = std::make_unique<rl::Context>();
-        rl::Debug::SetEcho(false);
-        rl::UrlOpener::SetHeadless(true);
-        store_ = rl::Store::InMemory();
-        rl::Store::SetCurrent(store_.get());
-        rl::JAds::Reset();
-        (void)rl::JAds::LoadFile((redline::ContentDir() / "deploy.json").string());
-        rl::PlayerPrefs::SetInt("IsAccepted", 1);
-        rl::PlayerPrefs::SetString("IsPrivacyAccept", "true");
-        engine_ = std::make_unique<rl::Engine>();
-        engine_->AddSystem(rl::Phase::BeforeWaits, [] { rl::Http::Poll(); });
-        engine_->AddSystem(rl::Phase::Commit, [this] { store_->Commit(); });
-        redline::Boot();
-        engine_->LoadSceneNow("InGames");
-        Frames(180);  // the configuration, the networks' first loads
-        // A log to show: a dozen requests, the chains they walked.
+// The game for a returning player who has consented, with a dozen requests in the mediation log to show.
+struct Game : bench::GameWorld {
+    Game()
+        : GameWorld({.privacyAccepted = true,
+                     .settleFrames = 180}) {  // the configuration, the networks' first loads
         if (rl::JAdController* c = rl::JAdController::instance.alive())
             for (int i = 0; i < 12; ++i) {
                 c->ShowAd(std::string_view(i % 2 ? "levelCom" : "menu"));
@@ -107,22 +77,6 @@ public:
             }
         Frames(240);
     }
-    ~Game() {
-        engine_.reset();
-        rl::Http::Shutdown();
-        rl::Store::SetCurrent(nullptr);
-        store_.reset();
-        context_.reset();
-    }
-    void Frame() { engine_->Frame(kFrame); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-
-private:
-    std::unique_ptr<rl::Context> context_;
-    std::unique_ptr<rl::Store> store_;
-    std::unique_ptr<rl::Engine> engine_;
 };
 
 double WallSeconds() {

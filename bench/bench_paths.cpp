@@ -23,20 +23,13 @@
 #include <string>
 
 #include "ads/AdsDataHelperComponent.h"
-#include "ads/JAds.h"
+#include "bench/game_world.h"
 #include "bench/turns.h"
-#include "content/Boot.h"
-#include "content/deploy.h"
 #include "game/garage/Menu.h"
 #include "game/garage/RotateCar.h"
 #include "hub/JAllCalls.h"
-#include "platform/core/context.h"
 #include "platform/core/datetime.h"
-#include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
-#include "platform/core/log.h"
-#include "platform/net/http.h"
-#include "platform/net/url_opener.h"
 #include "platform/sdk/services/analytics.h"
 #include "platform/sdk/services/notifications.h"
 #include "platform/store/store.h"
@@ -45,54 +38,7 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-
-// The game as `redline --headless` runs it, for a returning player who has consented, on an
-// in-memory profile; the configuration comes from the shipped text (the shipped server address is
-// a placeholder).
-class GameWorld {
-public:
-    // On a profile in `dir` (the analytics file and the outbox on disk), else in memory.
-    explicit GameWorld(const std::filesystem::path& dir = {}) {
-        static const bool registered = [] {
-            setenv("SDL_AUDIODRIVER", "dummy", 0);
-            redline::RegisterContent();
-            return true;
-        }();
-        (void)registered;
-        context_ = std::make_unique<rl::Context>();
-        rl::Debug::SetEcho(false);
-        rl::UrlOpener::SetHeadless(true);
-        store_ = dir.empty() ? rl::Store::InMemory() : rl::Store::Open(dir / "profile.db");
-        rl::Store::SetCurrent(store_.get());
-        rl::JAds::Reset();
-        (void)rl::JAds::LoadFile((redline::ContentDir() / "deploy.json").string());
-        rl::PlayerPrefs::SetInt("IsAccepted", 1);
-        engine_ = std::make_unique<rl::Engine>();
-        engine_->AddSystem(rl::Phase::BeforeWaits, [] { rl::Http::Poll(); });
-        engine_->AddSystem(rl::Phase::Commit, [this] { store_->Commit(); });
-        redline::Boot();
-        engine_->LoadSceneNow("InGames");
-        Frames(120);
-    }
-    ~GameWorld() {
-        engine_.reset();
-        rl::Http::Shutdown();
-        rl::Store::SetCurrent(nullptr);
-        store_.reset();
-        context_.reset();
-    }
-
-    void Frame() { engine_->Frame(kFrame); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-
-private:
-    std::unique_ptr<rl::Context> context_;
-    std::unique_ptr<rl::Store> store_;
-    std::unique_ptr<rl::Engine> engine_;
-};
+using bench::GameWorld;
 
 void Report(benchmark::State& state, const std::vector<double>& us) {
     state.counters["path_us"] = us[0];
@@ -193,7 +139,7 @@ void BM_EventFrame(benchmark::State& state) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     {
-        GameWorld world(state.range(0) ? dir : std::filesystem::path());
+        GameWorld world({.dir = state.range(0) ? dir : std::filesystem::path()});
         namespace a = rl::sdk::analytics;
         // What a race's end logs: the outcome, the coins, an ad's request, fill and show.
         const std::vector<a::Parameter> race = {{"level", std::int64_t{4}},
