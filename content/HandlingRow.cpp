@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/SceneParts.h"
 #include "game/race/Handling.h"
 #include "game/shell/SoundEffects.h"
 #include "platform/core/component.h"
@@ -30,41 +31,29 @@ public:
     }
 };
 
-rl::GameObject* Node(const std::string& name, rl::Transform* parent, rl::Vec2 size, rl::Vec2 pos) {
-    rl::GameObject* g = rl::GameObject::Create(name, parent);
-    g->AddComponent<rl::RectTransform>()->Place({0.5f, 0.5f}, size, pos);
-    return g;
-}
+constexpr rl::Vec2 kMiddle{0.5f, 0.5f};
 
-rl::Text* Label(rl::GameObject* g, const std::string& text, int size, rl::TextAlign align) {
-    auto* t = g->AddComponent<rl::Text>();
-    t->SetText(text);
-    t->fontSize = size;
+rl::Text* Caption(rl::GameObject* parent, const std::string& name, rl::Vec2 size, rl::Vec2 pos, int px,
+                  const std::string& text, rl::TextAlign align = rl::TextAlign::MiddleCenter) {
+    rl::Text* t = parts::Txt(parent, name, kMiddle, size, pos, px, text, align);
     t->color = kCaption;
-    t->bold = true;
-    t->alignment = align;
-    t->raycastTarget = false;
     return t;
 }
 
 }  // namespace
 
 void AddHandlingRow(rl::Transform* panel, float y) {
-    Label(Node("HandlingCaption", panel, {290, 36}, {0, y}), "HANDLING", 22, rl::TextAlign::MiddleLeft);
-    rl::GameObject* control = Node("OnHandling", panel, {300, 40}, {0, y - 42});
+    rl::GameObject* row = &panel->gameObject();
+    Caption(row, "HandlingCaption", {290, 36}, {0, y}, 22, "HANDLING", rl::TextAlign::MiddleLeft);
+    rl::GameObject* control = parts::Ui(row, "OnHandling", kMiddle, {300, 40}, {0, y - 42});
     auto* face = control->AddComponent<rl::Image>();
     face->picture = rl::Picture::Named(rl::ui_pictures::kPill);
     face->color = kFace;
-    rl::GameObject* lit = Node("HandlingLit", &control->transform(), {146, 36}, {-75, 0});
-    auto* pill = lit->AddComponent<rl::Image>();
-    pill->picture = rl::Picture::Named(rl::ui_pictures::kPill);
-    pill->color = kChosen;
-    pill->raycastTarget = false;
-    control->AddComponent<HandlingChoice>()->lit = lit->GetComponent<rl::RectTransform>();
-    Label(Node("HandlingClassic", &control->transform(), {146, 36}, {-75, 0}), "CLASSIC", 18,
-          rl::TextAlign::MiddleCenter);
-    Label(Node("HandlingPro", &control->transform(), {146, 36}, {75, 0}), "PRO", 18,
-          rl::TextAlign::MiddleCenter);
+    rl::Image* lit =
+        parts::Img(control, "HandlingLit", kMiddle, {146, 36}, {-75, 0}, kChosen, rl::ui_pictures::kPill);
+    control->AddComponent<HandlingChoice>()->lit = lit->gameObject().GetComponent<rl::RectTransform>();
+    Caption(control, "HandlingClassic", {146, 36}, {-75, 0}, 18, "CLASSIC");
+    Caption(control, "HandlingPro", {146, 36}, {75, 0}, 18, "PRO");
     control->AddComponent<rl::Button>()->AddListener([] {
         PlaySoundEffect("ButtonClick");
         handling::Choose(handling::Current() == Handling::Pro ? Handling::Classic : Handling::Pro);
