@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rl {
@@ -48,6 +50,29 @@ inline constexpr std::array<std::string AdsPages::*, 12> kAdsPagesItemOrder{
     &AdsPages::store,     &AdsPages::loading,  &AdsPages::modeSel,  &AdsPages::levelCom,
     &AdsPages::levelFail, &AdsPages::gameWin,  &AdsPages::paused,   &AdsPages::other,
 };
+
+// The pages by the names the game asks for them with (their fields' names).
+inline constexpr std::array<std::pair<std::string_view, std::string AdsPages::*>, 12> kAdsPageNames{{
+    {"menu", &AdsPages::menu},
+    {"settings", &AdsPages::settings},
+    {"levelSel", &AdsPages::levelSel},
+    {"upgrade", &AdsPages::upgrade},
+    {"store", &AdsPages::store},
+    {"loading", &AdsPages::loading},
+    {"modeSel", &AdsPages::modeSel},
+    {"levelCom", &AdsPages::levelCom},
+    {"levelFail", &AdsPages::levelFail},
+    {"gameWin", &AdsPages::gameWin},
+    {"paused", &AdsPages::paused},
+    {"other", &AdsPages::other},
+}};
+
+// The code the page named `page` holds, or none for a name that is no page.
+inline const std::string* AdsPageCode(const AdsPages& pages, std::string_view page) {
+    for (const auto& [name, field] : kAdsPageNames)
+        if (name == page) return &(pages.*field);
+    return nullptr;
+}
 
 // Ad intervals in seconds and the network keys that head the three priority chains.
 struct Adstiming {

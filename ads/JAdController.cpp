@@ -699,25 +699,11 @@ void JAdController::ShowAd(std::string_view at) {
         RunCode(at, "ad");
         return;
     }
-    static constexpr std::array<std::pair<std::string_view, std::string AdsPages::*>, 11> kPages{{
-        {"menu", &AdsPages::menu},
-        {"settings", &AdsPages::settings},
-        {"levelSel", &AdsPages::levelSel},
-        {"upgrade", &AdsPages::upgrade},
-        {"store", &AdsPages::store},
-        {"modeSel", &AdsPages::modeSel},
-        {"levelCom", &AdsPages::levelCom},
-        {"levelFail", &AdsPages::levelFail},
-        {"paused", &AdsPages::paused},
-        {"gameWin", &AdsPages::gameWin},
-        {"other", &AdsPages::other},
-    }};
-    for (const auto& [name, field] : kPages)
-        if (name == at) {
-            const std::string code = pages.*field;  // a copy: the action runs on after it
-            RunCode(at, code);
-            return;
-        }
+    if (const std::string* page = AdsPageCode(pages, at)) {
+        const std::string code = *page;  // a copy: the action runs on after it
+        RunCode(at, code);
+        return;
+    }
 }
 
 bool JAdController::RunCode(std::string_view at, const std::string& code) {

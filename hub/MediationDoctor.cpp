@@ -251,23 +251,8 @@ public:
     }
 
     static std::string PageCode(const AdsPages& p, const std::string& page) {
-        static const std::array<std::pair<std::string_view, std::string AdsPages::*>, 12> kFields{{
-            {"menu", &AdsPages::menu},
-            {"settings", &AdsPages::settings},
-            {"levelSel", &AdsPages::levelSel},
-            {"upgrade", &AdsPages::upgrade},
-            {"store", &AdsPages::store},
-            {"modeSel", &AdsPages::modeSel},
-            {"levelCom", &AdsPages::levelCom},
-            {"levelFail", &AdsPages::levelFail},
-            {"paused", &AdsPages::paused},
-            {"gameWin", &AdsPages::gameWin},
-            {"loading", &AdsPages::loading},
-            {"other", &AdsPages::other},
-        }};
-        for (const auto& [name, field] : kFields)
-            if (name == page) return p.*field;
-        return {};
+        const std::string* code = AdsPageCode(p, page);
+        return code ? *code : std::string();
     }
 
 private:
