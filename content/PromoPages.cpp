@@ -102,7 +102,8 @@ GameObject* Page(GameObject* canvas, const std::string& name, Vec2 panel, const 
     page->AddComponent<rl::Image>()->color = shade;  // takes the presses that miss the page's controls
     rl::Image* p = Img(page, name + "Panel", panel, {}, kDialog, pic::kPanel);
     if (!title.empty())
-        Txt(&p->gameObject(), name + "Title", {panel.x - 160, 64}, {0, panel.y / 2 - 50}, 40, title, kTitle);
+        // As wide as the corner's round button (a close or an "i", 64 px at most) leaves it.
+        Txt(&p->gameObject(), name + "Title", {panel.x - 124, 64}, {0, panel.y / 2 - 50}, 40, title, kTitle);
     *panelOut = &p->gameObject();
     page->SetActive(false);
     return page;

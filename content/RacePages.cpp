@@ -201,15 +201,16 @@ void PausePage(GameObject* root, GameObject* hud, GameManager& gm) {
 }
 
 void FinishPanel(GameObject* root, GameManager& gm) {
-    GameObject* panel = Ui(root, "finishpanel", {0.5f, 0}, {500, 118}, {0, 112});
+    // Wide enough for the longest lines on one line each: "NEW BEST  (was 100.00 s)", "+12.34 s".
+    GameObject* panel = Ui(root, "finishpanel", {0.5f, 0}, {580, 118}, {0, 112});
     auto* back = panel->AddComponent<rl::Image>();
     back->color = {0.05f, 0.07f, 0.12f, 0.92f};
     back->picture = rl::Picture::Named(pic::kRounded);
     back->raycastTarget = false;
-    gm.finishtime = Txt(panel, "finishtime", {480, 56}, {0, 24}, 46, "");
+    gm.finishtime = Txt(panel, "finishtime", {560, 56}, {0, 24}, 46, "");
     gm.finishtime->color = kGold;
-    gm.besttime = Txt(panel, "besttime", {330, 40}, {-70, -30}, 24, "", rl::TextAlign::MiddleLeft);
-    gm.bestdiff = Txt(panel, "bestdiff", {150, 40}, {160, -30}, 28, "", rl::TextAlign::MiddleRight);
+    gm.besttime = Txt(panel, "besttime", {390, 40}, {-85, -30}, 24, "", rl::TextAlign::MiddleLeft);
+    gm.bestdiff = Txt(panel, "bestdiff", {170, 40}, {195, -30}, 28, "", rl::TextAlign::MiddleRight);
     panel->SetActive(false);
     gm.finishpanel = panel;
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/app/controls.h"
 #include "platform/core/engine.h"
@@ -82,6 +83,7 @@ LayoutReport CheckLayout(const Engine& engine, Vec2 screen, gfx::TextCache& text
         shown.push_back(std::move(s));
     }
 
+    std::unordered_set<const UiDrawItem*> said;  // captions that run out of their control
     for (const auto& obj : engine.objects()) {
         const GameObject& control = *obj;
         if (control.IsDestroyed() || WhyNotPressable(control)) continue;
@@ -143,8 +145,20 @@ LayoutReport CheckLayout(const Engine& engine, Vec2 screen, gfx::TextCache& text
 
         for (const Shown& s : shown)
             if (s.item->kind == UiDrawItem::Kind::Text && IsPartOf(s.item->object, control) &&
-                !Inside(s.box, r))
+                !Inside(s.box, r)) {
                 report.problems.push_back(name + "its text \"" + s.text + "\" runs out of it");
+                said.insert(s.item);
+            }
+    }
+    // A text laid out taller than its box (wrapped onto lines its box has no room for) runs into
+    // what is under it, whether or not it is a control's.
+    for (const Shown& s : shown) {
+        if (s.item->kind != UiDrawItem::Kind::Text || s.item->color.a < kFaint || said.count(s.item))
+            continue;
+        const Rect own = s.item->rect;
+        if (s.box.h > own.h + std::max(kSlack, s.item->fontPx * 0.5f))
+            report.problems.push_back(s.item->object->name + ": its text \"" + s.text +
+                                      "\" takes more lines than its box holds");
     }
     return report;
 }

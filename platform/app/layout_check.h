@@ -11,6 +11,8 @@
 //  - it lies over no text drawn under it (a panel's title, say), but for its own ancestors' and
 //    those under a page's shade over the whole screen (the page the control is on is over them);
 //  - the texts that belong to it (its caption) lie within it, as the renderer lays them out.
+// And every text drawn, a control's or not, takes no more lines than its box holds (a line wrapped
+// onto a second that runs into what lies under the box).
 // Each fault is one line: "NAME: what is wrong".
 #include <string>
 #include <utility>

@@ -100,7 +100,9 @@ TEST(LayoutE2E, EveryScreenAtFiveWindowSizesLeavesEveryControlWholeAndFree) {
         "tap OncarSelection\nwait 1\nlayoutcheck\ntap Carselect3\nwait 0.5\nlayoutcheck\ntap BuyCar\nwait 1\n"
         "layoutcheck\ntap noBtn\nwait 1\ntap BackButton\nwait 1\nkey escape\nwait 1\nlayoutcheck\ntap "
         "QuitNo\n"
-        "wait 1\ncall autoshift on\ntap TapToPlay\nwait 0.5\nlayoutcheck\nwait 3.5\nlayoutcheck\n"
+        // A best time so slow that the finish panel says its longest: "NEW BEST  (was 99.99 s)".
+        "wait 1\nstore int BestTimeClassic1 99990\ncall autoshift on\ntap TapToPlay\nwait 0.5\nlayoutcheck\n"
+        "wait 3.5\nlayoutcheck\n"
         "call overlay on\nlayoutcheck\ncall overlay off\ntap OnPause\nwait 0.5\nlayoutcheck\ntap BackButton\n"
         "wait-for finish car=You\nframes 3\nlayoutcheck\ntap\nframes 3\ntap\nwait-for result page=complete\n"
         "wait 1.5\nlayoutcheck\n";

@@ -179,6 +179,17 @@ TEST_F(LayoutTest, AControlAPlayerCanReachIsWholeInViewAndFree) {
         {"its caption too long for it",
          [](LayoutTest& t) { t.caption->SetText("WATCH A VIDEO TO CONTINUE"); },
          {"Go: its text \"WATCH A VIDEO TO CONTINUE\" runs out of it"}},
+        {"a text that wraps onto a line its box has no room for (no control's)",
+         [](LayoutTest& t) {
+             Label("Best", t.canvas, {160, 40}, {0, -200}, "NEW BEST  (was 99.99 s)");
+         },
+         {"Best: its text \"NEW BEST  (was 99.99 s)\" takes more lines than its box holds"}},
+        {"a text on one line in its box, or on lines its box holds",
+         [](LayoutTest& t) {
+             Label("Best", t.canvas, {420, 40}, {0, -200}, "NEW BEST  (was 99.99 s)");
+             Label("Hint", t.canvas, {160, 80}, {0, 250}, "NEW BEST  (was 99.99 s)");
+         },
+         {}},
         {"half off the screen's edge",
          [](LayoutTest& t) {
              t.go->GetComponent<RectTransform>()->anchoredPosition = {-600, 0};
