@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/Palette.h"
 #include "content/SceneParts.h"
 #include "game/race/Handling.h"
 #include "game/shell/SoundEffects.h"
@@ -16,9 +17,7 @@
 namespace redline {
 namespace {
 
-constexpr rl::Color kChosen{0.90f, 0.58f, 0.12f, 1};
-constexpr rl::Color kFace{0.30f, 0.32f, 0.37f, 1};
-constexpr rl::Color kCaption{0.93f, 0.94f, 0.96f, 1};
+using namespace palette;
 
 // Lights the half of the handling in force (which `--handling` may have set).
 class HandlingChoice : public rl::Component {
@@ -36,7 +35,7 @@ constexpr rl::Vec2 kMiddle{0.5f, 0.5f};
 rl::Text* Caption(rl::GameObject* parent, const std::string& name, rl::Vec2 size, rl::Vec2 pos, int px,
                   const std::string& text, rl::TextAlign align = rl::TextAlign::MiddleCenter) {
     rl::Text* t = parts::Txt(parent, name, kMiddle, size, pos, px, text, align);
-    t->color = kCaption;
+    t->color = kBody;
     return t;
 }
 
@@ -48,9 +47,9 @@ void AddHandlingRow(rl::Transform* panel, float y) {
     rl::GameObject* control = parts::Ui(row, "OnHandling", kMiddle, {300, 40}, {0, y - 42});
     auto* face = control->AddComponent<rl::Image>();
     face->picture = rl::Picture::Named(rl::ui_pictures::kPill);
-    face->color = kFace;
+    face->color = kSlate;
     rl::Image* lit =
-        parts::Img(control, "HandlingLit", kMiddle, {146, 36}, {-75, 0}, kChosen, rl::ui_pictures::kPill);
+        parts::Img(control, "HandlingLit", kMiddle, {146, 36}, {-75, 0}, kAmber, rl::ui_pictures::kPill);
     control->AddComponent<HandlingChoice>()->lit = lit->gameObject().GetComponent<rl::RectTransform>();
     Caption(control, "HandlingClassic", {146, 36}, {-75, 0}, 18, "CLASSIC");
     Caption(control, "HandlingPro", {146, 36}, {75, 0}, 18, "PRO");

@@ -113,7 +113,7 @@ GameObject* TopBar(GameObject* root, GameObject* hud, GameManager& gm) {
     flash->gameObject().SetActive(false);
     gm.coinsbarflash = flash;
     Img(root, "Coin", topRight, {40, 40}, {-205, -44}, kCoin, pic::kCircle);
-    Img(root, "CoinRim", topRight, {40, 40}, {-205, -44}, {0.75f, 0.5f, 0.05f, 1}, pic::kRing);
+    Img(root, "CoinRim", topRight, {40, 40}, {-205, -44}, kCoinRim, pic::kRing);
     Txt(root, "CoinMark", topRight, {40, 40}, {-205, -44}, 22, "$");
     gm.coinstext =
         Txt(root, "coinstext", topRight, {140, 54}, {-100, -44}, 26, "", rl::TextAlign::MiddleRight);
@@ -148,15 +148,15 @@ GameObject* TopBar(GameObject* root, GameObject* hud, GameManager& gm) {
 
 void Speedometer(GameObject* hud, GameManager& gm) {
     GameObject* dial = Ui(hud, "Speedometer", {0, 0}, {300, 300}, {190, 165});
-    Img(dial, "DialGlow", kCentre, {330, 330}, {}, {0.3f, 0.8f, 1.0f, 0.18f}, pic::kGlow);
-    Img(dial, "DialFace", kCentre, {280, 280}, {}, {0.04f, 0.06f, 0.1f, 0.82f}, pic::kCircle);
-    Img(dial, "DialRim", kCentre, {280, 280}, {}, {0.75f, 0.8f, 0.9f, 0.9f}, pic::kThinRing);
-    rl::Image* ticks = Img(dial, "Scale", kCentre, {250, 250}, {}, {0.92f, 0.95f, 1, 1}, pic::kTicks);
+    Img(dial, "DialGlow", kCentre, {330, 330}, {}, kDialGlow, pic::kGlow);
+    Img(dial, "DialFace", kCentre, {280, 280}, {}, kDialFace, pic::kCircle);
+    Img(dial, "DialRim", kCentre, {280, 280}, {}, kDialRim, pic::kThinRing);
+    rl::Image* ticks = Img(dial, "Scale", kCentre, {250, 250}, {}, kDialScale, pic::kTicks);
     ticks->type = rl::ImageType::Filled;
     ticks->fillMethod = rl::FillMethod::Radial360;
     ticks->fillOrigin = rl::FillOrigin::RadialLeft;
     ticks->SetFillAmount(0.502f);
-    rl::Image* red = Img(dial, "RedBand", kCentre, {258, 258}, {}, {0.95f, 0.15f, 0.12f, 0.95f}, pic::kRing);
+    rl::Image* red = Img(dial, "RedBand", kCentre, {258, 258}, {}, kDialRedBand, pic::kRing);
     red->type = rl::ImageType::Filled;
     red->fillMethod = rl::FillMethod::Radial360;
     red->fillOrigin = rl::FillOrigin::RadialRight;
@@ -166,16 +166,16 @@ void Speedometer(GameObject* hud, GameManager& gm) {
     GameObject* needle = Ui(dial, "meterneedle", kCentre, {118, 16}, {0, 0});
     needle->GetComponent<rl::RectTransform>()->pivot = {1, 0.5f};
     auto* ni = needle->AddComponent<rl::Image>();
-    ni->color = {1, 0.3f, 0.15f, 1};
+    ni->color = kNeedle;
     ni->picture = rl::Picture::Named(pic::kNeedle);
     ni->raycastTarget = false;
     gm.meterneedle = needle;
-    Img(dial, "Hub", kCentre, {34, 34}, {}, {0.85f, 0.87f, 0.9f, 1}, pic::kKnob);
+    Img(dial, "Hub", kCentre, {34, 34}, {}, kDialHub, pic::kKnob);
     rl::Text* readout = Txt(dial, "carspeedtext", kCentre, {200, 60}, {0, -62}, 46, "");
-    readout->color = {0.45f, 1.0f, 0.55f, 1};
+    readout->color = kReadout;
     gm.carspeedtext = readout;
-    Txt(dial, "Unit", kCentre, {200, 30}, {0, -100}, 17, "KM/H", rl::TextAlign::MiddleCenter, false)
-        ->color = {0.75f, 0.8f, 0.9f, 1};
+    Txt(dial, "Unit", kCentre, {200, 30}, {0, -100}, 17, "KM/H", rl::TextAlign::MiddleCenter, false)->color =
+        kDialLabel;
     // The engine fire on both sides of the dial while in the red zone.
     rl::Image* fire =
         Img(dial, "imageFire", kCentre, {90, 130}, {-150, 40}, {1, 0.55f, 0.15f, 1}, pic::kFlame);
@@ -199,9 +199,9 @@ void Speedometer(GameObject* hud, GameManager& gm) {
 // (x1000 rpm), the red zone at its top, the engaged gear's green window and its perfect middle.
 void RevCounterDial(GameObject* hud, GameManager& gm) {
     GameObject* dial = Ui(hud, "RevCounter", {0, 0}, {210, 210}, {462, 122});
-    Img(dial, "RevFace", kCentre, {200, 200}, {}, {0.04f, 0.06f, 0.1f, 0.82f}, pic::kCircle);
-    Img(dial, "RevRim", kCentre, {200, 200}, {}, {0.75f, 0.8f, 0.9f, 0.9f}, pic::kThinRing);
-    rl::Image* ticks = Img(dial, "RevScale", kCentre, {176, 176}, {}, {0.92f, 0.95f, 1, 1}, pic::kTicks);
+    Img(dial, "RevFace", kCentre, {200, 200}, {}, kDialFace, pic::kCircle);
+    Img(dial, "RevRim", kCentre, {200, 200}, {}, kDialRim, pic::kThinRing);
+    rl::Image* ticks = Img(dial, "RevScale", kCentre, {176, 176}, {}, kDialScale, pic::kTicks);
     ticks->type = rl::ImageType::Filled;
     ticks->fillMethod = rl::FillMethod::Radial360;
     ticks->fillOrigin = rl::FillOrigin::RadialLeft;
@@ -214,7 +214,7 @@ void RevCounterDial(GameObject* hud, GameManager& gm) {
         return a;
     };
     const float redLine = gm.CarsData ? gm.CarsData->pro.redLine : 0.97f;
-    rl::Image* red = arc("RevRed", 160, {0.95f, 0.15f, 0.12f, 0.95f});
+    rl::Image* red = arc("RevRed", 160, kDialRedBand);
     red->gameObject().transform().localRotation = rl::Quat::Euler(0, 0, -180 * redLine);
     red->SetFillAmount((1 - redLine) / 2 + 0.002f);
     rl::Image* window = arc("RevWindow", 160, {0.15f, 0.75f, 0.3f, 0.95f});
@@ -225,17 +225,17 @@ void RevCounterDial(GameObject* hud, GameManager& gm) {
         const float a = 3.14159265f * (1 - static_cast<float>(k) / 8);
         Txt(dial, "RevMark" + std::to_string(k), kCentre, {30, 20}, {54 * std::cos(a), 54 * std::sin(a)}, 15,
             std::to_string(k), rl::TextAlign::MiddleCenter, false)
-            ->color = {0.75f, 0.8f, 0.9f, 1};
+            ->color = kDialLabel;
     }
     GameObject* needle = Ui(dial, "revneedle", kCentre, {84, 11}, {0, 0});
     needle->GetComponent<rl::RectTransform>()->pivot = {1, 0.5f};
     auto* ni = needle->AddComponent<rl::Image>();
-    ni->color = {1, 0.3f, 0.15f, 1};
+    ni->color = kNeedle;
     ni->picture = rl::Picture::Named(pic::kNeedle);
     ni->raycastTarget = false;
-    Img(dial, "RevHub", kCentre, {22, 22}, {}, {0.85f, 0.87f, 0.9f, 1}, pic::kKnob);
+    Img(dial, "RevHub", kCentre, {22, 22}, {}, kDialHub, pic::kKnob);
     Txt(dial, "RevUnit", kCentre, {160, 22}, {0, -38}, 15, "RPM x1000", rl::TextAlign::MiddleCenter, false)
-        ->color = {0.75f, 0.8f, 0.9f, 1};
+        ->color = kDialLabel;
     auto* rev = dial->AddComponent<RevCounter>();
     rev->needle = needle;
     rev->window = window;
@@ -249,7 +249,7 @@ void RevCounterDial(GameObject* hud, GameManager& gm) {
 // them is a press on the gear.
 void GearGate(GameObject* hud, GameManager& gm) {
     GameObject* gate = Ui(hud, "GearGate", {1, 0}, {300, 260}, {-190, 150});
-    Img(gate, "GatePanel", kCentre, {300, 260}, {}, {0.06f, 0.08f, 0.13f, 0.85f}, pic::kPanel);
+    Img(gate, "GatePanel", kCentre, {300, 260}, {}, kGatePanel, pic::kPanel);
     Img(gate, "Channel", kCentre, {210, 22}, {}, kHudSlot, pic::kPill);
     for (int col = 0; col < 3; ++col)
         Img(gate, "Slot", kCentre, {22, 170}, {-80.0f + 80.0f * static_cast<float>(col), 0}, kHudSlot,
@@ -264,7 +264,7 @@ void GearGate(GameObject* hud, GameManager& gm) {
         Img(gate, "shiftlight", kCentre, {86, 86}, ends[2], {0.25f, 1.0f, 0.4f, 0.95f}, pic::kRing);
     light->gameObject().SetActive(false);
     gm.shiftlight = &light->gameObject();
-    rl::Image* knob = Img(gate, "gearPoint", kCentre, {50, 50}, ends[0], {0.9f, 0.92f, 0.95f, 1}, pic::kKnob);
+    rl::Image* knob = Img(gate, "gearPoint", kCentre, {50, 50}, ends[0], kGearKnob, pic::kKnob);
     gm.gearPoint = &knob->gameObject();
     auto* lit = gate->AddComponent<GearLabels>();
     gm.gearContent.resize(GameManager::kGears);

@@ -38,6 +38,18 @@ inline constexpr Color kHudPanel{0.05f, 0.07f, 0.12f, 0.72f};
 inline constexpr Color kHudTrack{0.05f, 0.07f, 0.12f, 0.6f};  // behind a bar's fill
 inline constexpr Color kHudFill{0.3f, 0.85f, 1.0f, 1};        // the progress and boost bars
 inline constexpr Color kHudSlot{0.0f, 0.0f, 0.02f, 0.9f};     // the gear gate's channels
+inline constexpr Color kDialGlow{0.3f, 0.8f, 1.0f, 0.18f};    // the speedometer's halo
+inline constexpr Color kDialFace{0.04f, 0.06f, 0.1f, 0.82f};
+inline constexpr Color kDialRim{0.75f, 0.8f, 0.9f, 0.9f};
+inline constexpr Color kDialScale{0.92f, 0.95f, 1, 1};            // its ticks
+inline constexpr Color kDialRedBand{0.95f, 0.15f, 0.12f, 0.95f};  // the engine's red zone
+inline constexpr Color kNeedle{1, 0.3f, 0.15f, 1};
+inline constexpr Color kDialHub{0.85f, 0.87f, 0.9f, 1};
+inline constexpr Color kReadout{0.45f, 1.0f, 0.55f, 1};         // the speed in figures
+inline constexpr Color kDialLabel{0.75f, 0.8f, 0.9f, 1};        // the dial's unit
+inline constexpr Color kGatePanel{0.06f, 0.08f, 0.13f, 0.85f};  // behind the gear gate
+inline constexpr Color kGearKnob{0.9f, 0.92f, 0.95f, 1};
+inline constexpr Color kCoinRim{0.75f, 0.5f, 0.05f, 1};
 
 // ---- the track and the cars
 inline constexpr Color kLine{0.95f, 0.95f, 0.93f, 1};   // painted lines, gantries, kerb stripes
@@ -48,6 +60,14 @@ inline constexpr Color kTrunk{0.36f, 0.25f, 0.16f, 1};
 inline constexpr Color kCrown{0.22f, 0.42f, 0.18f, 1};
 inline constexpr Color kRoof{0.85f, 0.2f, 0.16f, 1};
 inline constexpr Color kTrim{0.08f, 0.08f, 0.09f, 1};  // a car's skirt and spoiler posts
+inline constexpr Color kGantry{0.2f, 0.2f, 0.22f, 1};  // the gantries' posts
+inline constexpr Color kBarrierStripe{0.2f, 0.35f, 0.8f, 1};
+inline constexpr Color kBarrier{0.9f, 0.9f, 0.9f, 1};
+inline constexpr Color kKerb{0.85f, 0.12f, 0.1f, 1};
+inline constexpr Color kGrass{0.40f, 0.58f, 0.26f, 1};
+inline constexpr Color kBulb{1, 0.92f, 0.7f, 1};          // the lamps' light
+inline constexpr Color kBoostStrip{0.2f, 0.9f, 1.0f, 1};  // the boost slab
+inline constexpr Color kBoostGlow{0.3f, 0.8f, 1.0f, 0.25f};
 inline constexpr Color kFanShirts[5] = {{0.85f, 0.2f, 0.2f, 1},
                                         {0.2f, 0.45f, 0.85f, 1},
                                         {0.95f, 0.8f, 0.2f, 1},

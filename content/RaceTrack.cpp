@@ -63,8 +63,8 @@ GameObject* BuildLevel(const LevelLayout& layout, int number) {
     band->patternColor = kCheck;
     band->patternScale = 0.5f;
     for (float x : {-kLaneWidth / 2, kLaneWidth / 2})
-        Mesh(level, "GantryPost", Shape::Box, {0.2f, 0.2f, 0.22f, 1}, {0.3f, 7.5f, 0.3f}, {x, 3.75f, length})
-            ->castShadow = true;
+        Mesh(level, "GantryPost", Shape::Box, kGantry, {0.3f, 7.5f, 0.3f}, {x, 3.75f, length})->castShadow =
+            true;
     auto* gantry = Mesh(level, "Gantry", Shape::Box, kLine, {kLaneWidth, 1.6f, 0.3f}, {0, 7.0f, length});
     gantry->pattern = Pattern::Checker;
     gantry->patternColor = kCheck;
@@ -77,10 +77,8 @@ GameObject* BuildLevel(const LevelLayout& layout, int number) {
     const float bl = layout.boosterLength;
     GameObject* slab = GameObject::Create("BoostSlab", &level->transform());
     slab->AddComponent<BoostSlab>();
-    Mesh(slab, "BosterStrip", Shape::Box, {0.2f, 0.9f, 1.0f, 1}, {w, 0.03f, bl}, {0, 0.11f, boster})
-        ->emissive = 1;
-    Mesh(slab, "BosterGlow", Shape::Box, {0.3f, 0.8f, 1.0f, 0.25f}, {w, 1.2f, bl + 0.2f}, {0, 0.6f, boster})
-        ->emissive = 1;
+    Mesh(slab, "BosterStrip", Shape::Box, kBoostStrip, {w, 0.03f, bl}, {0, 0.11f, boster})->emissive = 1;
+    Mesh(slab, "BosterGlow", Shape::Box, kBoostGlow, {w, 1.2f, bl + 0.2f}, {0, 0.6f, boster})->emissive = 1;
     Trigger(level, "Boster", "Boster", {0, 1.5f, boster}, {w, 3, bl});
 
     // Reward zones: coloured bands with their values along the run-out (Levels.json tells why the
@@ -122,8 +120,7 @@ void Lamp(Vec3 at, float side) {
     l->transform().localPosition = at;
     Mesh(l, "Post", Shape::Box, kSteel, {0.16f, 6.5f, 0.16f}, {0, 3.25f, 0})->castShadow = true;
     Mesh(l, "Arm", Shape::Box, kSteel, {1.4f, 0.12f, 0.14f}, {-side * 0.65f, 6.45f, 0});
-    Mesh(l, "Bulb", Shape::Box, {1, 0.92f, 0.7f, 1}, {0.5f, 0.1f, 0.28f}, {-side * 1.25f, 6.36f, 0})
-        ->emissive = 1;
+    Mesh(l, "Bulb", Shape::Box, kBulb, {0.5f, 0.1f, 0.28f}, {-side * 1.25f, 6.36f, 0})->emissive = 1;
 }
 
 void Stand(Vec3 at, float length, float side) {
@@ -195,8 +192,7 @@ void RegisterRaceTemplates(std::shared_ptr<const RaceContent> content) {
 
 void BuildStrip() {
     rl::Engine::Current()->Instantiate("RaceGround");
-    auto* grass =
-        Mesh(nullptr, "Grass", Shape::Plane, {0.40f, 0.58f, 0.26f, 1}, {3000, 1, 4000}, {0, 0, 900});
+    auto* grass = Mesh(nullptr, "Grass", Shape::Plane, kGrass, {3000, 1, 4000}, {0, 0, 900});
     grass->pattern = Pattern::Grass;
     grass->patternScale = 8;
     const float road = 3 * kLaneWidth + 1;
@@ -215,15 +211,15 @@ void BuildStrip() {
         dash->patternScale = 4;
     }
     for (float x : {-road / 2 - 0.7f, road / 2 + 0.7f}) {
-        auto* kerb = Mesh(nullptr, "Kerb", Shape::Box, {0.85f, 0.12f, 0.1f, 1}, {1.2f, 0.08f, kStripLength},
-                          {x, 0.06f, kStripCentre});
+        auto* kerb =
+            Mesh(nullptr, "Kerb", Shape::Box, kKerb, {1.2f, 0.08f, kStripLength}, {x, 0.06f, kStripCentre});
         kerb->pattern = Pattern::Checker;
         kerb->patternColor = kLine;
         kerb->patternScale = 2;
-        auto* wall = Mesh(nullptr, "Barrier", Shape::Box, {0.9f, 0.9f, 0.9f, 1}, {0.4f, 0.9f, kStripLength},
+        auto* wall = Mesh(nullptr, "Barrier", Shape::Box, kBarrier, {0.4f, 0.9f, kStripLength},
                           {x + (x < 0 ? -1.0f : 1.0f), 0.45f, kStripCentre});
         wall->pattern = Pattern::Checker;
-        wall->patternColor = {0.2f, 0.35f, 0.8f, 1};
+        wall->patternColor = kBarrierStripe;
         wall->patternScale = 3;
         wall->castShadow = true;
     }

@@ -63,8 +63,7 @@ void Lamp(Vec3 at, float side) {
     auto* post = Mesh(l, "Post", Shape::Box, kSteel, {0.16f, 6.5f, 0.16f}, {0, 3.25f, 0});
     post->castShadow = true;
     Mesh(l, "Arm", Shape::Box, kSteel, {1.4f, 0.12f, 0.14f}, {-side * 0.65f, 6.45f, 0});
-    auto* bulb =
-        Mesh(l, "Bulb", Shape::Box, {1, 0.92f, 0.7f, 1}, {0.5f, 0.1f, 0.28f}, {-side * 1.25f, 6.36f, 0});
+    auto* bulb = Mesh(l, "Bulb", Shape::Box, kBulb, {0.5f, 0.1f, 0.28f}, {-side * 1.25f, 6.36f, 0});
     bulb->emissive = 1;
 }
 
@@ -89,8 +88,7 @@ void Stand(Vec3 at, float length) {
 }
 
 void Track() {
-    auto* ground =
-        Mesh(nullptr, "Ground", Shape::Plane, {0.40f, 0.58f, 0.26f, 1}, {3000, 1, 3000}, {0, 0, 600});
+    auto* ground = Mesh(nullptr, "Ground", Shape::Plane, kGrass, {3000, 1, 3000}, {0, 0, 600});
     ground->pattern = Pattern::Grass;
     ground->patternScale = 8;
     auto* road =
@@ -103,15 +101,14 @@ void Track() {
         Mesh(nullptr, "LaneLine", Shape::Box, kLine, {0.15f, 0.02f, 4}, {0, 0.105f, z});
     // Kerbs and barriers: red and white blocks along both sides.
     for (float x : {-5.9f, 5.9f}) {
-        auto* kerb =
-            Mesh(nullptr, "Kerb", Shape::Box, {0.85f, 0.12f, 0.1f, 1}, {1.2f, 0.08f, 1400}, {x, 0.06f, 600});
+        auto* kerb = Mesh(nullptr, "Kerb", Shape::Box, kKerb, {1.2f, 0.08f, 1400}, {x, 0.06f, 600});
         kerb->pattern = Pattern::Checker;
         kerb->patternColor = kLine;
         kerb->patternScale = 2;
-        auto* wall = Mesh(nullptr, "Barrier", Shape::Box, {0.9f, 0.9f, 0.9f, 1}, {0.4f, 0.9f, 1400},
-                          {x * 1.18f, 0.45f, 600});
+        auto* wall =
+            Mesh(nullptr, "Barrier", Shape::Box, kBarrier, {0.4f, 0.9f, 1400}, {x * 1.18f, 0.45f, 600});
         wall->pattern = Pattern::Checker;
-        wall->patternColor = {0.2f, 0.35f, 0.8f, 1};
+        wall->patternColor = kBarrierStripe;
         wall->patternScale = 3;
         wall->castShadow = true;
     }
@@ -122,8 +119,8 @@ void Track() {
     band->patternColor = kCheck;
     band->patternScale = 0.5f;
     for (float x : {-7.3f, 7.3f}) {
-        auto* post = Mesh(nullptr, "GantryPost", Shape::Box, {0.2f, 0.2f, 0.22f, 1}, {0.5f, 7.5f, 0.5f},
-                          {x, 3.75f, kFinishZ});
+        auto* post =
+            Mesh(nullptr, "GantryPost", Shape::Box, kGantry, {0.5f, 7.5f, 0.5f}, {x, 3.75f, kFinishZ});
         post->castShadow = true;
     }
     auto* banner = Mesh(nullptr, "Gantry", Shape::Box, kLine, {15, 1.6f, 0.3f}, {0, 7.0f, kFinishZ});
@@ -134,11 +131,10 @@ void Track() {
     auto* sign = Label(nullptr, "Label", "FINISH", 1.2f, kGold, {0, 8.6f, kFinishZ - 0.2f});
     sign->outlineColor = {0.1f, 0.05f, 0, 0.9f};
     // The booster strip after the line, and the reward zones after that.
-    auto* boost =
-        Mesh(nullptr, "Boster", Shape::Box, {0.2f, 0.9f, 1.0f, 1}, {10.2f, 0.03f, 1.2f}, {0, 0.11f, 190});
+    auto* boost = Mesh(nullptr, "Boster", Shape::Box, kBoostStrip, {10.2f, 0.03f, 1.2f}, {0, 0.11f, 190});
     boost->emissive = 1;
-    auto* boostGlow = Mesh(nullptr, "BosterGlow", Shape::Box, {0.3f, 0.8f, 1.0f, 0.25f}, {10.4f, 1.2f, 1.4f},
-                           {0, 0.6f, 190});
+    auto* boostGlow =
+        Mesh(nullptr, "BosterGlow", Shape::Box, kBoostGlow, {10.4f, 1.2f, 1.4f}, {0, 0.6f, 190});
     boostGlow->emissive = 1;
     for (int i = 0; i < 6; ++i) {
         const float z = 215 + 30.0f * i;
@@ -222,22 +218,21 @@ void Hud(DemoDrive& drive) {
     Img(root, "FinishDot", top, {14, 14}, {226, -44}, {0.05f, 0.07f, 0.12f, 1}, pic::kCircle);
     Img(root, "CoinPanel", topRight, {210, 54}, {-125, -44}, kHudPanel, pic::kPill);
     Img(root, "Coin", topRight, {40, 40}, {-205, -44}, kCoin, pic::kCircle);
-    Img(root, "CoinRim", topRight, {40, 40}, {-205, -44}, {0.75f, 0.5f, 0.05f, 1}, pic::kRing);
+    Img(root, "CoinRim", topRight, {40, 40}, {-205, -44}, kCoinRim, pic::kRing);
     Txt(root, "CoinMark", topRight, {40, 40}, {-205, -44}, 22, "$");
     Txt(root, "coinstext", topRight, {140, 54}, {-100, -44}, 26, "12,450", rl::TextAlign::MiddleRight);
 
     // Bottom left: the speedometer.
     GameObject* dial = Ui(root, "Speedometer", bottomLeft, {300, 300}, {190, 150});
-    Img(dial, "DialGlow", {0.5f, 0.5f}, {330, 330}, {}, {0.3f, 0.8f, 1.0f, 0.18f}, pic::kGlow);
-    Img(dial, "DialFace", {0.5f, 0.5f}, {280, 280}, {}, {0.04f, 0.06f, 0.1f, 0.82f}, pic::kCircle);
-    Img(dial, "DialRim", {0.5f, 0.5f}, {280, 280}, {}, {0.75f, 0.8f, 0.9f, 0.9f}, pic::kThinRing);
-    rl::Image* ticks = Img(dial, "Scale", {0.5f, 0.5f}, {250, 250}, {}, {0.92f, 0.95f, 1, 1}, pic::kTicks);
+    Img(dial, "DialGlow", {0.5f, 0.5f}, {330, 330}, {}, kDialGlow, pic::kGlow);
+    Img(dial, "DialFace", {0.5f, 0.5f}, {280, 280}, {}, kDialFace, pic::kCircle);
+    Img(dial, "DialRim", {0.5f, 0.5f}, {280, 280}, {}, kDialRim, pic::kThinRing);
+    rl::Image* ticks = Img(dial, "Scale", {0.5f, 0.5f}, {250, 250}, {}, kDialScale, pic::kTicks);
     ticks->type = rl::ImageType::Filled;
     ticks->fillMethod = rl::FillMethod::Radial360;
     ticks->fillOrigin = rl::FillOrigin::RadialLeft;
     ticks->SetFillAmount(0.502f);
-    rl::Image* red =
-        Img(dial, "RedBand", {0.5f, 0.5f}, {258, 258}, {}, {0.95f, 0.15f, 0.12f, 0.95f}, pic::kRing);
+    rl::Image* red = Img(dial, "RedBand", {0.5f, 0.5f}, {258, 258}, {}, kDialRedBand, pic::kRing);
     red->type = rl::ImageType::Filled;
     red->fillMethod = rl::FillMethod::Radial360;
     red->fillOrigin = rl::FillOrigin::RadialRight;
@@ -246,18 +241,18 @@ void Hud(DemoDrive& drive) {
     GameObject* needle = Ui(dial, "meterneedle", {0.5f, 0.5f}, {118, 16}, {0, 0});
     needle->GetComponent<rl::RectTransform>()->pivot = {1, 0.5f};
     auto* ni = needle->AddComponent<rl::Image>();
-    ni->color = {1, 0.3f, 0.15f, 1};
+    ni->color = kNeedle;
     ni->picture = rl::Picture::Named(pic::kNeedle);
     drive.needle = needle;
-    Img(dial, "Hub", {0.5f, 0.5f}, {34, 34}, {}, {0.85f, 0.87f, 0.9f, 1}, pic::kKnob);
+    Img(dial, "Hub", {0.5f, 0.5f}, {34, 34}, {}, kDialHub, pic::kKnob);
     drive.readout = Txt(dial, "carspeedtext", {0.5f, 0.5f}, {200, 60}, {0, -62}, 46, "0");
-    drive.readout->color = {0.45f, 1.0f, 0.55f, 1};
+    drive.readout->color = kReadout;
     Txt(dial, "Unit", {0.5f, 0.5f}, {200, 30}, {0, -100}, 17, "KM/H", rl::TextAlign::MiddleCenter, false)
-        ->color = {0.75f, 0.8f, 0.9f, 1};
+        ->color = kDialLabel;
 
     // Bottom right: the gear gate, an H with the neutral channel across its middle.
     GameObject* gate = Ui(root, "GearGate", bottomRight, {300, 250}, {-190, 150});
-    Img(gate, "GatePanel", {0.5f, 0.5f}, {300, 250}, {}, {0.06f, 0.08f, 0.13f, 0.85f}, pic::kPanel);
+    Img(gate, "GatePanel", {0.5f, 0.5f}, {300, 250}, {}, kGatePanel, pic::kPanel);
     Img(gate, "Channel", {0.5f, 0.5f}, {210, 22}, {0, 0}, kHudSlot, pic::kPill);
     const char* names[6] = {"1", "2", "3", "4", "5", "N"};
     for (int col = 0; col < 3; ++col) {
@@ -271,7 +266,7 @@ void Hud(DemoDrive& drive) {
         }
     }
     Img(gate, "KnobShadow", {0.5f, 0.5f}, {64, 64}, {3, 80}, {0, 0, 0, 0.45f}, pic::kGlow);
-    Img(gate, "gearPoint", {0.5f, 0.5f}, {50, 50}, {0, 76}, {0.9f, 0.92f, 0.95f, 1}, pic::kKnob);
+    Img(gate, "gearPoint", {0.5f, 0.5f}, {50, 50}, {0, 76}, kGearKnob, pic::kKnob);
 }
 
 void BuildScene(const RaceContent& content) {
