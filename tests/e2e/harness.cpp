@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 extern char** environ;
@@ -29,12 +30,40 @@ std::vector<nlohmann::json> Result::Events(const std::string& ev, const nlohmann
     return out;
 }
 
+namespace {
+
+// The folders a test program made, removed when it ends unless one of its tests failed (then they
+// stay for a look at the traces, profiles and logs the failure left).
+class TempDirs {
+public:
+    void Add(const fs::path& p) {
+        std::lock_guard lock(mutex_);
+        made_.push_back(p);
+    }
+    ~TempDirs() {
+        const ::testing::UnitTest* unit = ::testing::UnitTest::GetInstance();
+        if (unit && unit->Failed()) return;
+        for (const fs::path& p : made_) {
+            std::error_code ec;
+            fs::remove_all(p, ec);
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<fs::path> made_;
+};
+
+}  // namespace
+
 fs::path TempDir(const std::string& name) {
     static std::atomic<int> counter{0};
+    static TempDirs made;
     fs::path p = fs::temp_directory_path() /
                  ("redline-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + name);
     fs::remove_all(p);
     fs::create_directories(p);
+    made.Add(p);
     return p;
 }
 

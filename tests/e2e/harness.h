@@ -19,7 +19,8 @@ struct Result {
     std::vector<nlohmann::json> Events(const std::string& ev, const nlohmann::json& fields = {}) const;
 };
 
-// A fresh folder under the test's temporary directory.
+// A fresh folder under the test's temporary directory, removed when the test program ends unless a
+// test failed.
 fs::path TempDir(const std::string& name);
 
 fs::path GameBinary();
