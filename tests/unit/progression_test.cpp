@@ -113,6 +113,34 @@ TEST(Progression, ANewCarAtStockIsNoSlowerThanTheCarBeforeAtItsThirdEngineLevel)
     }
 }
 
+// Races where the zone once depended on where the car's physics steps fell against the zones'
+// starts (a zone's drag took hold only from the step its entry was seen): a booster level or a car
+// more against the one before, at the same taps, on levels where the step pattern hit badly.
+TEST(Progression, NoStepPatternLetsALesserSetupStopFarther) {
+    struct Pair {
+        int level, car, engine, booster, taps;
+        bool carBefore;  // against the car before (else: the booster level before)
+    };
+    const Pair pairs[] = {
+        {7, 1, 6, 6, 1, false},  {10, 2, 1, 2, 1, false}, {18, 6, 4, 2, 1, false}, {5, 3, 1, 4, 1, false},
+        {13, 6, 3, 3, 1, false}, {11, 6, 5, 1, 0, true},  {17, 5, 5, 1, 0, true},  {20, 5, 3, 1, 0, true},
+        {4, 4, 4, 3, 1, true},   {6, 6, 1, 4, 2, true},   {20, 6, 5, 2, 1, true},
+    };
+    for (const Pair& p : pairs) {
+        const RaceRun more = Raced(p.car, p.engine, p.booster, p.taps, p.level);
+        const RaceRun less = p.carBefore ? Raced(p.car - 1, p.engine, p.booster, p.taps, p.level)
+                                         : Raced(p.car, p.engine, p.booster - 1, p.taps, p.level);
+        ASSERT_TRUE(more.complete && less.complete) << "level " << p.level << ", car " << p.car;
+        EXPECT_GE(more.lastZone, less.lastZone)
+            << "level " << p.level << ", car " << p.car << ", engine " << p.engine << ", booster "
+            << p.booster << ", " << p.taps << " taps, against the " << (p.carBefore ? "car" : "booster")
+            << " before";
+        if (p.carBefore) {
+            EXPECT_GE(more.reward, less.reward) << "level " << p.level << ", car " << p.car;
+        }
+    }
+}
+
 // The promises above on every level and car: each level races all six cars at one engine level and
 // two neighbouring booster levels, taps 0 to 5, the engine and the booster pair turning with the
 // level so that the levels together cover every engine and booster step; and each car at stock
