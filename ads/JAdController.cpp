@@ -438,6 +438,7 @@ Routine JAdController::StartUp() {
             Trace::Emit("config", {{"source", source}, {"etag", etag}});
         MediationLog::Current().SetConfig({.source = source,
                                            .etag = etag,
+                                           .sno = helper->config.sno,
                                            .url = JAds::xmlUrlAndroid,
                                            .problem = problem,
                                            .time = Time::time(),

@@ -104,6 +104,7 @@ struct VideoRecord {
 struct ConfigRecord {
     std::string source;   // "server", "cache" or "fallback"; empty until the configuration arrived
     std::string etag;     // the server's ETag of the text, or the kept one's
+    int sno = 0;          // the text's own serial number (its sno section)
     std::string url;      // where it was asked for
     std::string problem;  // why the server's answer was not taken (empty when it was)
     double time = -1;     // game clock when it was parsed

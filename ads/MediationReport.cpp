@@ -59,6 +59,7 @@ J ConfigJson() {
     J j;
     j["source"] = c.source.empty() ? J(nullptr) : J(c.source);
     j["etag"] = c.etag.empty() ? J(nullptr) : J(c.etag);
+    j["sno"] = c.source.empty() ? J(nullptr) : J(c.sno);
     j["url"] = c.url;
     j["problem"] = c.problem.empty() ? J(nullptr) : J(c.problem);
     j["at"] = At(c.time);
@@ -223,12 +224,13 @@ std::vector<ReportLine> MediationReportLines() {
     if (c.source.empty()) {
         out.push_back({"not arrived yet \u00b7 asked from " + JAds::xmlUrlAndroid, 1, Tone::Bad});
     } else {
-        std::string line = "source " + c.source;
-        line += " \u00b7 " + (c.etag.empty() ? std::string("no ETag") : "ETag " + c.etag);
+        std::string line = "source " + c.source + " \u00b7 version " + std::to_string(c.sno) + " (sno)";
         line += " \u00b7 age " + Fixed(Time::realtimeSinceStartup() - c.realTime, 0) + " s";
         if (c.source == "cache") line += " (kept from an earlier run)";
         if (c.source == "fallback") line += " (the shipped text)";
         out.push_back({line, 1, c.source == "server" ? Tone::Good : Tone::Plain});
+        // On a line of its own: a quoted SHA-256 takes most of the panel's width.
+        out.push_back({c.etag.empty() ? std::string("no ETag") : "ETag " + c.etag, 1, Tone::Plain});
         out.push_back({c.url + " \u00b7 " + Count(c.lintWarnings, "lint warning", "lint warnings"), 1,
                        c.lintWarnings ? Tone::Bad : Tone::Plain});
         if (!c.problem.empty())

@@ -63,7 +63,7 @@ void JFirebaseManager::SetRemoteDefaults() {
 void JFirebaseManager::OnTokenReceived(const std::string&) {}
 
 void JFirebaseManager::OnMessageReceived(const a::Message& e) {
-    Debug::Log("Received a new message from: " + e.from);
+    Debug::Log("Received a new message from: " + LogValue(e.from));
     if (Text* t = messgeText.alive()) t->SetText("Message Text " + e.from);
 }
 

@@ -2,19 +2,24 @@
 // configuration in DIR/console.db, serves the game's configuration route and pictures as every
 // configuration server does (with ETags), and the console's page and API at /.
 //
-//   redline-console --data DIR [--port 8080] [--bind 127.0.0.1] [--token-file FILE] [--events SPEC]
-//   redline-console --data DIR export OUT [--listen 80]
+//   redline-console [--data DIR] [--port 8080] [--bind 127.0.0.1] [--token-file FILE] [--events SPEC]
+//   redline-console [--data DIR] export OUT [--listen 80]
 //
+// Without --data, DIR is $REDLINE_CONSOLE_DATA, else $XDG_DATA_HOME/redline-console, else
+// ~/.local/share/redline-console (the folder `./x console` has always used), and is printed.
 // The first start makes the edit token (DIR/token, or --token-file; mode 0600) and prints it once;
-// an app with no version yet starts on the shipped configuration as version 1.
+// an app with no version yet starts on the shipped configuration as version 1, for the server and
+// the export alike.
 #include <pthread.h>
 #include <signal.h>
 
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "ads/JAds.h"
@@ -26,13 +31,40 @@
 namespace fs = std::filesystem;
 using namespace rl::console;
 
+namespace {
+
+// The data folder when --data is not given; none when no variable names a place for it.
+std::optional<fs::path> DefaultData() {
+    auto set = [](const char* name) -> const char* {
+        const char* v = std::getenv(name);
+        return v && *v ? v : nullptr;
+    };
+    if (const char* d = set("REDLINE_CONSOLE_DATA")) return fs::path(d);
+    if (const char* x = set("XDG_DATA_HOME")) return fs::path(x) / "redline-console";
+    if (const char* h = set("HOME")) return fs::path(h) / ".local/share/redline-console";
+    return std::nullopt;
+}
+
+// An app with no version yet starts on the shipped configuration as version 1.
+void PublishShippedIfNone(ConsoleApp& app, const std::string& appId) {
+    if (app.versions().Current(appId)) return;
+    std::string shipped;
+    if (rl::serve::ReadFile(rl::ContentDir() / "defaultServerData.txt", shipped))
+        app.versions().Publish(appId, shipped, "the shipped configuration");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     CLI::App cli{
         "Redline's console for the game's maker: the ad configuration edited, checked, versioned and served",
         "redline-console"};
     std::string data, bind = "127.0.0.1", tokenFile, out, listen = "80";
     int port = 8080;
-    cli.add_option("--data", data, "folder of console.db, token and images/ (made if missing)")->required();
+    cli.add_option("--data", data,
+                   "folder of console.db, token and images/ (made if missing; default "
+                   "$REDLINE_CONSOLE_DATA, else $XDG_DATA_HOME/redline-console, else "
+                   "~/.local/share/redline-console)");
     cli.add_option("--port", port, "port to listen on; 0 picks a free one")
         ->capture_default_str()
         ->check(CLI::Range(0, 65535));
@@ -49,6 +81,16 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
 
     rl::Debug::SetEcho(false);
+    if (data.empty()) {
+        const auto fallback = DefaultData();
+        if (!fallback) {
+            std::cerr << "redline-console: --data is required when none of REDLINE_CONSOLE_DATA, "
+                         "XDG_DATA_HOME and HOME is set\n";
+            return 2;
+        }
+        data = fallback->string();
+        std::cout << "data: " << data << " (the default; --data DIR names another)\n";
+    }
     try {
         fs::create_directories(fs::path(data) / "images");
         // The shipped game's deployment: its app id is every call's default.
@@ -62,6 +104,7 @@ int main(int argc, char** argv) {
 
         if (exportCmd->parsed()) {
             ConsoleApp app(settings);
+            PublishShippedIfNone(app, settings.defaultAppId);
             std::cout << Export(app, out, listen);
             return 0;
         }
@@ -70,11 +113,7 @@ int main(int argc, char** argv) {
         const fs::path tokenPath = tokenFile.empty() ? fs::path(data) / "token" : fs::path(tokenFile);
         settings.token = LoadOrMakeToken(tokenPath, made);
         ConsoleApp app(settings);
-        if (!app.versions().Current(settings.defaultAppId)) {
-            std::string shipped;
-            if (rl::serve::ReadFile(rl::ContentDir() / "defaultServerData.txt", shipped))
-                app.versions().Publish(settings.defaultAppId, shipped, "the shipped configuration");
-        }
+        PublishShippedIfNone(app, settings.defaultAppId);
         app.RegisterAll();
 
         // SIGINT and SIGTERM end the server after the requests in progress.

@@ -33,4 +33,12 @@ inline std::string EscapeControls(std::string_view text, std::size_t max) {
     return out;
 }
 
+// A name or value from outside (an event name, a message's sender...) as a log line shows it: its
+// first 80 bytes, control bytes escaped, "..." after one that was cut; `quoted`, in double quotes.
+inline std::string LogValue(std::string_view text, bool quoted = false) {
+    constexpr std::size_t kMax = 80;
+    const std::string quote = quoted ? "\"" : "";
+    return quote + EscapeControls(text, kMax) + quote + (text.size() > kMax ? "..." : "");
+}
+
 }  // namespace rl

@@ -160,6 +160,48 @@ TEST(ConsoleE2E, NginxServesTheExportAsTheConsoleDoes) {
     EXPECT_EQ(c.Get("/config")->status, 403);
 }
 
+// `export OUT` on a folder with no version yet writes the shipped configuration as version 1, as
+// the console would serve it; without --data the folder is the one `./x console` uses, and is named.
+TEST(ConsoleE2E, ExportOfAFreshFolderWritesTheShippedVersionWithOrWithoutData) {
+    const fs::path root = TempDir("default-data");
+    struct Case {
+        std::string name;
+        std::vector<std::string> env, data;  // env: NAME=VALUE set for the run; data: the options
+        fs::path folder;                     // where console.db must be
+    };
+    const std::vector<Case> cases{
+        {"--data", {}, {"--data", (root / "given").string()}, root / "given"},
+        {"REDLINE_CONSOLE_DATA",
+         {"REDLINE_CONSOLE_DATA=" + (root / "env").string(), "XDG_DATA_HOME=" + (root / "xdg").string()},
+         {},
+         root / "env"},
+        {"XDG_DATA_HOME",
+         {"REDLINE_CONSOLE_DATA=", "XDG_DATA_HOME=" + (root / "xdg").string()},
+         {},
+         root / "xdg/redline-console"},
+        {"HOME", {"REDLINE_CONSOLE_DATA=", "XDG_DATA_HOME="}, {}, root / "home/.local/share/redline-console"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = root / ("out-" + c.name);
+        // The run's environment: this one's, with HOME moved under the test's folder.
+        std::vector<std::string> args{
+            "env", "-u", "REDLINE_CONSOLE_DATA", "-u", "XDG_DATA_HOME", "HOME=" + (root / "home").string()};
+        args.insert(args.end(), c.env.begin(), c.env.end());
+        args.push_back(testsupport::ToolBinary("redline-console").string());
+        args.insert(args.end(), c.data.begin(), c.data.end());
+        args.insert(args.end(), {"export", out.string()});
+        std::string report;
+        ASSERT_EQ(testsupport::RunProgram(args, report), 0) << report;
+        EXPECT_TRUE(fs::exists(c.folder / "console.db")) << report;
+        EXPECT_EQ(report.find("data: " + c.folder.string() + " (the default"),
+                  c.data.empty() ? 0 : std::string::npos)
+            << report;
+        EXPECT_NE(report.find("configs/redline.txt: version 1 "), std::string::npos) << report;
+        EXPECT_EQ(Slurp(out / "configs/redline.txt"), Shipped());
+    }
+}
+
 // Publishes run without pause from several clients while the console is killed; the database opens
 // again, every version it lists is whole (its text matches its ETag) and they are numbered 1..N.
 TEST(ConsoleE2E, AKillDuringPublishingLeavesTheLastVersionWhole) {

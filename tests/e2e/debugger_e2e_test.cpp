@@ -260,7 +260,15 @@ TEST(DebuggerE2E, TestModeSendsEveryRequestToItsNetworkAndMarksIt) {
     EXPECT_EQ(run.r.Events("active", {{"obj", "TestAdsMark"}, {"on", false}}).size(), 1u);
     auto lines = run.r.Events("debugger", {{"op", "lines"}});
     ASSERT_EQ(lines.size(), 1u);
+    ASSERT_GE(lines[0]["lines"].size(), 4u);
     EXPECT_EQ(lines[0]["lines"][0], "TEST MODE: every request goes to Facebook alone");
+    // The configuration's lines: the served text's serial number beside its source, then its ETag.
+    EXPECT_EQ(
+        lines[0]["lines"][2].get<std::string>().rfind("source server \u00b7 version 7 (sno) \u00b7 age ", 0),
+        0u)
+        << lines[0]["lines"][2];
+    const json& etag = run.report["configuration"]["etag"];
+    EXPECT_EQ(lines[0]["lines"][3], etag.is_null() ? "no ETag" : "ETag " + etag.get<std::string>());
     // The report says the same.
     const auto requests = TracedRequests(run.report);
     ASSERT_EQ(requests.size(), 3u);
@@ -270,6 +278,8 @@ TEST(DebuggerE2E, TestModeSendsEveryRequestToItsNetworkAndMarksIt) {
     EXPECT_EQ(requests[1]["test"], "Facebook");
     EXPECT_TRUE(requests[2]["test"].is_null());
     EXPECT_TRUE(run.report["test"].is_null());
+    EXPECT_EQ(run.report["configuration"]["source"], "server");
+    EXPECT_EQ(run.report["configuration"]["sno"], 7);
 }
 
 // F4 opens and closes the overlay over the garage, Esc closes it without the game seeing the key.
@@ -291,7 +301,13 @@ TEST(DebuggerE2E, F4AndEscapeBelongToTheOverlayWhileItIsOpen) {
     EXPECT_EQ(ops, (std::vector<std::string>{"open", "close", "open", "close"}));
     auto lines = r.Events("debugger", {{"op", "lines"}});
     ASSERT_EQ(lines.size(), 1u);
+    ASSERT_GE(lines[0]["lines"].size(), 3u);
     EXPECT_EQ(lines[0]["lines"][0], "CONFIGURATION");
+    EXPECT_EQ(lines[0]["lines"][1].get<std::string>().rfind(
+                  "source fallback \u00b7 version 1 (sno) \u00b7 age ", 0),
+              0u)
+        << lines[0]["lines"][1];
+    EXPECT_EQ(lines[0]["lines"][2], "no ETag");
     // The settings page left once, on the second Escape, after the overlay had closed.
     auto menus = r.Events("menu");
     ASSERT_EQ(menus.size(), 2u);

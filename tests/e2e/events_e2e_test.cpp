@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <set>
@@ -266,6 +267,7 @@ TEST(EventsE2E, AFileSizeLimitIsAWriteErrorWithAReasonAndTheProfileStaysReadable
     const int pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        signal(SIGXFSZ, SIG_DFL);  // whatever this process was told: the game starts at the default
         const std::string cmd = "exec prlimit --fsize=200000 " + GameBinary().string() +
                                 " --headless --scene Empty --data-dir " + data.string() + " --script " +
                                 script.string() + " >" + (data / "out").string() + " 2>" +

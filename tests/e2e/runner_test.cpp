@@ -186,6 +186,8 @@ TEST(RunnerE2E, ErrorsAreSaidOnceAndNameTheirCause) {
     EXPECT_EQ(content.err.find("--set-deploy"), std::string::npos) << content.err;
 
     // The frame's commit fails for a store that may not grow (RLIMIT_FSIZE: a full disk for root too).
+    // This process ignores SIGXFSZ for its own writes while the limit holds; the game starts with the
+    // signal at its default (the harness's spawn) and ignores it itself.
     signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);

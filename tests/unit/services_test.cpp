@@ -360,12 +360,20 @@ TEST_F(Analytics, TheCountersCountOnlyTheEventsTheServiceTook) {
 
 TEST_F(Analytics, MessagingStartsASecondLaterAndAPushShowsItsSender) {
     SwitchOn({objects.firebaseManager});
+    // A sender from outside is cut to 80 bytes in the log lines, as a refused event name is.
+    const std::string longSender(200, 's'), cut = std::string(80, 's') + "...";
     sdk::analytics::Messaging::Deliver("early");
+    sdk::analytics::Messaging::Deliver(longSender);
     Seconds(1.1);
     sdk::analytics::Messaging::Deliver("studio");
+    sdk::analytics::Messaging::Deliver(longSender);
     auto logs = Logs();
     EXPECT_EQ(std::count(logs.begin(), logs.end(), "Received a new message from: early"), 0);
     EXPECT_EQ(std::count(logs.begin(), logs.end(), "Received a new message from: studio"), 1);
+    EXPECT_EQ(std::count(logs.begin(), logs.end(), "Received a new message from: " + cut), 1);
+    EXPECT_EQ(std::count(logs.begin(), logs.end(),
+                         "messaging: no handler for the message from " + cut + "; it is dropped"),
+              1);
     GameObject* label = GameObject::Create("messgeText");
     auto* text = label->AddComponent<rl::Text>();
     JFirebaseManager::instance->messgeText = text;

@@ -336,12 +336,6 @@ void AppendParameters(std::string& out, const std::vector<Parameter>& parameters
     }
 }
 
-// A name or value as a log line quotes it: at most 80 bytes, control bytes escaped.
-std::string Quote(std::string_view text) {
-    constexpr std::size_t kMax = 80;
-    return "\"" + EscapeControls(text, kMax) + (text.size() > kMax ? "\"..." : "\"");
-}
-
 void Enqueue(State& s, std::string line) {
     Store* store = Store::Current();
     if (!store) return;
@@ -491,7 +485,8 @@ std::string Analytics::WhyRefused(std::string_view name) {
 
 bool Analytics::LogEvent(std::string_view name, const std::vector<Parameter>& parameters) {
     if (std::string why = WhyRefused(name); !why.empty()) {
-        Debug::LogWarning("analytics: the event name " + Quote(name) + " " + why + "; the event is dropped");
+        Debug::LogWarning("analytics: the event name " + LogValue(name, true) + " " + why +
+                          "; the event is dropped");
         return false;
     }
     auto& s = S();
@@ -614,7 +609,7 @@ void Messaging::Remove(int id) {
 void Messaging::Deliver(const std::string& sender) {
     auto handlers = S().messages;
     if (handlers.empty()) {
-        Debug::Log("messaging: no handler for the message from " + sender + "; it is dropped");
+        Debug::Log("messaging: no handler for the message from " + LogValue(sender) + "; it is dropped");
         return;
     }
     const Message m{.from = sender};
