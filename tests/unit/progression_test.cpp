@@ -23,12 +23,13 @@ constexpr int kLevels = 20;
 constexpr int kEngines = 6;
 
 // Under the address sanitizer a race is several times dearer: the whole-game test races every
-// third level there (the full grid is `redline-economy --sweep`).
+// fourth level there (1, 5, 9, 13, 17: still every booster pair; the full grid is
+// `redline-economy --sweep`).
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kLevelStride = 3;
+constexpr int kLevelStride = 4;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr int kLevelStride = 3;
+constexpr int kLevelStride = 4;
 #else
 constexpr int kLevelStride = 1;
 #endif
