@@ -2,6 +2,8 @@
 // economy as Markdown: what each car is and measures, the coins each level pays, how many races
 // fair play needs for each car, and what each upgrade step does. docs/economy.md is its output:
 //     build/release/redline-economy --out docs/economy.md
+// With --sweep it checks the progression's promises over every level, car, engine, booster and
+// number of taps instead (tools/Sweep.h) and prints each break and their count.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "game/race/GameManager.h"
 #include "platform/core/content_dir.h"
 #include "tools/RaceProbe.h"
+#include "tools/Sweep.h"
 
 namespace {
 
@@ -176,6 +179,12 @@ int main(int argc, char** argv) {
     CLI::App app{"Races the game headless and writes its economy as Markdown"};
     std::string outPath;
     app.add_option("--out", outPath, "write to this file instead of stdout");
+    bool sweep = false;
+    std::vector<int> sweepLevels;
+    app.add_flag(
+        "--sweep", sweep,
+        "check the progression over every level x car x engine x booster x taps 0-5 and print the breaks");
+    app.add_option("--level", sweepLevels, "with --sweep: only these levels (repeatable)");
     CLI11_PARSE(app, argc, argv);
 
     redline::probe::Register();  // the car templates the garage's run races
@@ -187,6 +196,25 @@ int main(int argc, char** argv) {
     e.levels = e.content->LevelCount();
     e.engines = static_cast<int>(e.data->engine.size()) - 1;
     e.boosters = static_cast<int>(e.data->booster.size()) - 1;
+
+    if (sweep) {
+        redline::probe::SweepGrid grid;
+        auto upTo = [](int n) {
+            std::vector<int> v;
+            for (int k = 1; k <= n; ++k) v.push_back(k);
+            return v;
+        };
+        grid.levels = sweepLevels.empty() ? upTo(e.levels) : sweepLevels;
+        grid.cars = upTo(e.cars);
+        grid.engines = upTo(e.engines);
+        grid.boosters = upTo(e.boosters);
+        const redline::probe::SweepBreaks b = redline::probe::Sweep(grid);
+        for (const std::string& line : b.lines) std::cout << line << "\n";
+        std::cout << "sweep: " << b.races << " races, " << b.Total() << " breaks (taps " << b.taps
+                  << ", booster " << b.booster << ", full meter " << b.fullMeter << ", car pay " << b.carPay
+                  << ", car time " << b.carTime << ", new car " << b.newCar << ")\n";
+        return b.Total() == 0 ? 0 : 1;
+    }
 
     std::ostringstream out;
     out << "# Redline's economy\n\n"

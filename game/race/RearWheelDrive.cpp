@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
@@ -39,6 +40,32 @@ int ZoneValue(const std::string& name) {
 float AlongCar(const rl::Transform& car, const rl::Transform& wheel) {
     if (wheel.parent() == &car && !car.parent()) return car.localScale.z != 0 ? wheel.localPosition.z : 0;
     return car.InverseTransformPoint(wheel.position()).z;
+}
+
+// How far a box reaches along a direction: its lowest and highest point there, over its corners.
+struct Reach {
+    float low, high;
+};
+Reach ReachAlong(const rl::GameObject& object, rl::Vec3 dir) {
+    const rl::BoxCollider* box = object.GetComponent<rl::BoxCollider>();
+    const rl::Vec3 c = box ? box->center : rl::Vec3::zero(), h = (box ? box->size : rl::Vec3::zero()) * 0.5f;
+    Reach r{INFINITY, -INFINITY};
+    for (int k = 0; k < 8; ++k) {
+        const rl::Vec3 corner{c.x + (k & 1 ? h.x : -h.x), c.y + (k & 2 ? h.y : -h.y),
+                              c.z + (k & 4 ? h.z : -h.z)};
+        const float at = rl::Dot(object.transform().TransformPoint(corner), dir);
+        r.low = std::min(r.low, at);
+        r.high = std::max(r.high, at);
+    }
+    return r;
+}
+
+// The speed a drag takes off for each metre a body runs: a step keeps 1 - drag x dt of the
+// velocity and then moves the body by what is left x dt, so a constant drag brakes by
+// drag / (1 - drag x dt) m/s a metre, whatever the speed (infinite where one step stops it).
+float BrakePerMetre(float drag) {
+    const float keep = 1 - drag * static_cast<float>(rl::Time::fixedDeltaTime());
+    return keep > 0 ? drag / keep : INFINITY;
 }
 
 }  // namespace
@@ -238,12 +265,30 @@ void RearWheelDrive::OnReward(const rl::GameObject& zone) {
     std::ostringstream line;
     line << "drage" << d;
     rl::Debug::Log(line.str());
+    if (body && IsPlayer()) BrakeFromZoneStart(*body, zone, d);
     if (body) body->drag += d;
     if (IsPlayer()) {
         gm->rewardval = ZoneValue(zone.name);
         rl::Debug::Log("reward=" + std::to_string(gm->rewardval));
         gm->ShowLevelComplet();
     }
+}
+
+void RearWheelDrive::BrakeFromZoneStart(rl::Rigidbody& body, const rl::GameObject& zone, float added) {
+    // The zone is seen after the step in which the car's front crossed into it: the part of that
+    // step run inside it took the drag before. Braked now for that part, the car's speed at each
+    // point of the run-out is a matter of its speed at the zones alone (where the car stops, and so
+    // the reward, grows with it), not of where its steps happened to fall against the zones' starts.
+    // (At most the step's run: a car put down inside a zone brakes from where it stands.)
+    const rl::Vec3 ahead = transform().forward();
+    const rl::Vec3 v = body.velocity();
+    const float along = rl::Dot(v, ahead);
+    const float step = along * static_cast<float>(rl::Time::fixedDeltaTime());
+    const float inside = std::min(step, ReachAlong(gameObject(), ahead).high - ReachAlong(zone, ahead).low);
+    if (!(along > 0) || !(inside > 0)) return;
+    const float brake = (BrakePerMetre(body.drag + added) - BrakePerMetre(body.drag)) * inside;
+    if (!(brake > 0)) return;
+    body.SetVelocity(v - ahead * std::min(along, brake));
 }
 
 }  // namespace redline

@@ -84,6 +84,9 @@ private:
     void OnFinish();
     void OnBoster();
     void OnReward(const rl::GameObject& zone);
+    // A reward zone's drag from the zone's start on: the part of the entering step run inside it
+    // braked as the added drag would have (the player's run-out).
+    void BrakeFromZoneStart(rl::Rigidbody& body, const rl::GameObject& zone, float added);
     // The boost's push on the body, N along the car: the boost's torque at the driven wheels,
     // which the tyres' grip does not cap.
     float boostPush_ = 0;

@@ -82,7 +82,7 @@ std::string Shown(const Result& r, const std::string& obj) {
 }
 
 TEST(OutcomeE2E, ThePageAndTheCoinBarShowTheCoinsPaidInOneFormat) {
-    Result r = Play("half_reward", 3, 3);
+    Result r = Play("half_reward", 3, 1);
     ASSERT_EQ(r.code, 0) << r.err;
     auto scores = r.Events("score");
     ASSERT_EQ(scores.size(), 1u);

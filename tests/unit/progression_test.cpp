@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/RaceProbe.h"
+#include "tools/Sweep.h"
 
 using redline::probe::Race;
 using redline::probe::RaceRun;
@@ -18,6 +19,23 @@ constexpr int kBoosters = 6;
 constexpr int kCars = 6;
 constexpr int kMaxTaps = 5;  // a full meter
 constexpr int kLastZone = 50;
+constexpr int kLevels = 20;
+constexpr int kEngines = 6;
+
+// Under the address sanitizer a race is several times dearer: the whole-game test races every
+// fourth level there (1, 5, 9, 13, 17: still every booster pair; the full grid is
+// `redline-economy --sweep`).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kLevelStride = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kLevelStride = 4;
+#else
+constexpr int kLevelStride = 1;
+#endif
+#else
+constexpr int kLevelStride = 1;
+#endif
 
 RaceRun Raced(int car, int engine, int booster, int taps, int level = 1) {
     RaceSetup s;
@@ -94,6 +112,64 @@ TEST(Progression, ANewCarAtStockIsNoSlowerThanTheCarBeforeAtItsThirdEngineLevel)
             EXPECT_LE(stock.finishTime, before.finishTime) << "level " << level << ", car " << car;
         }
     }
+}
+
+// Races where the zone once depended on where the car's physics steps fell against the zones'
+// starts (a zone's drag took hold only from the step its entry was seen): a booster level or a car
+// more against the one before, at the same taps, on levels where the step pattern hit badly.
+TEST(Progression, NoStepPatternLetsALesserSetupStopFarther) {
+    struct Pair {
+        int level, car, engine, booster, taps;
+        bool carBefore;  // against the car before (else: the booster level before)
+    };
+    const Pair pairs[] = {
+        {7, 1, 6, 6, 1, false},  {10, 2, 1, 2, 1, false}, {18, 6, 4, 2, 1, false}, {5, 3, 1, 4, 1, false},
+        {13, 6, 3, 3, 1, false}, {11, 6, 5, 1, 0, true},  {17, 5, 5, 1, 0, true},  {20, 5, 3, 1, 0, true},
+        {4, 4, 4, 3, 1, true},   {6, 6, 1, 4, 2, true},   {20, 6, 5, 2, 1, true},
+    };
+    for (const Pair& p : pairs) {
+        const RaceRun more = Raced(p.car, p.engine, p.booster, p.taps, p.level);
+        const RaceRun less = p.carBefore ? Raced(p.car - 1, p.engine, p.booster, p.taps, p.level)
+                                         : Raced(p.car, p.engine, p.booster - 1, p.taps, p.level);
+        ASSERT_TRUE(more.complete && less.complete) << "level " << p.level << ", car " << p.car;
+        EXPECT_GE(more.lastZone, less.lastZone)
+            << "level " << p.level << ", car " << p.car << ", engine " << p.engine << ", booster "
+            << p.booster << ", " << p.taps << " taps, against the " << (p.carBefore ? "car" : "booster")
+            << " before";
+        if (p.carBefore) {
+            EXPECT_GE(more.reward, less.reward) << "level " << p.level << ", car " << p.car;
+        }
+    }
+}
+
+// The promises above on every level and car: each level races all six cars at one engine level and
+// two neighbouring booster levels, taps 0 to 5, the engine and the booster pair turning with the
+// level so that the levels together cover every engine and booster step; and each car at stock
+// against the car before at engine 3.
+TEST(Progression, EveryLevelAndCarKeepsThePromisesOfBoosterTapsAndCar) {
+    int races = 0;
+    for (int level = 1; level <= kLevels; level += kLevelStride) {
+        redline::probe::SweepGrid grid;
+        grid.levels = {level};
+        for (int c = 1; c <= kCars; ++c) grid.cars.push_back(c);
+        grid.engines = {1 + (level - 1) % kEngines};
+        const int booster = 1 + (level - 1) % (kBoosters - 1);
+        grid.boosters = {booster, booster + 1};
+        redline::probe::SweepGrid newCar = grid;
+        newCar.engines = {1, 3};
+        newCar.boosters = {1};
+        newCar.maxTaps = 0;
+        for (const auto& g : {grid, newCar}) {
+            const redline::probe::SweepBreaks b = redline::probe::Sweep(g);
+            races += b.races;
+            std::string lines;
+            for (const std::string& line : b.lines) lines += "\n" + line;
+            EXPECT_EQ(b.Total(), 0) << "level " << level << ", engines " << g.engines.front()
+                                    << (g.engines.size() > 1 ? "/3" : "") << ", boosters "
+                                    << g.boosters.front() << lines;
+        }
+    }
+    EXPECT_GT(races, 0);
 }
 
 TEST(Progression, FairPlayBuysEachCarWithinThreeToEightRacesOfTheOneBefore) {
