@@ -82,7 +82,12 @@ void SubscriptionReturn(double now) {
         JAllCalls::nativeOutTime = now;
         // The channel pays once: a return after the flag was set (a second early return) gives nothing.
         if (JAllCalls::IsSubscribeChannel()) return;
-        if (JFreeCredit* page = JFreeCredit::instance.alive()) page->SubscribeSuccessfully();
+        // The subscribe buttons listen whether or not the free-credit page was ever opened (the
+        // settings page's does from the start).
+        if (JFreeCredit* page = JFreeCredit::instance.alive())
+            page->SubscribeSuccessfully();
+        else if (JFreeCredit::OnSubscribed.listenerCount() > 0)
+            JFreeCredit::OnSubscribed.Invoke();
         JAllCalls::ToastMessage("You just rewarded 1,000 coins for subscribing our channel");
         PayRewardCoins(JFreeCredit::kSubscribeCoins, "channel");
         JAllCalls::SetIsSubscribeChannelTo("true");

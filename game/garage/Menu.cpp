@@ -264,7 +264,10 @@ void Menu::BackButton() {
         OnBckClick();
         Show(storepage, false);
         if (lastpage == "cars") {
+            // Back on the car the player was looking at (the one a shortage sent them to the store for).
+            const int viewing = selectedcar;
             OnCarSelection();
+            if (ValidCar(viewing) != selectedcar) Carselect(viewing);
         } else if (lastpage == "pause") {
             SetPage("pause");  // the pause page is still up under the store
         } else {

@@ -80,6 +80,9 @@ TEST(GarageE2E, OneCoinShortShowsTheDialogWhoseYesOpensTheStoreAndBackReturnsToT
     EXPECT_EQ(Stored(r, "IsCarUnlock2"), nullptr);
     EXPECT_EQ(Stored(r, "car"), 1) << "the locked car is not made current";
     EXPECT_EQ(Pages(r), (std::vector<std::string>{"cars/", "store/cars", "cars/cars"}));
+    const auto shown = r.Events("stats");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back()["car"], 2) << "back on the car the player was buying";
     EXPECT_EQ(r.Events("facade", {{"call", "ShowAdAt"}, {"args", "store,0.45,0.45"}}).size(), 1u);
     auto pages = r.Events("active", {{"obj", "storepage"}});
     ASSERT_EQ(pages.size(), 3u);  // made off, shown, hidden

@@ -272,6 +272,12 @@ TEST(ServicesE2E, ATimedChannelReturnPays1000OnceAndSwitchesTheSubscribeButtonsO
     EXPECT_EQ(r.Events("interactable", {{"obj", "SubscribeNow"}, {"on", false}}).size(), 1u);
     EXPECT_EQ(r.Events("interactable", {{"obj", "subscribeYT"}, {"on", false}}).size(), 1u);
     EXPECT_EQ(r.Events("facade", {{"call", "OnYoutubeSubscribeClick"}}).size(), 2u);
+
+    // The same from the settings page in a session that never opened the free-credit page.
+    Result settings = Play("services_channel_settings");
+    ASSERT_EQ(settings.code, 0) << settings.err;
+    EXPECT_EQ(CoinWrites(settings), std::vector<int>{1000});
+    EXPECT_EQ(settings.Events("interactable", {{"obj", "SubscribeNow"}, {"on", false}}).size(), 1u);
 }
 
 TEST(ServicesE2E, AVideoPaysFiftyOnlyAfterTwentySecondsAway) {
