@@ -280,16 +280,19 @@ void GameManager::OnPlayerFinish() {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%+.2f s", diff / 1000.0);
         SetText(bestdiff, buf);
-        if (rl::Text* t = bestdiff.get()) t->color = diff < 0 ? kCueColours[0] : kCueColours[3];
+        if (rl::Text* t = bestdiff.get())
+            t->color = diff <= 0 ? kCueColours[0] : kCueColours[3];  // a tie is no loss
     } else {
         SetText(besttime, "FIRST RUN");
         SetText(bestdiff, "");
     }
-    if (before == 0 || ms < before) {
+    // A race already lost (the failed page is up or on its way) keeps no best time or ghost, and
+    // shows no finish panel over that page; its time is still traced.
+    if (!lost_ && (before == 0 || ms < before)) {
         if (before > 0) SetText(besttime, "NEW BEST  (was " + Seconds(before) + ")");
         if (!recordingSpoiled) KeepBest(ms);
     }
-    Show(finishpanel, true);
+    if (!lost_) Show(finishpanel, true);
     rl::Trace::Emit("finishtime", {{"time", ms / 1000.0},
                                    SecondsField("best", before > 0, before / 1000.0),
                                    SecondsField("diff", before > 0, (ms - before) / 1000.0)});

@@ -111,6 +111,18 @@ TEST(OutcomeE2E, AnAiCarAtItsRewardZoneFirstLosesTheRaceAfterTheGreyFade) {
     EXPECT_EQ(Stored(r, "Coins"), 0);
 }
 
+// A lost race sets no best: the player's car that crosses the line behind the failed page shows no
+// finish panel and keeps no best time or ghost.
+TEST(OutcomeE2E, ACarCrossingTheLineAfterTheRaceIsLostSetsNoTime) {
+    Result r = Play("lost_late", 2);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.Events("result", {{"page", "failed"}}).size(), 1u);
+    ASSERT_EQ(r.Events("finish", {{"car", "You"}}).size(), 1u) << "the car did reach the line";
+    EXPECT_TRUE(r.Events("active", {{"obj", "finishpanel"}, {"on", true}}).empty());
+    EXPECT_EQ(Stored(r, "BestTimeClassic2"), 0);
+    EXPECT_TRUE(r.Events("store", {{"key", "GhostClassic2"}}).empty());
+}
+
 TEST(OutcomeE2E, WreckWithoutAVideoFails36SecondsAfterTheSaveMePage) {
     Result r = Play("wreck", 10);
     ASSERT_EQ(r.code, 0) << r.err;
