@@ -37,13 +37,7 @@ SweepBreaks Sweep(const SweepGrid& g) {
             for (int e : g.engines)
                 for (int b : g.boosters)
                     for (int t = 0; t <= g.maxTaps; ++t) {
-                        RaceSetup s;
-                        s.level = l;
-                        s.car = c;
-                        s.engine = e;
-                        s.booster = b;
-                        s.taps = t;
-                        const RaceRun r = Race(s);
+                        const RaceRun r = Race({.car = c, .engine = e, .booster = b, .level = l, .taps = t});
                         ++out.races;
                         cell[{l, c, e, b, t}] = {r.complete, r.complete ? r.lastZone : -1,
                                                  r.complete ? r.reward : 0};

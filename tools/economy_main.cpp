@@ -59,13 +59,7 @@ struct Economy {
     int cars = 0, levels = 0, engines = 0, boosters = 0;
 
     RaceRun Run(int car, int engine, int booster, int taps, int level) const {
-        RaceSetup s;
-        s.car = car;
-        s.engine = engine;
-        s.booster = booster;
-        s.taps = taps;
-        s.level = level;
-        return Race(s);
+        return Race({.car = car, .engine = engine, .booster = booster, .level = level, .taps = taps});
     }
 
     void Cars(std::ostream& out) const {

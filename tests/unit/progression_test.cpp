@@ -38,13 +38,7 @@ constexpr int kLevelStride = 1;
 #endif
 
 RaceRun Raced(int car, int engine, int booster, int taps, int level = 1) {
-    RaceSetup s;
-    s.car = car;
-    s.engine = engine;
-    s.booster = booster;
-    s.taps = taps;
-    s.level = level;
-    return Race(s);
+    return Race({.car = car, .engine = engine, .booster = booster, .level = level, .taps = taps});
 }
 
 TEST(Progression, AStrongerBoosterNeverStopsNearerAndGoesFartherAtSomeFill) {
